@@ -1,0 +1,13 @@
+#include "base/console.h"
+
+#include <cstdio>
+
+namespace brantle {
+
+void waitForCharacter() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    (void)std::getchar();
+}
+
+}  // namespace brantle

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace brantle {
+
+struct trainingPair;
+
+// "availabletrainingpairs_%s.txt": trainable pairs with the lemma's capitals
+// adapted to the full form.
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag);
+
+// The four next-pass files; returns the number of ambiguous readings written
+// to the done file.
+int writeNextPassFiles(int32_t count, const trainingPair* pairs, FILE* nextTraining, FILE* done,
+                       FILE* combined, FILE* disambiguationTraining);
+
+}  // namespace brantle

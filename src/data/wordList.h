@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace brantle {
+
+// One word list file held in memory as one block of bytes, with the start of
+// each data line (a line holding a tab before its line feed).
+struct wordList {
+    std::vector<char> buffer;        // the whole file, byte for byte
+    std::vector<const char*> lines;  // first byte of each data line, in file order
+    int32_t lineCount = 0;
+    int32_t size = 0;
+    const char* end = nullptr;       // buffer start + size
+};
+
+// Reads and indexes the file. A file that cannot be opened ends the program
+// with "reading input file %s FAILED\n" and exit code -1.
+std::unique_ptr<wordList> readWordList(const char* path);
+
+}  // namespace brantle

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+namespace brantle {
+
+struct wordList;
+
+struct passFiles {
+    const char* nextTraining = nullptr;
+    const char* done = nullptr;
+    const char* combined = nullptr;
+    const char* disambiguationTraining = nullptr;
+};
+
+// One training pass; true when an ambiguous reading went to the done file.
+bool trainOnePass(wordList& list, const char* nameTag, int32_t cutoff, const char* flexrules,
+                  const char* columns, const passFiles& files, int32_t& ruleCount,
+                  double& weightedRuleCount);
+
+// The training mode: one or two passes, rule combining, statistics.
+void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, const char* flexrules,
+                 const char* columns);
+
+}  // namespace brantle

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/strng.h"
+
+namespace brantle {
+
+class hash;
+
+// A rule: a pattern that a full form must match and a replacement that builds
+// the lemma from what the pattern's wildcards matched. Full notation: "^",
+// literal text and ":" wildcards, "$".
+class rulePair {
+public:
+    rulePair();
+    rulePair(const rulePair&) = delete;
+    rulePair& operator=(const rulePair&) = delete;
+    virtual const char* pattern() const = 0;
+    virtual const char* replacement() const = 0;
+    virtual ~rulePair();
+};
+
+// A rule in short notation: outer wildcards implied unless "^" opens or "$"
+// closes a text.
+struct shortRulePair {
+    std::string pattern;
+    std::string replacement;
+    shortRulePair();  // ShortRulePairCount + 1
+    shortRulePair(const shortRulePair&) = delete;
+    shortRulePair& operator=(const shortRulePair&) = delete;
+    ~shortRulePair();  // ShortRulePairCount - 1
+};
+
+// A short-lived rule held by value (a candidate under test, the root's rule).
+class fullRulePair : public rulePair {
+public:
+    fullRulePair();  // the identity rule "^:$" -> "^:$"
+    explicit fullRulePair(const shortRulePair& s);
+    // From two texts in short notation (full notation passes through unchanged).
+    fullRulePair(const char* shortPattern, const char* shortReplacement);
+    ~fullRulePair() override;
+    const char* pattern() const override { return pattern_.c_str(); }
+    const char* replacement() const override { return replacement_.c_str(); }
+
+private:
+    std::string pattern_;
+    std::string replacement_;
+};
+
+// A candidate rule shared by the candidate store, candidate arrays and tree nodes.
+class vertex : public rulePair {
+public:
+    vertex(const rulePair& rule, hash* owner);
+    ~vertex() override;
+    const char* pattern() const override { return pattern_->text(); }
+    const char* replacement() const override { return replacement_->text(); }
+    const strng* patternStrng() const { return pattern_; }
+    const strng* replacementStrng() const { return replacement_; }
+
+    vertex* next = nullptr;      // next vertex in the same bucket chain
+    vertex** hook = nullptr;     // bucket slot of the chain that holds this vertex
+    int32_t refCount = 0;        // references from candidate arrays and tree nodes
+    hash* owner;                 // the store, or null once the store is gone
+    // R/W: the pair was right/wrong under the parent rule; R/W/N: the
+    // candidate makes it right, wrong, or does not apply.
+    int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
+
+private:
+    strng* pattern_;
+    strng* replacement_;
+};
+
+// Marks per character of a full form and its lemma: '=' common (part of a
+// wildcard), '#' literal. The k-th '=' of both strings denote the same character.
+struct ruleTemplate {
+    std::string wordMarks;
+    std::string lemmaMarks;
+};
+
+}  // namespace brantle
