@@ -5,6 +5,7 @@ namespace brantle {
 
 struct wordList;
 
+// The four next-pass files of a pass (any of them may be absent).
 struct passFiles {
     const char* nextTraining = nullptr;
     const char* done = nullptr;
@@ -20,5 +21,9 @@ bool trainOnePass(wordList& list, const char* nameTag, int32_t cutoff, const cha
 // The training mode: one or two passes, rule combining, statistics.
 void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, const char* flexrules,
                  const char* columns);
+
+// Set when a compact rule file of this run could not be created or written;
+// the program then ends with exit status -1 instead of 0.
+extern bool ruleFileFailed;
 
 }  // namespace brantle
