@@ -1,0 +1,294 @@
+#include "tree/comp/comp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/console.h"
+#include "base/settings.h"
+#include "rules/rulePair.h"
+
+namespace brantle {
+
+int32_t competitionWeights[12] = {};
+int32_t weightCount = 0;
+int32_t minparmsoff = 0;
+int32_t bandOffset = 0;
+int rowDecisions[4] = {};
+
+namespace {
+
+// Sums are taken in 64 bits: weighted or multiplied counts of large word
+// lists must not wrap around.
+using sum = int64_t;
+
+inline int rank(sum a, sum b) { return a > b ? -1 : (a < b ? 1 : 0); }
+
+// Compares by each criterion in turn; the first that differs decides.
+template <typename... Criteria>
+inline int lexicographic(const vertex& a, const vertex& b, Criteria... criteria) {
+    int result = 0;
+    ((result == 0 ? (result = rank(criteria(a), criteria(b))) : 0), ...);
+    return result;
+}
+
+#define CRITERION(expr) [](const vertex& v) -> sum { \
+        const sum RR = v.RR, WR = v.WR, RW = v.RW, WW = v.WW, RN = v.RN, WN = v.WN; \
+        (void)RR, (void)WR, (void)RW, (void)WW, (void)RN, (void)WN; \
+        return expr; }
+
+// Score of v under the row of four weights starting at s.
+inline sum score(const vertex& v, int s) {
+    const int32_t* w = competitionWeights + s;
+    return sum(w[0]) * v.RR + sum(w[1]) * v.WR + sum(w[2]) * v.RW + sum(w[3]) * v.WW;
+}
+
+inline int firstRow() {
+    int s = bandOffset > minparmsoff ? bandOffset : minparmsoff;
+    return s < 0 ? 0 : s;
+}
+
+}  // namespace
+
+int fairly_good(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + WW + RN), CRITERION(RR + WR + RN));
+}
+
+int even_better(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + WW + RN));
+}
+
+int affiksFEW3(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + WW + RN));
+}
+
+int affiksFEW(const vertex& a, const vertex& b) {
+    // Only a's counts pick the regime, so the order is not symmetric.
+    const sum total = sum(a.RR) + a.RW + a.WR + a.WW + a.RN + a.WN;
+    return total <= 2 ? even_better(a, b) : affiksFEW3(a, b);
+}
+
+int affiksFEW2(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
+                         CRITERION(WR + WW + RN));
+}
+
+int fixNA(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(WR + RN + WN), CRITERION(RR + WR + RN), CRITERION(WR + RN));
+}
+
+int fruit(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + RN + WN));
+}
+
+int ice(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + RN + WN));
+}
+
+int pisang(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + RN + WN), CRITERION(RR + WR + RN));
+}
+
+int kiwi(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN + WN), CRITERION(WR + RN));
+}
+
+int carrot(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(4 * RR + 4 * WR + RN), CRITERION(RR + WR + RN),
+                         CRITERION(WR + RN + WN));
+}
+
+int peen(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(3 * RR + 3 * WR + RN), CRITERION(RR + WR + RN),
+                         CRITERION(WR + RN + WN));
+}
+
+int beet(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(2 * RR + 2 * WR + RN), CRITERION(RR + WR + RN),
+                         CRITERION(WR + RN + WN));
+}
+
+int sugar(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
+                         CRITERION(WR + RN + WN));
+}
+
+int affiksFEW2org(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(RR + WR - RW), CRITERION(WR - RW), CRITERION(RN - WN));
+}
+
+int honey(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(2 * RR + WR), CRITERION(RR + WR), CRITERION(WR));
+}
+
+int koud(const vertex& a, const vertex& b) {
+    return lexicographic(a, b, CRITERION(6 * WR + WW - 5 * RW), CRITERION(WR - 6 * RW),
+                         CRITERION(RR - WW));
+}
+
+#undef CRITERION
+
+int parms(const vertex& a, const vertex& b) {
+    if (a.RR == b.RR && a.WR == b.WR && a.RW == b.RW && a.WW == b.WW) return 0;
+    // s + 4 <= 12 equals s < 12 for row starts and never reads past the weights.
+    for (int s = firstRow(); s + 4 <= 12; s += 4) {
+        const sum sa = score(a, s), sb = score(b, s);
+        if (sa != sb) {
+            ++rowDecisions[s / 4];
+            return sa > sb ? -1 : 1;
+        }
+    }
+    ++rowDecisions[3];
+    return 0;
+}
+
+int comp_parms0_off(const vertex& a, const vertex& b) {
+    const int limit = weightCount < 12 ? weightCount : 12;
+    for (int s = firstRow(); s + 4 <= limit; s += 4) {
+        const sum sa = score(a, s), sb = score(b, s);
+        if (sa != sb) return sa > sb ? -1 : 1;
+    }
+    return 0;
+}
+
+competitionFunction comp = koud;
+
+const competitionEntry competitionFunctions[20] = {
+    {true, "0", "parms", parms},
+    {false, "1", "fairly_good", fairly_good},
+    {false, "2", "even_better", even_better},
+    {false, "3", "affiksFEW3", affiksFEW3},
+    {false, "4", "affiksFEW", affiksFEW},
+    {false, "5", "affiksFEW2", affiksFEW2},
+    {false, "6", "fixNA", fixNA},
+    {false, "7", "fruit", fruit},
+    {false, "8", "ice", ice},
+    {false, "9", "pisang", pisang},
+    {false, "10", "kiwi", kiwi},
+    {false, "11", "carrot", carrot},
+    {false, "12", "peen", peen},
+    {false, "13", "beet", beet},
+    {false, "14", "sugar", sugar},
+    {false, "15", "affiksFEW2org", affiksFEW2org},
+    {false, "16", "honey", honey},
+    {false, "17", "koud", koud},
+    {false, "18", "parms0", comp_parms0_off},
+    {false, "19", "parmsoff", comp_parms0_off},
+};
+
+// Weights per row in the order RR, WR, RW, WW.
+const bestsEntry bests[24] = {
+    {false, "da", 3, {0, 14, -16, 2, /**/ -2, 19, -42, 12, /**/ 1, 45, -50, 19}},
+    {true, "da", 3, {7, 31, -24, 1, /**/ 1, 45, -83, 4, /**/ -3, 26, -36, 14}},
+    {false, "daSP", 2, {1, 1068, -1263, 309, /**/ -1, 2, -17, 32, /**/ 0, 0, 0, 0}},
+    {false, "en", 3, {0, 0, 0, 0, /**/ 0, 123, -101, 30, /**/ 7, 77, -63, 47}},
+    {true, "en", 4, {0, 1, 0, 1, /**/ 0, 9, -7, 3, /**/ -7, -8, -12, 4}},
+    {false, "fr", 3, {0, 262, -304, 47, /**/ 3, 433, -833, 19, /**/ 16, 288, -1440, 144}},
+    {true, "fr", 3, {0, 470, -537, 28, /**/ 219, 255, -43, 2, /**/ -4, 89, -112, 27}},
+    {false, "ge", 3, {0, 0, 0, 0, /**/ 0, 189, -165, 28, /**/ 7, 165, -213, 121}},
+    {true, "ge", 4, {0, 0, 0, 0, /**/ 0, 21, -19, 2, /**/ -11, 25, -25, 25}},
+    {false, "is", 3, {2, 771, -640, 213, /**/ -72, 496, -1152, 376, /**/ 0, 512, -1792, -256}},
+    {true, "is", 3, {-15, 269, -174, 126, /**/ 416, 589, -136, 51, /**/ -30, 528, -2044, 215}},
+    {false, "la", 3, {1, 289, -273, 27, /**/ 16, 808, -408, 512, /**/ -448, 384, -896, 320}},
+    {true, "la", 3, {368, 1051, -20, -440, /**/ -1416, -310, -1984, 8, /**/ -832, 416, -1488, 16}},
+    {false, "el", 3, {0, 611, -655, 126, /**/ 2, 356, -317, 75, /**/ 32, 576, -1024, 32}},
+    {true, "el", 3, {0, 0, 0, 0, /**/ 0, 988, -929, 243, /**/ 1, 549, -531, 72}},
+    {false, "ru", 3, {0, 196, -203, 9, /**/ 1, 147, -195, 27, /**/ -1, 291, -743, 201}},
+    {true, "ru", 3, {0, 70, -78, 11, /**/ 0, 121, -162, 20, /**/ 32, -192, -511, 161}},
+    {false, "nl", 3, {0, 738, -926, 83, /**/ -1, 16, -255, 6, /**/ 8, 544, -1144, 80}},
+    {true, "nl", 3, {0, 5, -5, 1, /**/ 0, 31, -31, 1, /**/ 0, 24, -47, 1}},
+    {false, "pl", 3, {0, 55, -76, 3, /**/ 4, 181, -177, 113, /**/ 68, 195, -151, 60}},
+    {false, "sl", 3, {0, 505, -663, 20, /**/ -77, 856, -1263, 297, /**/ -768, 640, -1024, 768}},
+    {true, "sl", 3, {763, 537, -90, -258, /**/ 540, 1508, -1252, 38, /**/ -1488, -704, -1792, 272}},
+    {false, "sv", 3, {0, 691, -793, 120, /**/ 2, 586, -1540, 440, /**/ -432, 512, -1024, 16}},
+    {true, "sv", 3, {0, 608, -608, 1, /**/ -1, 600, -584, 80, /**/ -82, 450, -1022, 334}},
+};
+
+int findBests(const char* extra, bool suffixonly) {
+    if (!extra) return -1;
+    for (int j = 0; j < 24; ++j) {
+        const bestsEntry& b = bests[j];
+        if (b.suffixonly == suffixonly && std::strncmp(b.langbase, extra, std::strlen(b.langbase)) == 0)
+            return j;
+    }
+    return -1;
+}
+
+namespace {
+
+const char* truth(bool b) { return b ? "true" : "false"; }
+
+void writeParameterFile(const char* parmstxt, int j) {
+    FILE* f = std::fopen(parmstxt, "w");
+    if (!f) return;  // a parameter file that cannot be made is simply not written
+    const bestsEntry& b = bests[j];
+    std::fprintf(f, "bests[%d].suffixonly == [%s]\nbests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
+                 b.langbase);
+    std::fprintf(f, "comp = comp_parms0_off\n");
+    std::fprintf(f, "bests[%d].rows == [%d]\n", j, b.rows);
+    std::fprintf(f, "  R->R  W->R  R->W  W->W\n");
+    for (int k = 0; k < weightCount; ++k) {
+        if (k % 4 == 0) std::fputc('\n', f);
+        std::fprintf(f, "%6d", competitionWeights[k]);
+    }
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+[[noreturn]] void noParameters(const char* functionname, const char* extra) {
+    if (extra)
+        std::fprintf(stderr, "No parameters defined for \"%s\"\nChoose one of:\n", extra);
+    else
+        std::fprintf(stderr, "No language code given (-e option) for competition function %s\nChoose one of:\n",
+                     functionname);
+    for (const bestsEntry& b : bests) std::fprintf(stderr, "\t%s %s\n", b.langbase, b.suffixonly ? "suffix" : "affix");
+    if (extra) std::fprintf(stderr, "Or find optimal parameters for %s and put these in comp.\n", extra);
+    waitForCharacter();
+    std::exit(-1);
+}
+
+}  // namespace
+
+bool setCompetitionFunction(const char* functionname, const char* extra, bool suffixonly, bool& computeParms,
+                            const char* parmstxt) {
+    std::printf("setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)", orNull(functionname),
+                orNull(extra), truth(suffixonly), orNull(parmstxt));
+    if (!functionname) return false;
+    const competitionEntry* chosen = nullptr;
+    for (const competitionEntry& e : competitionFunctions) {
+        if (std::strcmp(functionname, e.index) == 0 || std::strcmp(functionname, e.name) == 0) {
+            chosen = &e;
+            break;
+        }
+    }
+    if (!chosen) return false;
+    computeParms = chosen->computeParms;
+    comp = chosen->function;
+
+    if (comp == comp_parms0_off) {
+        const int j = findBests(extra, suffixonly);
+        if (j < 0) noParameters(functionname, extra);
+        const bestsEntry& b = bests[j];
+        std::printf("bests[%d].suffixonly == [%s] bests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
+                    b.langbase);
+        std::printf("comp = comp_parms0_off\n");
+        std::printf("bests[%d].rows == [%d]\n", j, b.rows);
+        weightCount = b.rows * 4 < 12 ? b.rows * 4 : 12;
+        for (int k = 0; k < weightCount; ++k) competitionWeights[k] = b.weights[k];
+        if (parmstxt) writeParameterFile(parmstxt, j);
+        if (verbose) std::printf("comp_parms0_off\n");
+    }
+
+    if (weightCount > 0) {
+        for (int k = 0; k < weightCount; ++k) {
+            if (competitionWeights[k] != 0) {
+                minparmsoff = k & ~3;  // the start of its row
+                break;
+            }
+        }
+    }
+    if (verbose) std::printf("minparmsoff = %d \n", minparmsoff);
+    return true;
+}
+
+}  // namespace brantle
