@@ -1,0 +1,82 @@
+#include "data/wordList.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/settings.h"
+
+namespace brantle {
+
+namespace {
+
+// size and lineCount are 32-bit, so a word list must stay below 2 GiB.
+constexpr uint64_t maximumSize = INT32_MAX;
+
+[[noreturn]] void refuseTooLarge(const char* path) {
+    fprintf(stderr, "input file %s is too large: a word list must be smaller than 2 GiB\n", path);
+    exit(-1);
+}
+
+}  // namespace
+
+std::unique_ptr<wordList> readWordList(const char* path) {
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        fprintf(stderr, "reading input file %s FAILED\n", path ? path : "(null)");
+        exit(-1);
+    }
+    auto list = std::make_unique<wordList>();
+
+    // Refuse an oversized regular file before reading any of it; the read
+    // loop below checks again for files whose size is not known beforehand.
+    struct stat info;
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<uint64_t>(info.st_size) > maximumSize) {
+            fclose(f);
+            refuseTooLarge(path);
+        }
+        list->buffer.reserve(static_cast<size_t>(info.st_size));
+    }
+
+    char block[1 << 16];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0) {
+        if (list->buffer.size() + got > maximumSize) {
+            fclose(f);
+            refuseTooLarge(path);
+        }
+        list->buffer.insert(list->buffer.end(), block, block + got);
+    }
+    if (ferror(f)) {
+        fclose(f);
+        fprintf(stderr, "reading input file %s FAILED\n", path);
+        exit(-1);
+    }
+    list->size = static_cast<int32_t>(list->buffer.size());
+    const char* start = list->buffer.data();
+    list->end = start + list->buffer.size();
+
+    // A data line holds a tab before its line feed; bytes after the last
+    // line feed never form one.
+    const char* p = start;
+    while (p < list->end) {
+        const char* lf = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(list->end - p)));
+        if (!lf) break;
+        if (memchr(p, '\t', static_cast<size_t>(lf - p))) list->lines.push_back(p);
+        p = lf + 1;
+    }
+    list->lineCount = static_cast<int32_t>(list->lines.size());
+    if (verbose) {
+        printf("line %d\n", list->lineCount);
+        printf("line %d read\n", list->lineCount);
+    }
+    fclose(f);
+    if (verbose) printf("%s:", path);
+    return list;
+}
+
+}  // namespace brantle
