@@ -43,6 +43,10 @@ struct trainingPair {
 // While true, removing a pair's vertexPointers gives its counts back to the vertices.
 extern bool keepVertexCounts;
 
+// Set once the warning about pairs left out for unusable texts has been
+// printed, so that later passes of the run stay quiet.
+extern bool unusablePairsReported;
+
 void removeVertexPointers(trainingPair& pair);
 // The same for every pair of a next-linked list.
 void removeVertexPointersOfList(trainingPair* first);

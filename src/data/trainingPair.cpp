@@ -1,0 +1,229 @@
+#include "data/trainingPair.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/counters.h"
+#include "base/settings.h"
+#include "data/pairFiles.h"
+#include "data/wordList.h"
+#include "rules/rulePair.h"
+#include "rules/vertexPointer.h"
+
+namespace brantle {
+
+bool keepVertexCounts = true;
+bool unusablePairsReported = false;
+
+trainingPair::trainingPair() { ++TrainingPairCount; }
+
+trainingPair::~trainingPair() {
+    removeVertexPointers(*this);
+    --TrainingPairCount;
+}
+
+void removeVertexPointers(trainingPair& pair) {
+    vertexPointer* p = pair.vertexPointers;
+    while (p) {
+        vertexPointer* next = p->next;
+        if (keepVertexCounts) {
+            const bool wasRight = p->flags & vertexPointer::wasRight;
+            const bool candidateRight = p->flags & vertexPointer::candidateRight;
+            if (wasRight && candidateRight)
+                --p->v->RR;
+            else if (wasRight)
+                --p->v->RW;
+            else if (candidateRight)
+                --p->v->WR;
+            else
+                --p->v->WW;
+        }
+        deleteVertexPointer(p);
+        p = next;
+    }
+    pair.vertexPointers = nullptr;
+}
+
+void removeVertexPointersOfList(trainingPair* first) {
+    for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair);
+}
+
+pairArray makePairs(const wordList& list, const char* columns) {
+    pairArray result;
+    result.capacity = list.lineCount;
+    result.pairs = std::make_unique<trainingPair[]>(static_cast<size_t>(list.lineCount));
+    const size_t columnCount = columns ? strlen(columns) : 0;
+    constexpr int maximumFields = 18;
+
+    for (int32_t i = 0; i < list.lineCount; ++i) {
+        const char* line = list.lines[static_cast<size_t>(i)];
+        // Every indexed line ends with a line feed inside the buffer.
+        const char* lineEnd =
+            static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(list.end - line)));
+        const char* fieldStart[maximumFields];
+        const char* fieldEnd[maximumFields];
+        int fields = 0;
+        const char* p = line;
+        while (true) {
+            fieldStart[fields] = p;
+            const char* tab = fields + 1 < maximumFields
+                                  ? static_cast<const char*>(memchr(p, '\t', static_cast<size_t>(lineEnd - p)))
+                                  : nullptr;
+            if (!tab) {
+                fieldEnd[fields++] = lineEnd;
+                break;
+            }
+            fieldEnd[fields++] = tab;
+            p = tab + 1;
+        }
+
+        int wordField = -1;
+        int lemmaField = -1;
+        const size_t used = std::min(columnCount, static_cast<size_t>(fields));
+        for (size_t k = 0; k < used; ++k) {
+            if (columns[k] == '1')
+                wordField = static_cast<int>(k);
+            else if (columns[k] == '2')
+                lemmaField = static_cast<int>(k);
+        }
+        if (wordField < 0) continue;
+
+        trainingPair& pair = result.pairs[static_cast<size_t>(result.count++)];
+        pair.word = fieldStart[wordField];
+        pair.wordLength = static_cast<uint64_t>(fieldEnd[wordField] - fieldStart[wordField]);
+        if (lemmaField >= 0) {
+            const char* lemma = fieldStart[lemmaField];
+            const char* e = fieldEnd[lemmaField];
+            while (e > lemma && (e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r' || e[-1] == ' ')) --e;
+            pair.lemma = lemma;
+            pair.lemmaLength = static_cast<uint64_t>(e - lemma);
+        }
+    }
+    if (verbose) printf("%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
+    return result;
+}
+
+namespace {
+
+// Byte comparison of two texts of the same length; lengths may be 0 with
+// absent texts.
+bool sameBytes(const char* a, const char* b, uint64_t length) {
+    return length == 0 || memcmp(a, b, static_cast<size_t>(length)) == 0;
+}
+
+bool sameWord(const trainingPair& a, const trainingPair& b) {
+    return a.wordLength == b.wordLength && sameBytes(a.word, b.word, a.wordLength);
+}
+
+bool sameLemma(const trainingPair& a, const trainingPair& b) {
+    return a.lemmaLength == b.lemmaLength && sameBytes(a.lemma, b.lemma, a.lemmaLength);
+}
+
+// Shorter first, then unsigned byte order (memcmp compares unsigned bytes).
+int compareTexts(const char* a, uint64_t aLength, const char* b, uint64_t bLength) {
+    if (aLength != bLength) return aLength < bLength ? -1 : 1;
+    return aLength == 0 ? 0 : memcmp(a, b, static_cast<size_t>(aLength));
+}
+
+bool pairBefore(const trainingPair* a, const trainingPair* b) {
+    const int byWord = compareTexts(a->word, a->wordLength, b->word, b->wordLength);
+    if (byWord != 0) return byWord < 0;
+    return compareTexts(a->lemma, a->lemmaLength, b->lemma, b->lemmaLength) < 0;
+}
+
+// Texts that rule patterns cannot hold: the notation's own characters, zero
+// bytes (patterns are NUL-terminated) and words so long that the fixed
+// rule buffers and the candidate search would not cope with them.
+constexpr uint64_t longestUsableText = 1000;
+
+bool usableText(const char* text, uint64_t length) {
+    if (length > longestUsableText) return false;
+    for (uint64_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == ':' || c == '$' || c == '\0') return false;
+    }
+    return true;
+}
+
+bool hasSpace(const trainingPair& pair) {
+    return pair.wordLength > 0 && memchr(pair.word, ' ', static_cast<size_t>(pair.wordLength)) != nullptr;
+}
+
+}  // namespace
+
+void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing) {
+    std::vector<trainingPair*> sorted;
+    sorted.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) sorted.push_back(&pairs[i]);
+    // Stable, so that of identical pairs the first one in the file stays trainable.
+    std::stable_sort(sorted.begin(), sorted.end(), pairBefore);
+
+    int unusable = 0;
+    for (trainingPair* p : sorted) {
+        if (hasSpace(*p)) {
+            p->flags |= trainingPair::skip;
+        } else if (!usableText(p->word, p->wordLength) || !usableText(p->lemma, p->lemmaLength)) {
+            p->flags |= trainingPair::skip;
+            ++unusable;
+        }
+    }
+    if (unusable > 0 && !unusablePairsReported) {
+        unusablePairsReported = true;
+        fprintf(stderr,
+                "Left out %d pairs whose full form or lemma contains ':', '$' or a zero byte, "
+                "or is longer than %d bytes\n",
+                unusable, static_cast<int>(longestUsableText));
+    }
+
+    const size_t n = sorted.size();
+    // Identical pairs lie next to each other in sorted order.
+    for (size_t i = 0; i < n; ++i) {
+        trainingPair* p = sorted[i];
+        if (p->flags & trainingPair::skip) continue;
+        for (size_t j = i + 1; j < n && sameWord(*p, *sorted[j]) && sameLemma(*p, *sorted[j]); ++j)
+            sorted[j]->flags |= trainingPair::duplicate | trainingPair::skip;
+    }
+
+    // Homograph rings through the readings of each full form in sorted order.
+    // A skipped pair at the head of a group leaves the next pair to lead it.
+    for (size_t i = 0; i < n;) {
+        trainingPair* first = sorted[i];
+        if (first->flags & trainingPair::skip) {
+            ++i;
+            continue;
+        }
+        writePairLine(listing, *first);
+        trainingPair* last = first;
+        size_t j = i + 1;
+        for (; j < n && sameWord(*first, *sorted[j]); ++j) {
+            trainingPair* q = sorted[j];
+            if (sameLemma(*first, *q)) {
+                q->flags |= trainingPair::duplicate | trainingPair::skip;
+            } else if (!(q->flags & trainingPair::skip)) {
+                q->flags |= trainingPair::ambiguous;
+                last->alternative = q;
+                last = q;
+                if (listing) fputs("HOMOGRAPH:", listing);
+                writePairLine(listing, *q);
+            }
+        }
+        if (last != first) {
+            first->flags |= trainingPair::ambiguous;
+            last->alternative = first;
+        }
+        i = j;
+    }
+
+    if (FILE* all = fopen("allFile.txt", "wb")) {
+        for (const trainingPair* p : sorted) {
+            if (p->flags & trainingPair::skip) continue;
+            writeTexts(all, *p);
+            if (p->flags & trainingPair::ambiguous) fputs(" ambiguous", all);
+            fputc('\n', all);
+        }
+        fclose(all);
+    }
+}
+
+}  // namespace brantle
