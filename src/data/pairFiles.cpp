@@ -1,0 +1,166 @@
+#include "data/pairFiles.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/console.h"
+#include "data/trainingPair.h"
+#include "unicode/utf8.h"
+
+namespace brantle {
+
+void writeTexts(FILE* f, const trainingPair& pair) {
+    if (!f) return;
+    if (pair.wordLength > 0) fwrite(pair.word, 1, static_cast<size_t>(pair.wordLength), f);
+    fputc('\t', f);
+    if (pair.lemma && pair.lemmaLength > 0) fwrite(pair.lemma, 1, static_cast<size_t>(pair.lemmaLength), f);
+}
+
+void writePairLine(FILE* f, const trainingPair& pair) {
+    if (!f) return;
+    writeTexts(f, pair);
+    fputc('\n', f);
+}
+
+namespace {
+
+// Upper case of a Windows-1252 byte; every other byte maps to itself.
+unsigned char upper8(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 224 && c <= 246) || (c >= 248 && c <= 254)) return c - 32;
+    switch (c) {
+        case 154: return 138;
+        case 156: return 140;
+        case 158: return 142;
+        case 255: return 159;
+        default: return c;
+    }
+}
+
+bool isLower8(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return upper8(u) != u;
+}
+
+// The 1- to 4-byte UTF-8 form of c; returns its length.
+int encodeUTF8(int32_t c, char* out) {
+    const auto u = static_cast<uint32_t>(c);
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (u >> 12));
+        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
+    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
+
+// A capitalised full form with a lower-case lemma. word and lemma are
+// NUL-terminated copies of the pair's texts, both non-empty.
+bool capitalisedWithLowerLemma(const std::string& word, const std::string& lemma) {
+    if (textIsUTF8)
+        return isNotLowercase(firstCodePoint(word.c_str())) && !isNotLowercase(firstCodePoint(lemma.c_str()));
+    return !isLower8(word[0]) && isLower8(lemma[0]);
+}
+
+// Raises the beginning of lemma, in place, as far as it matches the full form.
+void raiseLemmaStart(const std::string& word, std::string& lemma) {
+    if (textIsUTF8) {
+        const char* w = word.c_str();
+        char* l = lemma.data();
+        for (size_t step = 0; step < word.size() && *l; ++step) {
+            const char* after = l;
+            const int32_t lemmaCode = decodeUTF8(after, textIsUTF8);
+            const int32_t wordCode = decodeUTF8(w, textIsUTF8);
+            const int32_t capital = toUpperCodePoint(lemmaCode);
+            if (capital != wordCode) break;
+            char encoded[4];
+            const int length = encodeUTF8(capital, encoded);
+            if (length != after - l) break;
+            memcpy(l, encoded, static_cast<size_t>(length));
+            l += length;
+        }
+    } else {
+        for (size_t i = 0; i < word.size() && i < lemma.size() && lemma[i] != '\0'; ++i) {
+            if (isLower8(word[i])) break;
+            lemma[i] = static_cast<char>(upper8(static_cast<unsigned char>(lemma[i])));
+        }
+    }
+}
+
+}  // namespace
+
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag) {
+    const std::string name = std::string("availabletrainingpairs_") + orNull(nameTag) + ".txt";
+    FILE* f = fopen(name.c_str(), "wb");
+    if (!f) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const trainingPair& pair = pairs[i];
+        if (!pair.trainable()) continue;
+        // An empty full form or lemma is never a capitalised pair.
+        if (pair.wordLength == 0 || !pair.lemma || pair.lemmaLength == 0) {
+            writePairLine(f, pair);
+            continue;
+        }
+        // The case functions read NUL-terminated texts; the word list's are not.
+        const std::string word(pair.word, static_cast<size_t>(pair.wordLength));
+        std::string lemma(pair.lemma, static_cast<size_t>(pair.lemmaLength));
+        if (!capitalisedWithLowerLemma(word, lemma)) {
+            writePairLine(f, pair);
+            continue;
+        }
+        const char* adapted;
+        size_t adaptedLength;
+        if (hasNoLowercase(word.c_str(), word.size())) {
+            adaptedLength = lemma.size();
+            adapted = toUpperText(lemma.c_str(), adaptedLength, lemma.size());
+        } else {
+            raiseLemmaStart(word, lemma);
+            adapted = lemma.c_str();
+            adaptedLength = strlen(adapted);
+        }
+        fwrite(word.data(), 1, word.size(), f);
+        fputc('\t', f);
+        fwrite(adapted, 1, adaptedLength, f);
+        fputc('\n', f);
+    }
+    fclose(f);
+}
+
+int writeNextPassFiles(int32_t count, const trainingPair* pairs, FILE* nextTraining, FILE* done,
+                       FILE* combined, FILE* disambiguationTraining) {
+    int doneReadings = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const trainingPair& pair = pairs[i];
+        if (!pair.trainable()) continue;
+        const bool ambiguous = pair.flags & trainingPair::ambiguous;
+        const bool pending = pair.flags & trainingPair::pending;
+        if (ambiguous && !pending) {
+            // A reading that the pass's rules produce.
+            writePairLine(done, pair);
+            writePairLine(disambiguationTraining, pair);
+            if (combined) fputs("*\t", combined);
+            writePairLine(combined, pair);
+            ++doneReadings;
+        } else {
+            writePairLine(nextTraining, pair);
+            if (!ambiguous) writePairLine(disambiguationTraining, pair);
+            if (combined) fputc('\t', combined);
+            writePairLine(combined, pair);
+        }
+    }
+    return doneReadings;
+}
+
+}  // namespace brantle
