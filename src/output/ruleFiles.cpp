@@ -1,0 +1,146 @@
+#include "output/ruleFiles.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "base/settings.h"
+#include "base/strng.h"
+#include "data/trainingPair.h"
+#include "output/splitRule.h"
+#include "rules/rulePair.h"
+#include "tree/ruleNode.h"
+
+namespace brantle {
+
+namespace {
+
+// The rule text without its "^" and "$".
+strng* withoutAnchors(const strng& text) {
+    long length = static_cast<long>(std::char_traits<char>::length(text.text()));
+    return length >= 2 ? text.substr(1, length - 2) : new strng("");
+}
+
+const char* slotText(const segmentTable& table, size_t i) {
+    const strng* s = table.slot(i);
+    return s ? s->text() : "";
+}
+
+long listLength(const trainingPair* pair) {
+    long n = 0;
+    for (; pair; pair = pair->next) ++n;
+    return n;
+}
+
+}  // namespace
+
+int countRules(const ruleNode* first) {
+    int count = 0;
+    for (const ruleNode* node = first; node; node = node->nextSibling) {
+        ++count;
+        if (node->firstChild) count += countRules(node->firstChild);
+    }
+    return count;
+}
+
+double weightedRuleCount(const ruleNode* first) {
+    double sum = 0.0;
+    for (const ruleNode* node = first; node; node = node->nextSibling) {
+        double n = static_cast<double>(listLength(node->pairs));
+        sum += 5000.0 / (n * n + 5000.0);
+        if (node->firstChild) sum += weightedRuleCount(node->firstChild);
+    }
+    return sum;
+}
+
+void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& prefixContext,
+                   const strng& suffixContext) {
+    // Siblings are walked in a loop; only a step down into children recurses.
+    for (const ruleNode* node = first; node; node = node->nextSibling) {
+        std::unique_ptr<strng> pattern(withoutAnchors(*node->rule->patternStrng()));
+        std::unique_ptr<strng> replacement(withoutAnchors(*node->rule->replacementStrng()));
+        const bool hasChildren = node->firstChild != nullptr;
+        segmentTable table;
+        strng* prefix = nullptr;
+        strng* suffix = nullptr;
+        splitRule(*pattern, *replacement, prefixContext, suffixContext, table,
+                  hasChildren ? &prefix : nullptr, hasChildren ? &suffix : nullptr);
+        std::unique_ptr<strng> ownPrefix(prefix);
+        std::unique_ptr<strng> ownSuffix(suffix);
+
+        // Prefix pair first, then the suffix pair, then the infixes in order.
+        const size_t pairs = table.pairCount();
+        std::vector<size_t> order;
+        order.reserve(pairs);
+        if (pairs > 0) order.push_back(0);
+        if (pairs > 1) order.push_back(pairs - 1);
+        for (size_t k = 1; k + 1 < pairs; ++k) order.push_back(k);
+
+        std::fprintf(text, "%d\t", depth);
+        for (size_t j = 0; j < order.size(); ++j) {
+            std::fprintf(text, j + 1 < order.size() ? "%s\t%s\t" : "%s\t%s",
+                         slotText(table, 2 * order[j]), slotText(table, 2 * order[j] + 1));
+        }
+        std::fputc('\n', text);
+
+        if (hasChildren) {
+            strng childPrefix(prefixContext);
+            childPrefix.cat({ownPrefix.get()});
+            strng childSuffix(*ownSuffix);
+            childSuffix.cat({&suffixContext});
+            writeRuleTree(node->firstChild, text, depth + 1, childPrefix, childSuffix);
+        }
+    }
+}
+
+bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
+                    int32_t& ruleCount, double& weightedCount, bool* compactFailed) {
+    if (compactFailed) *compactFailed = false;
+    ruleCount = countRules(root);
+    weightedCount = weightedRuleCount(root);
+
+    const std::string numberName = "numberOfRules_" + std::to_string(cutoff) + ".txt";
+    const std::string textName = "rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lel";
+    FILE* numberFile = std::fopen(numberName.c_str(), "wb");
+    if (!numberFile) return false;
+    FILE* text = std::fopen(textName.c_str(), "w+b");
+    if (!text) {
+        std::fclose(numberFile);
+        return false;
+    }
+    std::fprintf(numberFile, "%d\n%f", ruleCount, weightedCount);
+    std::fclose(numberFile);
+
+    {
+        strng emptyPrefix("");
+        strng emptySuffix("");
+        writeRuleTree(root, text, 0, emptyPrefix, emptySuffix);
+    }
+    // A text that did not reach the disk whole must not become a rule file.
+    const bool textWritten = std::fflush(text) == 0 && !std::ferror(text);
+
+    std::string compactName = outputName ? std::string(outputName) : textName;
+    if (!outputName && !compactName.empty()) ++compactName.back();  // ".lel" -> ".lem"
+    bool delivered = false;
+    if (FILE* compact = std::fopen(compactName.c_str(), "wb")) {
+        if (textWritten) {
+            delivered = compactRuleFile(text, compact);
+        } else {
+            std::fclose(compact);  // leaves an empty file, not a stale one
+        }
+    }
+    if (!delivered) {
+        std::fprintf(stderr, "Cannot write rule file %s\n", compactName.c_str());
+        if (compactFailed) *compactFailed = true;
+    }
+
+    std::fclose(text);
+    if (std::remove(textName.c_str()) != 0 && verbose) {
+        std::printf("cannot remove %s\n", textName.c_str());
+        waitForCharacter();
+    }
+    return true;
+}
+
+}  // namespace brantle
