@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "rules/rulePair.h"
 
@@ -11,11 +14,30 @@ class hash;
 // into store, in the fixed order that later decides ties.
 void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight);
 
+// Marks the characters that the full form and the lemma have in common
+// (longest common runs, leftmost first); t is overwritten.
 void alignPair(const trainingPair& pair, ruleTemplate& t);
+// Makes literal every common character that the parent rule matched with
+// literal text; in suffix-only runs, also every mark after the leading '=' run.
 void applyParentMask(ruleTemplate& t, const std::string& matchMask);
+// Builds the rule of the marks in short notation (normalised); out is overwritten.
 void makeShortRulePair(const trainingPair& pair, const ruleTemplate& t, shortRulePair& out);
+// Raw texts with outer wildcards written as ':' -> short notation with anchors.
 void normaliseShortRulePair(shortRulePair& s);
+// More specific than parentRule (if given) and turns the pair's full form into exactly its lemma.
 bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule);
+// Inserts the valid rules made by turning boundary marks of t into literals,
+// from the first-th boundary mark on; returns how many valid rules it met.
 int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first);
+
+// A common character at the edge of a common stretch: its position in the
+// word marks and in the lemma marks.
+struct boundaryMark {
+    size_t word;
+    size_t lemma;
+};
+// The boundary marks of t in scan order. A word '=' without a partner in the
+// lemma marks (suffix-only runs) ends the scan.
+std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t);
 
 }  // namespace brantle

@@ -1,0 +1,389 @@
+#include "rules/candidates.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "base/console.h"
+#include "base/counters.h"
+#include "base/settings.h"
+#include "data/trainingPair.h"
+#include "rules/apply.h"
+#include "rules/store.h"
+#include "unicode/utf8.h"
+
+namespace brantle {
+namespace {
+
+// Counts the template of one addCandidates call or one specialise level.
+struct templateInUse {
+    templateInUse() { ++RuleTemplateCount; }
+    ~templateInUse() { --RuleTemplateCount; }
+    templateInUse(const templateInUse&) = delete;
+    templateInUse& operator=(const templateInUse&) = delete;
+};
+
+// One text cut into characters: the code (code point or byte) of each
+// character and the byte offset where each starts, followed by the length.
+struct characters {
+    const char* text = "";
+    std::vector<int32_t> codes;
+    std::vector<size_t> starts;
+    size_t count() const { return codes.size(); }
+    size_t bytes(size_t i) const { return starts[i + 1] - starts[i]; }
+};
+
+void splitBytes(const char* text, size_t length, characters& out) {
+    out.text = text;
+    out.codes.resize(length);
+    out.starts.resize(length + 1);
+    for (size_t i = 0; i < length; ++i) {
+        out.codes[i] = static_cast<unsigned char>(text[i]);
+        out.starts[i] = i;
+    }
+    out.starts[length] = length;
+}
+
+// Bytes of the UTF-8 sequence that lead byte b opens in valid text.
+size_t sequenceLength(unsigned char b) {
+    if (b < 0xC0 || b >= 0xFE) return 1;
+    size_t n = 0;
+    while (b & 0x80) {
+        ++n;
+        b = static_cast<unsigned char>(b << 1);
+    }
+    return n;
+}
+
+// Decodes text as UTF-8. False when it is not valid UTF-8 (the decoder has
+// then cleared textIsUTF8). A NUL byte is a character of its own.
+bool splitUTF8(const char* text, size_t length, characters& out) {
+    // The decoder may look at the bytes after the last character; a private
+    // NUL-terminated copy keeps it inside the text.
+    const std::string copy(text, length);
+    out.text = text;
+    out.codes.assign(length + 1, 0);
+    out.starts.clear();
+    size_t stored = 0;
+    size_t pos = 0;
+    for (;;) {
+        size_t end = pos;
+        while (end < length && copy[end] != '\0') ++end;
+        if (end > pos) {
+            const int n = utf8ToCodePoints(out.codes.data() + stored, copy.data() + pos, end - pos);
+            if (!textIsUTF8 || n < 0) return false;
+            size_t walked = 0;
+            size_t i = pos;
+            while (i < end) {
+                out.starts.push_back(i);
+                ++walked;
+                i += sequenceLength(static_cast<unsigned char>(copy[i]));
+            }
+            if (i != end || walked != static_cast<size_t>(n)) return false;
+            stored += walked;
+        }
+        if (end == length) break;
+        out.codes[stored++] = 0;
+        out.starts.push_back(end);
+        pos = end + 1;
+    }
+    out.codes.resize(stored);
+    out.starts.push_back(length);
+    return true;
+}
+
+// The full form and the lemma of a pair cut into characters, both in the same
+// mode: code points while the text is UTF-8, bytes otherwise. A pair that
+// turns out not to be UTF-8 switches the run to bytes and is cut into bytes
+// whole, so that its marks always agree with how rules are matched.
+struct pairText {
+    characters word;
+    characters lemma;
+    explicit pairText(const trainingPair& pair) {
+        const char* w = pair.word ? pair.word : "";
+        const char* l = pair.lemma ? pair.lemma : "";
+        const size_t wl = pair.word ? static_cast<size_t>(pair.wordLength) : 0;
+        const size_t ll = pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
+        if (textIsUTF8 && splitUTF8(w, wl, word) && splitUTF8(l, ll, lemma)) return;
+        splitBytes(w, wl, word);
+        splitBytes(l, ll, lemma);
+    }
+};
+
+// Longest-common-run alignment over [ws, we) of the word and [ls, le) of the
+// lemma. Kept on an explicit stack (left part, run, right part popped in this
+// order) so that long texts cannot exhaust the call stack.
+void align(const characters& w, const characters& l, ruleTemplate& t) {
+    struct task {
+        size_t ws, we, ls, le;
+        bool atStart, atEnd;
+        size_t run;  // > 0: append this many '=' to both mark strings
+    };
+    std::vector<task> stack;
+    stack.push_back({0, w.count(), 0, l.count(), true, true, 0});
+    const int32_t* wc = w.codes.data();
+    const int32_t* lc = l.codes.data();
+    while (!stack.empty()) {
+        const task k = stack.back();
+        stack.pop_back();
+        if (k.run > 0) {
+            t.wordMarks.append(k.run, '=');
+            t.lemmaMarks.append(k.run, '=');
+            continue;
+        }
+        size_t best = 0, bx = 0, by = 0;
+        for (size_t x = k.ws; x + best < k.we; ++x) {
+            for (size_t y = k.ls; y + best < k.le; ++y) {
+                size_t n = 0;
+                while (x + n < k.we && y + n < k.le && wc[x + n] == lc[y + n]) ++n;
+                if (n > best) {
+                    best = n;
+                    bx = x;
+                    by = y;
+                }
+            }
+        }
+        // A run at an inner edge of the word segment loses the character at
+        // that edge, so that common stretches of the word never touch.
+        if (best > 0 && bx == k.ws && !k.atStart) {
+            ++bx;
+            ++by;
+            --best;
+        }
+        if (best > 0 && bx + best == k.we && !k.atEnd) --best;
+        if (best == 0) {
+            t.wordMarks.append(k.we - k.ws, '#');
+            t.lemmaMarks.append(k.le - k.ls, '#');
+            continue;
+        }
+        if (!(bx + best == k.we && by + best == k.le))
+            stack.push_back({bx + best, k.we, by + best, k.le, false, k.atEnd, 0});
+        stack.push_back({0, 0, 0, 0, false, false, best});
+        if (!(bx == k.ws && by == k.ls)) stack.push_back({k.ws, bx, k.ls, by, k.atStart, false, 0});
+    }
+}
+
+void keepLeadingCommonRun(std::string& marks) {
+    const size_t run = marks.find_first_not_of('=');
+    if (run != std::string::npos) marks.replace(run, marks.size() - run, marks.size() - run, '#');
+}
+
+void buildShortRulePair(const pairText& text, const ruleTemplate& t, shortRulePair& out) {
+    const characters& w = text.word;
+    const characters& l = text.lemma;
+    const std::string& wm = t.wordMarks;
+    const std::string& lm = t.lemmaMarks;
+    // Marks beyond the characters are ignored; characters beyond the marks
+    // are copied literally at the end.
+    const size_t nw = wm.size() < w.count() ? wm.size() : w.count();
+    const size_t nl = lm.size() < l.count() ? lm.size() : l.count();
+    out.pattern.clear();
+    out.replacement.clear();
+    size_t wi = 0, li = 0;
+    bool colonWritten = false;
+    if (nw > 0) {
+        while (li < nl) {
+            for (; wi < nw && wm[wi] != '='; ++wi) {
+                out.pattern.append(w.text + w.starts[wi], w.bytes(wi));
+                colonWritten = false;
+            }
+            for (; li < nl && lm[li] != '='; ++li) {
+                out.replacement.append(l.text + l.starts[li], l.bytes(li));
+                colonWritten = false;
+            }
+            for (; wi < nw && li < nl && wm[wi] == '=' && lm[li] == '='; ++wi, ++li) {
+                if (!colonWritten) {
+                    out.pattern += ':';
+                    out.replacement += ':';
+                    colonWritten = true;
+                }
+            }
+            if (wi >= nw) break;
+        }
+    }
+    out.pattern.append(w.text + w.starts[wi], w.starts[w.count()] - w.starts[wi]);
+    out.replacement.append(l.text + l.starts[li], l.starts[l.count()] - l.starts[li]);
+    normaliseShortRulePair(out);
+}
+
+bool validCandidate(const shortRulePair& s, const pairText& text, size_t lemmaLength,
+                    const rulePair* parentRule) {
+    const fullRulePair f(s);
+    if (parentRule) {
+        // comparePatterns splits its arguments in place.
+        std::string a = f.pattern();
+        std::string b = parentRule->pattern();
+        if (comparePatterns(a.data(), b.data()) != 2) return false;
+    }
+    // Private buffers: the shared ones may still hold the judgement of the
+    // node's own rule.
+    static ruleOutput out;
+    if (!applyRule(f, text.word.text, text.word.starts.back(), out)) return false;
+    return out.lemmaLength == lemmaLength &&
+           (lemmaLength == 0 || std::memcmp(out.lemma.data(), text.lemma.text, lemmaLength) == 0);
+}
+
+void convert(ruleTemplate& t, const boundaryMark& m) {
+    t.wordMarks[m.word] = '#';
+    t.lemmaMarks[m.lemma] = '#';
+}
+
+void insert(hash& store, const shortRulePair& s) {
+    const fullRulePair f(s);
+    bool isNew = false;
+    store.getVertex(f, isNew);
+}
+
+int specialiseText(const pairText& text, size_t lemmaLength, hash& store, const ruleTemplate& t,
+                   const rulePair* parentRule, int first) {
+    templateInUse counted;
+    const ruleTemplate own = t;
+    const std::vector<boundaryMark> marks = boundaryMarks(own);
+    const size_t from = first > 1 ? static_cast<size_t>(first) : 1;
+    int found = 0;
+    for (size_t k = from; k <= marks.size(); ++k) {
+        ruleTemplate converted = own;
+        convert(converted, marks[k - 1]);
+        shortRulePair s;
+        buildShortRulePair(text, converted, s);
+        if (validCandidate(s, text, lemmaLength, parentRule)) {
+            insert(store, s);
+            ++found;
+        }
+    }
+    if (found > 0) return found;
+    // No single literal more did it: go one level deeper below each mark,
+    // trying only marks after it so that no set of marks is tried twice.
+    for (size_t k = from; k <= marks.size(); ++k) {
+        ruleTemplate converted = own;
+        convert(converted, marks[k - 1]);
+        const int next = k < static_cast<size_t>(INT_MAX) ? static_cast<int>(k) + 1 : INT_MAX;
+        found += specialiseText(text, lemmaLength, store, converted, parentRule, next);
+    }
+    return found;
+}
+
+size_t lemmaLengthOf(const trainingPair& pair) {
+    return pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
+}
+
+int printLength(uint64_t length) {
+    return length > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+}
+
+}  // namespace
+
+void alignPair(const trainingPair& pair, ruleTemplate& t) {
+    const pairText text(pair);
+    t.wordMarks.clear();
+    t.lemmaMarks.clear();
+    align(text.word, text.lemma, t);
+}
+
+void applyParentMask(ruleTemplate& t, const std::string& matchMask) {
+    // Each pair of common characters is looked at once, in order; turning one
+    // into literals does not move the count on to a later '='.
+    size_t i = 0, j = 0;
+    for (;;) {
+        i = t.wordMarks.find('=', i);
+        j = t.lemmaMarks.find('=', j);
+        if (i == std::string::npos || j == std::string::npos) break;
+        if (i < matchMask.size() && matchMask[i] == '#') {
+            t.wordMarks[i] = '#';
+            t.lemmaMarks[j] = '#';
+        }
+        ++i;
+        ++j;
+    }
+    if (suffixonly) {
+        keepLeadingCommonRun(t.wordMarks);
+        keepLeadingCommonRun(t.lemmaMarks);
+    }
+}
+
+void makeShortRulePair(const trainingPair& pair, const ruleTemplate& t, shortRulePair& out) {
+    const pairText text(pair);
+    buildShortRulePair(text, t, out);
+}
+
+void normaliseShortRulePair(shortRulePair& s) {
+    std::string& p = s.pattern;
+    std::string& r = s.replacement;
+    if (!p.empty() && p[0] == ':' && !r.empty() && r[0] == ':') {
+        p.erase(0, 1);
+        r.erase(0, 1);
+    } else {
+        if (p.empty() || (p[0] != ':' && p[0] != '^')) p.insert(0, 1, '^');
+        if (r.empty() || (r[0] != ':' && r[0] != '^')) r.insert(0, 1, '^');
+    }
+    if (p.empty() && r.empty()) return;
+    if (p.empty()) {
+        r += '$';
+        p = "$";
+    } else if (r.empty()) {
+        p += '$';
+        r = "$";
+    } else if (p.back() == ':' && r.back() == ':') {
+        p.pop_back();
+        r.pop_back();
+    } else {
+        p += '$';
+        r += '$';
+    }
+}
+
+bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule) {
+    const pairText text(pair);
+    return validCandidate(s, text, lemmaLengthOf(pair), parentRule);
+}
+
+std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t) {
+    const std::string& wm = t.wordMarks;
+    const std::string& lm = t.lemmaMarks;
+    std::vector<boundaryMark> marks;
+    size_t from = 0;
+    for (size_t i = 0; i < wm.size(); ++i) {
+        if (wm[i] != '=') continue;
+        const size_t j = lm.find('=', from);
+        if (j == std::string::npos) break;  // the lemma has no '=' left to pair with
+        from = j + 1;
+        bool edge = (i + 1 < wm.size() && wm[i + 1] == '#') || (j + 1 < lm.size() && lm[j + 1] == '#') ||
+                    (i > 0 && wm[i - 1] == '#') || (j > 0 && lm[j - 1] == '#');
+        if (!suffixonly) edge = edge || i == 0 || i + 1 == wm.size() || j == 0 || j + 1 == lm.size();
+        if (edge) marks.push_back({i, j});
+    }
+    return marks;
+}
+
+int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first) {
+    const pairText text(pair);
+    return specialiseText(text, lemmaLengthOf(pair), store, t, parentRule, first);
+}
+
+void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight) {
+    templateInUse counted;
+    const pairText text(pair);
+    const size_t lemmaLength = lemmaLengthOf(pair);
+    ruleTemplate t;
+    align(text.word, text.lemma, t);
+    applyParentMask(t, pair.matchMask);
+    shortRulePair s;
+    buildShortRulePair(text, t, s);
+    if (validCandidate(s, text, lemmaLength, parentRule)) {
+        insert(store, s);
+        return;
+    }
+    const int n = specialiseText(text, lemmaLength, store, t, parentRule, 1);
+    if (n == 0 && !pairIsRight) {
+        std::fprintf(stderr, "Cannot construct rule for trainingpair ");
+        std::fprintf(stderr, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,
+                     printLength(lemmaLength), text.lemma.text);
+        std::fprintf(stderr, " Based on parent ");
+        std::fprintf(stderr, "{%s\t%s}", orNull(parentRule ? parentRule->pattern() : nullptr),
+                     orNull(parentRule ? parentRule->replacement() : nullptr));
+        std::fprintf(stderr, "\n");
+    }
+}
+
+}  // namespace brantle
