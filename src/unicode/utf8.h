@@ -15,8 +15,10 @@ int32_t decodeUTF8(const char*& cursor, bool& valid);
 // First code point of text under textIsUTF8 (the raw first byte when it is false).
 int32_t firstCodePoint(const char* text);
 
-// Decodes the code points that end within the first byteLength bytes; writes
-// a 0 after them and returns how many were stored. out needs byteLength + 1 entries.
+// Decodes the code points that end within the first byteLength bytes (up to a
+// NUL); writes a 0 after them and returns how many were stored. out needs
+// byteLength + 1 entries. Nothing at or after byteLength is read unless a
+// sequence that starts before it runs on (see below).
 int utf8ToCodePoints(int32_t* out, const char* text, size_t byteLength);
 
 // Simple upper-case mapping of Unicode 6.0.0.
@@ -26,9 +28,18 @@ bool isNotLowercase(int32_t c);
 // the NUL) are valid UTF-8 and none of them has an upper-case form.
 bool hasNoLowercase(const char* text, size_t byteLength);
 
-// Upper-cases text into a module-owned buffer valid until the next call.
-// count: in, bytes to convert (0 = no limit beyond the buffer); out, bytes written.
+// Upper-cases text into a module-owned buffer valid until the next call (text
+// may be the previous result). count: in, bytes to convert (0 = up to the
+// NUL); out, bytes written. sizeHint: expected length; the buffer grows when
+// the text or its capitals are longer.
 const char* toUpperText(const char* text, size_t& count, size_t sizeHint);
+
+// With a byte length, a character whose lead byte lies within the length is
+// decoded whole, so when the last one is cut short by the length the bytes
+// behind it are read until a byte that is no continuation byte (at most five).
+// Callers must keep those bytes readable, e.g. by passing text that lies in a
+// NUL-terminated block. Text that ends on a character boundary at the length
+// is never read beyond it.
 
 // Packed range table: word 0 = start | length << 21; word 1 = kind | delta << 2.
 struct upperCaseEntry {

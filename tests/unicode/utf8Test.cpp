@@ -1,0 +1,265 @@
+#include "unicode/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brantle {
+namespace {
+
+// Copy of the bytes in a heap block of exactly their size, without a
+// terminator, so AddressSanitizer reports any read behind them.
+std::unique_ptr<char[]> unterminated(const std::string& bytes) {
+    std::unique_ptr<char[]> block(new char[bytes.size()]);
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    return block;
+}
+
+struct DecodeCase {
+    std::string bytes;
+    int32_t value;
+    long advance;
+    bool valid;
+};
+
+TEST(DecodeUTF8, SequencesOfEveryLengthAndTheirFaults) {
+    const DecodeCase cases[] = {
+        {"", 0, 1, true},
+        {"A", 'A', 1, true},
+        {"\xC3\xA9", 0xE9, 2, true},
+        {"\xE2\x82\xAC", 0x20AC, 3, true},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+        {"\xF4\x90\x80\x80", 0x110000, 4, true},
+        {"\xF8\x88\x80\x80\x80", 0x200000, 5, true},
+        {"\xFD\xBF\xBF\xBF\xBF\xBF", 0x7FFFFFFF, 6, true},
+        {"\xED\xA0\x80", 0xD800, 3, true},          // surrogate, accepted
+        {"\xE0\x82\xA9", 0xA9, 3, true},            // over-long above ASCII, accepted
+        {"\xF0\x80\x82\x80", 0x80, 4, true},        // over-long of the first non-ASCII value
+        {"\xE9 ", 0xE9, 1, false},                  // Latin-1 byte
+        {"\xA9", 0xA9, 1, false},                   // lone continuation byte
+        {"\xBF\xBF", 0xBF, 1, false},
+        {"\xFE\x80", 0xFE, 1, false},
+        {"\xFF", 0xFF, 1, false},
+        {"\xC0\x80", 0xC0, 1, false},               // over-long NUL
+        {"\xC1\xBF", 0xC1, 1, false},               // over-long DEL
+        {"\xFC\x80\x80\x80\x80\x81", 0xFC, 1, false},  // over-long 6-byte ASCII
+        {"\xE2\x82", 0xE2, 1, false},               // cut short by the terminator
+        {"\xE2\x41\x42", 0xE2, 1, false},           // continuation missing
+        {"\xF0\x9F\x98\xC3\xA9", 0xF0, 1, false},   // next lead byte where the last should be
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const char* cursor = c.bytes.c_str();
+        bool valid = true;
+        EXPECT_EQ(decodeUTF8(cursor, valid), c.value);
+        EXPECT_EQ(cursor - c.bytes.c_str(), c.advance);
+        EXPECT_EQ(valid, c.valid);
+    }
+    EXPECT_TRUE(textIsUTF8) << "a flag of the caller's own was passed";
+}
+
+TEST(DecodeUTF8, ValidTextNeverSetsTheFlagBack) {
+    const char* text = "\xC3\xA9";
+    bool valid = false;
+    EXPECT_EQ(decodeUTF8(text, valid), 0xE9);
+    EXPECT_FALSE(valid);
+}
+
+TEST(FirstCodePoint, DecodesUntilTheFlagIsClearedThenReadsBytes) {
+    EXPECT_EQ(firstCodePoint("\xC3\xA9t\xC3\xA9"), 0xE9);
+    EXPECT_EQ(firstCodePoint(""), 0);
+    EXPECT_TRUE(textIsUTF8);
+    EXPECT_EQ(firstCodePoint("\xE9t\xE9"), 0xE9);
+    EXPECT_FALSE(textIsUTF8);
+    EXPECT_EQ(firstCodePoint("\xC3\xA9"), 0xC3);
+    EXPECT_EQ(firstCodePoint("\xFF"), 0xFF);  // unsigned, not -1
+    EXPECT_FALSE(textIsUTF8);
+}
+
+struct CodePointsCase {
+    std::string text;
+    size_t byteLength;
+    std::vector<int32_t> expected;
+};
+
+TEST(Utf8ToCodePoints, StoresTheCodePointsEndingWithinTheLength) {
+    const CodePointsCase cases[] = {
+        {"a\xC3\xA9", 2, {'a'}},  // the second code point ends at byte 3
+        {"a\xC3\xA9", 3, {'a', 0xE9}},
+        {"a\xC3\xA9", 1, {'a'}},
+        {"a\xC3\xA9", 0, {}},
+        {"", 4, {}},
+        {std::string("ab\0cd", 5), 5, {'a', 'b'}},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80x", 8, {0x20AC, 0x1F600, 'x'}},
+    };
+    for (const CodePointsCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " length " + std::to_string(c.byteLength));
+        std::vector<int32_t> out(c.byteLength + 1, -1);
+        const int n = utf8ToCodePoints(out.data(), c.text.c_str(), c.byteLength);
+        ASSERT_EQ(n, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(std::vector<int32_t>(out.begin(), out.begin() + n), c.expected);
+        EXPECT_EQ(out[n], 0);
+    }
+    EXPECT_TRUE(textIsUTF8);
+}
+
+TEST(Utf8ToCodePoints, InvalidByteWithinTheLengthClearsTheRunFlag) {
+    int32_t out[4];
+    EXPECT_EQ(utf8ToCodePoints(out, "a\xE9z", 3), 3);
+    EXPECT_EQ(out[1], 0xE9);
+    EXPECT_FALSE(textIsUTF8);
+}
+
+TEST(Utf8ToCodePoints, BytesBehindTheLengthAreNotLookedAt) {
+    int32_t out[3];
+    EXPECT_EQ(utf8ToCodePoints(out, "ab\xE9", 2), 2);
+    EXPECT_TRUE(textIsUTF8) << "the invalid byte lies outside the text";
+
+    const std::string word = "a\xC3\xA9";
+    auto block = unterminated(word);
+    int32_t wide[4];
+    EXPECT_EQ(utf8ToCodePoints(wide, block.get(), word.size()), 2);
+    EXPECT_EQ(wide[1], 0xE9);
+}
+
+TEST(ToUpperCodePoint, SimpleMappingsOnly) {
+    const struct {
+        int32_t c, upper;
+    } cases[] = {
+        {'i', 'I'},           {'a', 'A'},           {'z', 'Z'},
+        {'A', 'A'},           {'1', '1'},           {0, 0},
+        {-1, -1},             {0x60, 0x60},         {0x7B, 0x7B},
+        {0x131, 'I'},         {0xDF, 0xDF},         {0x1E9E, 0x1E9E},  // sharp s and its capital
+        {0xB5, 0x39C},        {0xFF, 0x178},        {0xF7, 0xF7},      // division sign, between two runs
+        {0x101, 0x100},       {0x102, 0x102},       {0x12F, 0x12E},    // alternating run, both ends
+        {0x130, 0x130},       {0x1C5, 0x1C4},       {0x1C6, 0x1C4},
+        {0x3C2, 0x3A3},       {0x3B1, 0x391},       {0x430, 0x410},
+        {0x1D79, 0xA77D},     {0x2D00, 0x10A0},     {0xA7A9, 0xA7A8},
+        {0xFF41, 0xFF21},     {0xFF5A, 0xFF3A},     {0xFF5B, 0xFF5B},
+        {0x10428, 0x10400},   {0x1044F, 0x10427},   {0x10450, 0x10450},
+        {0x0266, 0x0266},     {0x2D27, 0x2D27},     {0x10D0, 0x10D0},  // mapped only after 6.0
+        {0xFFFFF, 0xFFFFF},   {0x10FFFF, 0x10FFFF}, {0x110000, 0x110000},
+        {0x7FFFFFFF, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toUpperCodePoint(c.c), c.upper) << std::hex << "U+" << c.c;
+}
+
+TEST(IsNotLowercase, CapitalsAndNonLettersAreNotLowerCase) {
+    EXPECT_TRUE(isNotLowercase('A'));
+    EXPECT_TRUE(isNotLowercase('1'));
+    EXPECT_TRUE(isNotLowercase(0xDF));
+    EXPECT_FALSE(isNotLowercase('a'));
+    EXPECT_FALSE(isNotLowercase(0xE9));
+}
+
+struct LowercaseCase {
+    std::string text;
+    size_t byteLength;
+    bool expected;
+};
+
+TEST(HasNoLowercase, LettersValidityAndLength) {
+    const LowercaseCase cases[] = {
+        {"\xC3\x89" "COLE", 0, true},
+        {"\xC3\x89" "cole", 0, false},
+        {"", 0, true},
+        {"AB\xC9", 0, false},            // Latin-1 capital: not UTF-8
+        {"A\xFF" "bc", 0, false},        // invalid before any lower-case letter
+        {"A\xC0\x80", 0, false},         // over-long NUL
+        {"ABc", 2, true},
+        {"ABc", 3, false},
+        {"\xC3\x89" "COL" "\xC3\x89\t\xC3\xA9" "cole", 7, true},
+        {"A\xC3\xA9", 2, false},         // begins within the length, so it counts
+        {"A\xC3\x89", 2, true},
+        {std::string("AB\0c", 4), 4, true},  // a NUL ends the text
+        {"\xF4\x90\x80\x80", 0, true},   // beyond Unicode: valid here, no capital
+        {"123 -", 0, true},
+    };
+    for (const LowercaseCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " length " + std::to_string(c.byteLength));
+        EXPECT_EQ(hasNoLowercase(c.text.c_str(), c.byteLength), c.expected);
+    }
+    EXPECT_TRUE(textIsUTF8) << "uses a flag of its own";
+}
+
+TEST(HasNoLowercase, TextNotTerminatedAtItsLengthIsNotReadBeyond) {
+    const std::string word = "\xC3\x89" "COL" "\xC3\x89";
+    auto block = unterminated(word);
+    EXPECT_TRUE(hasNoLowercase(block.get(), word.size()));
+    const std::string lower = "\xC3\x89" "col" "\xC3\xA9";
+    auto lowerBlock = unterminated(lower);
+    EXPECT_FALSE(hasNoLowercase(lowerBlock.get(), lower.size()));
+}
+
+struct UpperTextCase {
+    std::string text;
+    size_t count;
+    size_t hint;
+    std::string expected;
+};
+
+TEST(ToUpperText, ConvertsReencodesAndPassesInvalidRestThrough) {
+    const UpperTextCase cases[] = {
+        {"stra\xC3\x9F" "e", 0, 7, "STRA\xC3\x9F" "E"},  // sharp s has no simple capital
+        {"caf\xE9", 0, 4, "CAF\xE9"},
+        {"", 0, 0, ""},
+        {"abcdef", 3, 6, "ABC"},
+        {"ab\xFF" "cd", 0, 5, "AB\xFF" "cd"},           // rest after the invalid byte unchanged
+        {"ab\xFF" "cdef", 5, 7, "AB\xFF" "cd"},
+        {std::string("a\xFF" "b\0c", 5), 5, 5, "A\xFF" "b"},
+        {"\xC4\xB1x", 0, 3, "IX"},                      // dotless i: two bytes become one
+        {"\xC9\x90\xC9\x90\xC9\x90\xC9\x90", 0, 8,      // U+0250 -> U+2C6F: 8 bytes become 12
+         "\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF"},
+        {"\xD0\xB4\xD0\xB0", 0, 0, "\xD0\x94\xD0\x90"},  // hint 0: still one growable buffer
+        {"\xF0\x90\x90\xA8", 0, 4, "\xF0\x90\x90\x80"},  // Deseret, four bytes
+        {"\xE0\x82\xA9", 0, 3, "\xC2\xA9"},              // over-long form written in its short form
+        {"a\xF4\x90\x80\x80" "b", 0, 6, "A\xF4\x90\x80\x80" "B"},
+        {"a\xF8\x88\x80\x80\x80" "b", 0, 7, "A\xF8\x88\x80\x80\x80" "B"},  // beyond 4-byte forms
+        {"\xFD\xBF\xBF\xBF\xBF\xBF", 0, 6, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+        // Longer than the hint: converted whole, not cut at the first buffer size.
+        {"abcdefghijklmnopqrstuvwxyz", 0, 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        {"abcdefghijklmnopqrstuvwxyz", 20, 2, "ABCDEFGHIJKLMNOPQRST"},
+        {"abcdefghij\xFF" "klmnopqrstuvwxyz", 0, 2, "ABCDEFGHIJ\xFF" "klmnopqrstuvwxyz"},
+    };
+    for (const UpperTextCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " count " + std::to_string(c.count));
+        size_t count = c.count;
+        const char* result = toUpperText(c.text.c_str(), count, c.hint);
+        EXPECT_EQ(count, c.expected.size());
+        EXPECT_EQ(std::string(result, count), c.expected);
+        EXPECT_EQ(result[count], '\0');
+    }
+}
+
+TEST(ToUpperText, CountedTextWithoutTerminatorIsNotReadBeyond) {
+    const std::string lemma = "\xC3\xA9t\xC3\xA9";
+    auto block = unterminated(lemma);
+    size_t count = lemma.size();
+    const char* result = toUpperText(block.get(), count, lemma.size());
+    EXPECT_EQ(std::string(result, count), "\xC3\x89T\xC3\x89");
+
+    const std::string latin1 = "ab\xE9";
+    auto latin1Block = unterminated(latin1);
+    count = latin1.size();
+    result = toUpperText(latin1Block.get(), count, latin1.size());
+    EXPECT_EQ(std::string(result, count), "AB\xE9");
+}
+
+TEST(ToUpperText, ResultStaysValidUntilTheNextCallWhichMayTakeItAsInput) {
+    size_t count = 0;
+    const char* first = toUpperText("stra\xC3\x9F" "e", count, 7);
+    const std::string kept(first, count);
+    EXPECT_EQ(kept, "STRA\xC3\x9F" "E");
+    // Upper-casing the previous result must not read the released buffer.
+    size_t again = 0;
+    const char* second = toUpperText(first, again, 0);
+    EXPECT_EQ(std::string(second, again), kept);
+    size_t third = 2;
+    EXPECT_EQ(std::string(toUpperText("xy", third, 2), third), "XY");
+}
+
+}  // namespace
+}  // namespace brantle
