@@ -1,0 +1,131 @@
+#include "tree/prune.h"
+
+#include <string>
+#include <vector>
+
+#include "data/trainingPair.h"
+#include "rules/apply.h"
+#include "rules/rulePair.h"
+#include "tree/ruleNode.h"
+
+namespace brantle {
+
+namespace {
+
+int32_t support(const ruleNode* x) {
+    int32_t n = 0;
+    for (const trainingPair* p = x->pairs; p; p = p->next) ++n;
+    return n;
+}
+
+// Frees a node that has neither children nor later siblings any more.
+void removeNode(ruleNode* x) {
+    destroySubtree(x);
+    delete x;
+}
+
+// Prunes x's children by support and returns -1 when x keeps a child, else
+// x's support.
+int pruneChildren(ruleNode* x, int cutoff) {
+    if (ruleNode* f = x->firstChild) {
+        const int r = pruneByCutoff(f, cutoff);
+        if (r >= 0 && r < cutoff) {
+            x->firstChild = f->nextSibling;
+            f->nextSibling = nullptr;
+            removeNode(f);
+            // The new first child survived as a later sibling (support above
+            // cutoff, or a child of its own), so it cannot go as a first child.
+        }
+    }
+    return x->firstChild ? -1 : support(x);
+}
+
+}  // namespace
+
+// Pruning by support, one level of the tree at a time. Each later sibling is
+// pruned before the node in front of it decides whether to drop it, so the
+// chain is handled from its end back to x: the children of a node, then the
+// removal of that node if it has no child left and its support is at most
+// cutoff. Pruning an already pruned chain changes nothing, so a node that
+// moves up behind a removed one needs no second look. The stack grows with
+// the depth of the tree only.
+int pruneByCutoff(ruleNode* x, int cutoff) {
+    std::vector<ruleNode*> chain;
+    for (ruleNode* n = x; n; n = n->nextSibling) chain.push_back(n);
+    for (size_t i = chain.size(); i-- > 1;) {
+        ruleNode* s = chain[i];
+        const int r = pruneChildren(s, cutoff);
+        if (r >= 0 && r <= cutoff) {
+            chain[i - 1]->nextSibling = s->nextSibling;
+            s->nextSibling = nullptr;
+            removeNode(s);
+        }
+    }
+    return pruneChildren(x, cutoff);
+}
+
+namespace {
+
+// Steps after the children and the later siblings of x have been settled:
+// returns x, or what takes its place when x goes.
+ruleNode* settle(ruleNode* x, ruleNode* parent) {
+    if (x->nextSibling && (x->firstChild || overlapsLaterSibling(x->nextSibling, x))) return x;
+    if (!parent) return x;
+    if (x->pairs) {
+        if (!parent->nextSibling && !parent->pairs) return x;
+        trainingPair* last = nullptr;
+        for (trainingPair* p = x->pairs; p; p = p->next) {
+            if (judgePair(*parent->rule, *p) != judgement::right) return x;
+            last = p;
+        }
+        // The parent's rule gets every pair of x right: x's pairs go in front.
+        last->next = parent->pairs;
+        parent->pairs = x->pairs;
+        x->pairs = nullptr;
+    }
+    ruleNode* replacement;
+    if (x->nextSibling) {
+        replacement = x->nextSibling;
+        x->nextSibling = nullptr;
+    } else {
+        replacement = x->firstChild;
+        x->firstChild = nullptr;
+    }
+    removeNode(x);
+    return replacement;
+}
+
+}  // namespace
+
+// Every node of the chain first has its children settled, front to back;
+// then the nodes are settled from the end of the chain back to x, each one
+// seeing the already settled rest of the chain as its later siblings. This is
+// the order a recursion through firstChild and then nextSibling gives, with a
+// stack that grows with the depth of the tree only.
+ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent) {
+    if (!x) return nullptr;
+    std::vector<ruleNode*> chain;
+    for (ruleNode* n = x; n; n = n->nextSibling) chain.push_back(n);
+    for (ruleNode* n : chain)
+        if (n->firstChild) n->firstChild = pruneRedundant(n->firstChild, n);
+    ruleNode* rest = nullptr;
+    for (size_t i = chain.size(); i-- > 0;) {
+        ruleNode* n = chain[i];
+        if (n->nextSibling) n->nextSibling = rest;
+        rest = settle(n, parent);
+    }
+    return rest;
+}
+
+bool overlapsLaterSibling(ruleNode* s, ruleNode* x) {
+    // comparePatterns splits its texts in place, so it works on copies.
+    std::string xPattern = x->rule->pattern();
+    std::string yPattern;
+    for (ruleNode* y = s; y; y = y->nextSibling) {
+        yPattern = y->rule->pattern();
+        if (comparePatterns(yPattern.data(), xPattern.data()) != 4) return true;
+    }
+    return false;
+}
+
+}  // namespace brantle
