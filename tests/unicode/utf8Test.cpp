@@ -207,6 +207,7 @@ TEST(ToUpperText, ConvertsReencodesAndPassesInvalidRestThrough) {
         {"caf\xE9", 0, 4, "CAF\xE9"},
         {"", 0, 0, ""},
         {"abcdef", 3, 6, "ABC"},
+        {"a\xC3\xA9", 2, 3, "A\xC3\x89"},  // a character begun within the count is taken whole
         {"ab\xFF" "cd", 0, 5, "AB\xFF" "cd"},           // rest after the invalid byte unchanged
         {"ab\xFF" "cdef", 5, 7, "AB\xFF" "cd"},
         {std::string("a\xFF" "b\0c", 5), 5, 5, "A\xFF" "b"},
@@ -241,11 +242,12 @@ TEST(ToUpperText, CountedTextWithoutTerminatorIsNotReadBeyond) {
     const char* result = toUpperText(block.get(), count, lemma.size());
     EXPECT_EQ(std::string(result, count), "\xC3\x89T\xC3\x89");
 
-    const std::string latin1 = "ab\xE9";
+    // Latin-1: the copy of the invalid rest stops at the count.
+    const std::string latin1 = "caf\xE9s";
     auto latin1Block = unterminated(latin1);
     count = latin1.size();
     result = toUpperText(latin1Block.get(), count, latin1.size());
-    EXPECT_EQ(std::string(result, count), "AB\xE9");
+    EXPECT_EQ(std::string(result, count), "CAF\xE9s");
 }
 
 TEST(ToUpperText, ResultStaysValidUntilTheNextCallWhichMayTakeItAsInput) {
