@@ -23,6 +23,8 @@ strng::strng(const char* text) : buf(copyText(text, std::strlen(text))) { ++Strn
 
 strng::strng(const strng& other) : buf(copyText(other.buf, std::strlen(other.buf))) { ++StrngCount; }
 
+strng::strng(const char* text, size_t length) : buf(copyText(text, length)) { ++StrngCount; }
+
 strng::~strng() {
     delete[] buf;
     --StrngCount;
@@ -31,10 +33,14 @@ strng::~strng() {
 void strng::cat(std::initializer_list<const strng*> parts) {
     size_t length = std::strlen(buf);
     size_t total = length;
-    for (const strng* p : parts) total += std::strlen(p->buf);
+    for (const strng* p : parts) {
+        if (p == nullptr) break;
+        total += std::strlen(p->buf);
+    }
     char* b = new char[total + 1];
     std::memcpy(b, buf, length);
     for (const strng* p : parts) {
+        if (p == nullptr) break;
         size_t n = std::strlen(p->buf);
         std::memcpy(b + length, p->buf, n);
         length += n;
@@ -46,12 +52,13 @@ void strng::cat(std::initializer_list<const strng*> parts) {
 
 strng* strng::substr(long start, long count) const {
     const char* from = buf + start;
-    size_t rest = std::strlen(from);
-    size_t n = (count < 0 || static_cast<size_t>(count) > rest) ? rest : static_cast<size_t>(count);
-    strng* result = new strng("");
-    delete[] result->buf;
-    result->buf = copyText(from, n);
-    return result;
+    size_t n = 0;
+    if (count < 0) {
+        n = std::strlen(from);
+    } else {
+        while (n < static_cast<size_t>(count) && from[n] != '\0') ++n;
+    }
+    return new strng(from, n);
 }
 
 strng* strng::stripContext(const strng& prefix, const strng& suffix) const {

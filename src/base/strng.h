@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <initializer_list>
 
 namespace brantle {
@@ -16,7 +17,8 @@ public:
     const char* text() const { return buf; }
     const char* c_str() const { return buf; }
 
-    // Appends the texts of the listed strings in order (one new buffer).
+    // Appends the texts of the listed strings in order (one new buffer). A
+    // null entry ends the list.
     void cat(std::initializer_list<const strng*> parts);
     // Bytes from start on, at most count (negative: to the end).
     strng* substr(long start, long count) const;
@@ -27,6 +29,8 @@ public:
     void trim();
 
 private:
+    strng(const char* text, size_t length);  // copies length bytes
+
     char* buf;
 };
 
