@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "countedVertex.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+namespace {
+
+using testing::counts;
+using testing::countedVertex;
+
+struct comparison {
+    counts a, b;
+    int expected;
+};
+
+struct fixedCase {
+    const char* name;
+    competitionFunction f;
+    std::vector<comparison> comparisons;
+};
+
+// For every function each criterion gets a case in which it is the one that
+// decides, plus cases where counts the function ignores must not matter.
+const std::vector<fixedCase>& fixedCases() {
+    static const std::vector<fixedCase> cases = {
+        {"fairly_good", fairly_good,
+         {{{.RR = 2}, {.WR = 1}, -1},
+          {{.RR = 3, .WR = 2}, {.RR = 1, .WR = 4}, +1},  // equal RR + WR: WR + WW + RN decides
+          {{.RR = 1, .RN = 1}, {.RR = 1, .WW = 1}, -1},
+          {{.RW = 5, .WN = 5}, {}, 0}}},
+        {"even_better", even_better,
+         {{{.RR = 2}, {.WR = 1}, -1},
+          {{.RR = 1, .RN = 1}, {.WR = 1}, -1},
+          {{.RR = 1, .WW = 1}, {.RR = 1}, -1},
+          {{.RW = 5, .WN = 5}, {}, 0}}},
+        {"affiksFEW3", affiksFEW3,
+         {{{.RN = 2}, {.RR = 1}, -1},
+          {{.RR = 1}, {.RN = 1}, -1},
+          {{.WR = 1}, {.RR = 1}, -1},
+          {{.RW = 5, .WN = 5}, {}, 0}}},
+        {"affiksFEW2", affiksFEW2,
+         {{{.RR = 1}, {.WR = 1}, -1},
+          {{.RR = 1}, {.WR = 2}, +1},
+          {{.WW = 1}, {}, -1},
+          {{.RW = 5, .WN = 5}, {}, 0}}},
+        {"fixNA", fixNA,
+         {{{.WN = 1}, {.RR = 5}, -1},
+          {{.RR = 1, .WN = 1}, {.WN = 1}, -1},
+          {{.WR = 1}, {.RR = 1, .WN = 1}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"fruit", fruit,
+         {{{.WR = 1}, {.RN = 9}, -1},
+          {{.RN = 1}, {.WN = 1}, -1},
+          {{.WN = 1}, {}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"ice", ice,
+         {{{.RN = 2}, {.RR = 1}, -1},
+          {{.RR = 1}, {.RN = 1}, -1},
+          {{.WN = 1}, {}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"pisang", pisang,
+         {{{.RR = 1}, {.WN = 3}, -1},
+          {{.WN = 1}, {}, -1},
+          {{.RN = 1}, {.WN = 1}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"kiwi", kiwi,
+         {{{.WR = 1}, {.RN = 5}, -1},
+          {{.WN = 1}, {}, -1},
+          {{.RN = 1}, {.WN = 1}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"carrot", carrot,
+         {{{.RR = 1}, {.RN = 3}, -1},
+          {{.RR = 1}, {.RN = 4}, +1},
+          {{.WR = 1}, {.RR = 1}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0},
+          // 4 * RR does not fit in 32 bits here
+          {{.RR = 600000000}, {.RN = 1}, -1}}},
+        {"peen", peen,
+         {{{.RR = 1}, {.RN = 2}, -1},
+          {{.RR = 1}, {.RN = 3}, +1},
+          {{.WN = 1}, {}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"beet", beet,
+         {{{.RR = 1}, {.RN = 1}, -1},
+          {{.RR = 1}, {.RN = 2}, +1},
+          {{.WR = 1}, {.RR = 1}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"sugar", sugar,
+         {{{.RR = 1}, {.WR = 1}, -1},
+          {{.RR = 1}, {.WR = 2}, +1},
+          {{.WN = 1}, {}, -1},
+          {{.RW = 5, .WW = 5}, {}, 0}}},
+        {"affiksFEW2org", affiksFEW2org,
+         {{{}, {.RW = 1}, -1},  // decided by a negative sum
+          {{.RR = 1}, {.WR = 1}, +1},
+          {{.WN = 1}, {}, +1},
+          {{.RN = 1}, {}, -1},
+          {{.WW = 5}, {}, 0}}},
+        {"honey", honey,
+         {{{.RR = 1}, {.WR = 1}, -1},
+          {{.RR = 1}, {.WR = 2}, +1},
+          {{.RW = 1, .WW = 1, .RN = 1, .WN = 1}, {}, 0}}},
+        {"koud", koud,
+         {{{}, {.RW = 1}, -1},  // decided by a negative sum
+          {{.WW = 6}, {.WR = 1}, +1},
+          {{.RW = 1, .WR = 1}, {.WW = 1}, +1},
+          {{.RW = 1, .WR = 6}, {.RR = 40, .WW = 31}, +1},  // equal first two, RR - WW decides
+          {{.RR = 1}, {}, -1},
+          {{.RN = 5, .WN = 5}, {}, 0}}},
+    };
+    return cases;
+}
+
+TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
+    for (const fixedCase& fc : fixedCases()) {
+        for (const comparison& c : fc.comparisons) {
+            auto a = countedVertex(c.a), b = countedVertex(c.b);
+            EXPECT_EQ(fc.f(*a, *b), c.expected) << fc.name;
+            // Without a regime switch the order is antisymmetric.
+            EXPECT_EQ(fc.f(*b, *a), -c.expected) << fc.name << " reversed";
+        }
+    }
+}
+
+TEST(FixedCompetition, IdenticalCountsAreUndecidedByEveryFunction) {
+    auto a = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
+    auto b = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
+    for (int i = 1; i <= 17; ++i) EXPECT_EQ(competitionFunctions[i].function(*a, *b), 0) << competitionFunctions[i].name;
+}
+
+TEST(FixedCompetition, AffiksFEWRegimeIsChosenByTheFirstArgument) {
+    // a sums to 2: even_better, where b's RR + WR wins; b sums to 6:
+    // affiksFEW3, where a's RR + WR + RN wins. Both calls prefer the second.
+    auto a = countedVertex({.RN = 2});
+    auto b = countedVertex({.RR = 1, .WN = 5});
+    EXPECT_EQ(affiksFEW(*a, *b), +1);
+    EXPECT_EQ(affiksFEW(*b, *a), +1);
+
+    // The boundary: a sum of 3 already compares as affiksFEW3.
+    auto three = countedVertex({.RN = 3});
+    auto one = countedVertex({.RR = 1});
+    EXPECT_EQ(affiksFEW(*three, *one), -1);
+    auto two = countedVertex({.RN = 1, .WN = 1});
+    EXPECT_EQ(affiksFEW(*two, *one), +1);
+}
+
+class WeightedCompetition : public ::testing::Test {
+protected:
+    void setWeights(std::initializer_list<int32_t> w) {
+        std::memset(competitionWeights, 0, sizeof competitionWeights);
+        int k = 0;
+        for (int32_t x : w) competitionWeights[k++] = x;
+    }
+    void expectDecisions(int r0, int r1, int r2, int none) {
+        EXPECT_EQ(rowDecisions[0], r0);
+        EXPECT_EQ(rowDecisions[1], r1);
+        EXPECT_EQ(rowDecisions[2], r2);
+        EXPECT_EQ(rowDecisions[3], none);
+    }
+};
+
+TEST_F(WeightedCompetition, ParmsScoresRowsInOrderAndCountsTheDecidingRow) {
+    setWeights({1, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, -1, 0});
+    auto a = countedVertex({.RR = 1, .WR = 1});
+    auto b = countedVertex({.RR = 1, .WR = 2});
+    auto c = countedVertex({.RR = 1, .RW = 1, .WR = 2});
+    EXPECT_EQ(parms(*a, *b), +1);  // row 0 ties, row 1 prefers b
+    EXPECT_EQ(parms(*b, *a), -1);
+    EXPECT_EQ(parms(*b, *c), -1);  // rows 0 and 1 tie, row 2 penalises RW
+    expectDecisions(0, 2, 1, 0);
+
+    auto d = countedVertex({.RR = 1, .WR = 2, .WW = 7});  // differs only where no weight is
+    EXPECT_EQ(parms(*b, *d), 0);
+    expectDecisions(0, 2, 1, 1);
+}
+
+TEST_F(WeightedCompetition, ParmsWithEqualCountsTouchesNoCounter) {
+    setWeights({1, 1, 1, 1});
+    auto a = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .RN = 1});
+    auto b = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .WN = 8});
+    EXPECT_EQ(parms(*a, *b), 0);
+    expectDecisions(0, 0, 0, 0);
+}
+
+TEST_F(WeightedCompetition, ParmsWithBandOffsetTwelveTriesNoRow) {
+    setWeights({1, 1, 1, 1, /**/ 1, 1, 1, 1, /**/ 1, 1, 1, 1});
+    bandOffset = 12;
+    auto a = countedVertex({.RR = 5});
+    auto b = countedVertex({.WR = 1});
+    EXPECT_EQ(parms(*a, *b), 0);
+    expectDecisions(0, 0, 0, 1);
+}
+
+TEST_F(WeightedCompetition, ParmsStartsAtTheLaterOfBandOffsetAndMinparmsoff) {
+    auto a = countedVertex({.RR = 1});
+    auto b = countedVertex({.WR = 1});
+
+    // Row 0 all zero and minparmsoff 4: row 1 decides even with bandOffset 0.
+    setWeights({0, 0, 0, 0, /**/ 0, 1, 0, 0});
+    minparmsoff = 4;
+    bandOffset = 0;
+    EXPECT_EQ(parms(*a, *b), +1);
+    expectDecisions(0, 1, 0, 0);
+
+    // A non-zero row 0 is skipped all the same.
+    setWeights({9, 0, 0, 0, /**/ 0, 1, 0, 0});
+    EXPECT_EQ(parms(*a, *b), +1);
+    expectDecisions(0, 2, 0, 0);
+
+    // bandOffset later than minparmsoff wins.
+    setWeights({9, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 1, 0, 0, 0});
+    bandOffset = 8;
+    EXPECT_EQ(parms(*a, *b), -1);
+    expectDecisions(0, 2, 1, 0);
+}
+
+TEST_F(WeightedCompetition, ScoresDoNotWrapAroundAt32Bits) {
+    // 1068 * 3,000,000 is above 2^31; a 32-bit score would turn negative.
+    setWeights({0, 1068, 0, 0});
+    auto a = countedVertex({.WR = 3000000});
+    auto b = countedVertex({.WR = 1});
+    EXPECT_EQ(parms(*a, *b), -1);
+    weightCount = 4;
+    EXPECT_EQ(comp_parms0_off(*a, *b), -1);
+}
+
+TEST_F(WeightedCompetition, Parms0OffUsesOnlyTheWeightsInForceAndNoCounter) {
+    setWeights({1, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, 1, 0});
+    auto a = countedVertex({.RR = 1, .RW = 1});
+    auto b = countedVertex({.RR = 1});
+    weightCount = 8;  // row 2 would prefer a, but is not in force
+    EXPECT_EQ(comp_parms0_off(*a, *b), 0);
+    weightCount = 12;
+    EXPECT_EQ(comp_parms0_off(*a, *b), -1);
+    EXPECT_EQ(comp_parms0_off(*b, *a), +1);
+
+    auto c = countedVertex({.WR = 1});
+    EXPECT_EQ(comp_parms0_off(*b, *c), -1);  // row 0 decides
+    minparmsoff = 4;
+    EXPECT_EQ(comp_parms0_off(*b, *c), +1);  // row 0 skipped, row 1 decides
+    bandOffset = 8;
+    EXPECT_EQ(comp_parms0_off(*b, *c), 0);   // only row 2, which ties
+    expectDecisions(0, 0, 0, 0);
+}
+
+}  // namespace
+}  // namespace brantle
