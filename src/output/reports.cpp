@@ -1,6 +1,7 @@
 #include "output/reports.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "data/trainingPair.h"
@@ -13,8 +14,12 @@ reportCounters reportCount;
 
 namespace {
 
+// At most length bytes of text, ending early at a NUL byte like "%.*s".
 void writeBytes(const char* text, uint64_t length, FILE* file) {
-    if (text && length > 0) std::fwrite(text, 1, length, file);
+    if (!text || length == 0) return;
+    const void* nul = std::memchr(text, '\0', length);
+    if (nul) length = static_cast<uint64_t>(static_cast<const char*>(nul) - text);
+    std::fwrite(text, 1, length, file);
 }
 
 // "full form TAB lemma TAB" followed by mark and a line feed.
