@@ -13,7 +13,9 @@ struct vertexPointer {
     uint8_t flags;
 };
 
-// Node allocation from a pool of small records; VertexPointerCount follows.
+// Node allocation from a pool of small records. newVertexPointer raises
+// VertexPointerCount by one, deleteVertexPointer lowers it by one (null is
+// ignored). Neither touches the vertex's counts.
 vertexPointer* newVertexPointer(vertex* v, vertexPointer* next, uint8_t flags);
 void deleteVertexPointer(vertexPointer* p);
 

@@ -1,0 +1,284 @@
+#include "rules/apply.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/settings.h"
+#include "data/trainingPair.h"
+#include "unicode/utf8.h"
+
+namespace brantle {
+
+namespace {
+
+// The character at p: its code point (0 at the end of the text) and its
+// length in bytes. In UTF-8 mode this is the reading of firstCodePoint,
+// which also gives up UTF-8 mode at an invalid sequence; otherwise a byte.
+inline int32_t readChar(const char* p, size_t& length) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b < 0x80 || !textIsUTF8) {
+        length = b != 0;
+        return b;
+    }
+    const char* q = p;
+    const int32_t c = decodeUTF8(q, textIsUTF8);
+    length = static_cast<size_t>(q - p);
+    return c;
+}
+
+inline void fit(std::vector<char>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+}
+
+bool noMatch(ruleOutput& out) {
+    out.lemma[0] = '\0';
+    out.lemmaLength = 0;
+    out.mask[0] = '\0';
+    out.maskLength = 0;
+    return false;
+}
+
+// Appends n bytes to the lemma under construction, growing it if needed.
+struct lemmaWriter {
+    ruleOutput& out;
+    char* data;
+    size_t length = 0;
+
+    void put(const char* from, size_t n) {
+        if (length + n + 1 > out.lemma.size()) {
+            out.lemma.resize(std::max(out.lemma.size() * 2, length + n + 1));
+            data = out.lemma.data();
+        }
+        std::memcpy(data + length, from, n);
+        length += n;
+    }
+};
+
+}  // namespace
+
+ruleOutput& sharedRuleOutput() {
+    static ruleOutput shared;
+    return shared;
+}
+
+bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out) {
+    const char* p = rule.pattern();
+    const char* r = rule.replacement();
+    if (*p == '\0') p = r = "^:$";
+
+    if (wordLength > 0) {
+        if (const void* nul = std::memchr(word, '\0', wordLength))
+            wordLength = static_cast<size_t>(static_cast<const char*>(nul) - word);
+    }
+
+    // The framed word "^" word "$": anchors are matched as ordinary characters.
+    fit(out.frame, wordLength + 3);
+    char* const frame = out.frame.data();
+    frame[0] = '^';
+    if (wordLength > 0) std::memcpy(frame + 1, word, wordLength);
+    frame[wordLength + 1] = '$';
+    frame[wordLength + 2] = '\0';
+    const char* const frameEnd = frame + wordLength + 2;
+
+    // One mask entry per character of the frame plus one after it; wildcards
+    // copy at most the frame into the lemma, literals at most the replacement.
+    fit(out.mask, wordLength + 4);
+    fit(out.lemma, wordLength + 16);
+    char* const mask = out.mask.data();
+    size_t m = 0;  // mask entry of the current frame character
+    lemmaWriter lemma{out, out.lemma.data()};
+
+    const char* s = frame;
+    size_t lp, ls, lr;
+    int32_t cp = readChar(p, lp);
+    int32_t cs = readChar(s, ls);
+    int32_t cr = readChar(r, lr);
+    for (;;) {
+        if (cp == 0) {
+            if (cr == 0) break;
+            return noMatch(out);
+        }
+        if (cr == 0) return noMatch(out);
+        if (cp == cs) {
+            // A literal segment: the replacement's literal text up to its next
+            // wildcard goes out, and the pattern must agree with the word up to
+            // the pattern's next wildcard. The '#' written after the last
+            // character is overwritten if a wildcard follows.
+            mask[m] = '#';
+            const char* e = r;
+            while (*e != ':' && *e != '\0') ++e;
+            lemma.put(r, static_cast<size_t>(e - r));
+            r = e;
+            do {
+                mask[++m] = '#';
+                p += lp;
+                s += ls;
+                cp = readChar(p, lp);
+                cs = readChar(s, ls);
+            } while (cp != 0 && cp != ':' && cp == cs);
+            cr = readChar(r, lr);
+            if (cp != cr) return noMatch(out);
+        } else {
+            if (cr != ':' || cp != ':') return noMatch(out);
+            ++p;
+            ++r;
+            // The wildcard takes the shortest stretch before the first
+            // occurrence of the pattern's next segment; no backtracking.
+            const char* e = p;
+            while (*e != ':' && *e != '\0') ++e;
+            const size_t at = std::string_view(s, static_cast<size_t>(frameEnd - s))
+                                  .find(std::string_view(p, static_cast<size_t>(e - p)));
+            if (at == std::string_view::npos) return noMatch(out);
+            lemma.put(s, at);
+            const char* const stop = s + at;
+            if (!textIsUTF8) {
+                std::memset(mask + m, '=', at);
+                m += at;
+                s = stop;
+            } else {
+                while (s < stop) {
+                    size_t l;
+                    readChar(s, l);
+                    mask[m++] = '=';
+                    s += std::min(l, static_cast<size_t>(stop - s));
+                }
+            }
+            cp = readChar(p, lp);
+            cs = readChar(s, ls);
+            cr = readChar(r, lr);
+        }
+    }
+
+    // The mask loses the entries of '^' and of the final '$' (and the one
+    // after it); the lemma loses the replacement's '^' and '$'.
+    const size_t maskLength = m >= 2 ? m - 2 : 0;
+    std::memmove(mask, mask + 1, maskLength);
+    mask[maskLength] = '\0';
+    out.maskLength = maskLength;
+
+    char* const text = out.lemma.data();
+    size_t length = lemma.length;
+    text[length] = '\0';
+    size_t first = 0;
+    if (length > 0) readChar(text, first);
+    length -= std::min(first, length);
+    if (length > 0) --length;
+    std::memmove(text, text + first, length);
+    text[length] = '\0';
+    out.lemmaLength = length;
+
+    if (suffixonly) {
+        // Only the end of a word may change: literal marks after the first
+        // stretch that a wildcard took.
+        size_t k = 0;
+        while (k < maskLength && mask[k] == '=') ++k;
+        std::memset(mask + k, '#', maskLength - k);
+    }
+    return true;
+}
+
+judgement judgePair(const rulePair& rule, trainingPair& pair) {
+    pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+    ruleOutput& out = sharedRuleOutput();
+    if (!applyRule(rule, pair.word, pair.wordLength, out)) return judgement::notApplicable;
+    const size_t n = pair.lemmaLength;
+    if (out.lemmaLength == n && (n == 0 || std::memcmp(out.lemma.data(), pair.lemma, n) == 0)) {
+        pair.flags |= trainingPair::right;
+        return judgement::right;
+    }
+    pair.flags |= trainingPair::wrong;
+    return judgement::wrong;
+}
+
+void patternSegments::push(std::string_view segment) {
+    if (count_ < inlineCapacity)
+        inline_[count_] = segment;
+    else
+        more_.push_back(segment);
+    ++count_;
+}
+
+void patternSegments::clear() {
+    more_.clear();
+    count_ = 0;
+}
+
+void splitSegments(const char* pattern, patternSegments& out) {
+    out.clear();
+    const char* start = pattern;
+    for (const char* c = pattern;; ++c) {
+        if (*c == ':' || *c == '\0') {
+            out.push(std::string_view(start, static_cast<size_t>(c - start)));
+            if (*c == '\0') return;
+            start = c + 1;
+        }
+    }
+}
+
+bool compatibleEnds(const patternSegments& a, const patternSegments& b) {
+    const std::string_view aFirst = a[0];
+    const std::string_view bFirst = b[0];
+    if (aFirst.size() > 1 && aFirst[0] == '^' && !bFirst.empty() && bFirst[0] == '^') {
+        const size_t n = std::min(aFirst.size(), bFirst.size());
+        for (size_t i = 1; i < n; ++i)
+            if (aFirst[i] != bFirst[i]) return false;
+    }
+    if (a.size() == 1 && b.size() == 1) return true;
+    const std::string_view aLast = a.back();
+    const std::string_view bLast = b.back();
+    if (aLast.empty() || aLast.back() != '$' || bLast.empty() || bLast.back() != '$') return true;
+    const size_t n = std::min(aLast.size(), bLast.size()) - 1;  // characters before the '$'
+    for (size_t i = 0; i < n; ++i)
+        if (aLast[aLast.size() - 2 - i] != bLast[bLast.size() - 2 - i]) return false;
+    return true;
+}
+
+namespace {
+
+// True when the segments of inner occur in order within those of outer.
+// Each is searched from just after the previous find, moving on to the start
+// of outer's next segment when it is not in the current one. Anchored
+// segments can therefore only be found at the anchored ends of outer.
+bool segmentsOccurIn(const patternSegments& inner, const patternSegments& outer) {
+    size_t j = 0;
+    size_t from = 0;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const std::string_view wanted = inner[i];
+        for (;;) {
+            if (j >= outer.size()) return false;
+            const std::string_view segment = outer[j];
+            const size_t at = segment.find(wanted, from);
+            if (at != std::string_view::npos) {
+                from = at + wanted.size();
+                if (from == segment.size()) {
+                    ++j;
+                    from = 0;
+                }
+                break;
+            }
+            ++j;
+            from = 0;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int comparePatterns(const char* a, const char* b) {
+    patternSegments as;
+    patternSegments bs;
+    splitSegments(a, as);
+    splitSegments(b, bs);
+    if (!compatibleEnds(as, bs)) return 4;
+    const bool bInA = segmentsOccurIn(bs, as);
+    const bool aInB = segmentsOccurIn(as, bs);
+    if (bInA && aInB) return 1;
+    if (bInA) return 2;
+    if (aInB) return 0;
+    return 3;
+}
+
+int comparePatterns(char* a, char* b) { return comparePatterns(static_cast<const char*>(a), static_cast<const char*>(b)); }
+
+}  // namespace brantle
