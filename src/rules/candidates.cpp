@@ -229,13 +229,26 @@ void convert(ruleTemplate& t, const boundaryMark& m) {
     t.lemmaMarks[m.lemma] = '#';
 }
 
-void insert(hash& store, const shortRulePair& s) {
+void propose(candidateSink& sink, const shortRulePair& s) {
     const fullRulePair f(s);
-    bool isNew = false;
-    store.getVertex(f, isNew);
+    sink.take(f);
 }
 
-int specialiseText(const pairText& text, size_t lemmaLength, hash& store, const ruleTemplate& t,
+// Hands every candidate to the store; whether the store already held it
+// makes no difference to the extraction.
+class storeSink final : public candidateSink {
+public:
+    explicit storeSink(hash& store) : store_(store) {}
+    void take(const fullRulePair& candidate) override {
+        bool isNew = false;
+        store_.getVertex(candidate, isNew);
+    }
+
+private:
+    hash& store_;
+};
+
+int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
                    const rulePair* parentRule, int first) {
     templateInUse counted;
     const ruleTemplate own = t;
@@ -248,7 +261,7 @@ int specialiseText(const pairText& text, size_t lemmaLength, hash& store, const 
         shortRulePair s;
         buildShortRulePair(text, converted, s);
         if (validCandidate(s, text, lemmaLength, parentRule)) {
-            insert(store, s);
+            propose(sink, s);
             ++found;
         }
     }
@@ -259,7 +272,7 @@ int specialiseText(const pairText& text, size_t lemmaLength, hash& store, const 
         ruleTemplate converted = own;
         convert(converted, marks[k - 1]);
         const int next = k < static_cast<size_t>(INT_MAX) ? static_cast<int>(k) + 1 : INT_MAX;
-        found += specialiseText(text, lemmaLength, store, converted, parentRule, next);
+        found += specialiseText(text, lemmaLength, sink, converted, parentRule, next);
     }
     return found;
 }
@@ -356,12 +369,23 @@ std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t) {
     return marks;
 }
 
-int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first) {
+int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
+               int first) {
     const pairText text(pair);
-    return specialiseText(text, lemmaLengthOf(pair), store, t, parentRule, first);
+    return specialiseText(text, lemmaLengthOf(pair), sink, t, parentRule, first);
+}
+
+int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first) {
+    storeSink sink(store);
+    return specialise(pair, sink, t, parentRule, first);
 }
 
 void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight) {
+    storeSink sink(store);
+    proposeCandidates(pair, sink, parentRule, pairIsRight);
+}
+
+void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* parentRule, bool pairIsRight) {
     templateInUse counted;
     const pairText text(pair);
     const size_t lemmaLength = lemmaLengthOf(pair);
@@ -371,10 +395,10 @@ void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bo
     shortRulePair s;
     buildShortRulePair(text, t, s);
     if (validCandidate(s, text, lemmaLength, parentRule)) {
-        insert(store, s);
+        propose(sink, s);
         return;
     }
-    const int n = specialiseText(text, lemmaLength, store, t, parentRule, 1);
+    const int n = specialiseText(text, lemmaLength, sink, t, parentRule, 1);
     if (n == 0 && !pairIsRight) {
         std::fprintf(stderr, "Cannot construct rule for trainingpair ");
         std::fprintf(stderr, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,

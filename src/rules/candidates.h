@@ -14,6 +14,19 @@ class hash;
 // into store, in the fixed order that later decides ties.
 void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight);
 
+// Receives the candidates of a pair one by one, in the order of proposal.
+class candidateSink {
+public:
+    virtual void take(const fullRulePair& candidate) = 0;
+
+protected:
+    ~candidateSink() = default;
+};
+
+// What addCandidates does, with the candidates going to sink instead of a
+// store (the message for a wrong pair without candidates included).
+void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* parentRule, bool pairIsRight);
+
 // Marks the characters that the full form and the lemma have in common
 // (longest common runs, leftmost first); t is overwritten.
 void alignPair(const trainingPair& pair, ruleTemplate& t);
@@ -29,6 +42,8 @@ bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const ru
 // Inserts the valid rules made by turning boundary marks of t into literals,
 // from the first-th boundary mark on; returns how many valid rules it met.
 int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first);
+int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
+               int first);
 
 // A common character at the edge of a common stretch: its position in the
 // word marks and in the lemma marks.
