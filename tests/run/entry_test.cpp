@@ -1,0 +1,380 @@
+#include "run/entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "run/options.h"
+#include "run/support.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+namespace {
+
+using testing_support::argumentList;
+using testing_support::tempFolder;
+
+competitionFunction functionNamed(const char* name) {
+    for (const competitionEntry& entry : competitionFunctions)
+        if (std::strcmp(entry.name, name) == 0) return entry.function;
+    return nullptr;
+}
+
+void forgetRunWideSettings() {
+    verbose = false;
+    suffixonly = false;
+    extraName = nullptr;
+    comp = nullptr;
+}
+
+struct settled {
+    bool goOn;
+    int exitCode;
+    std::string printed;
+};
+
+settled settle(const std::vector<std::string>& arguments, options& opts, runSettings& settings) {
+    forgetRunWideSettings();
+    argumentList list(arguments);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parseOptions(opts, list.argc(), list.argv()), optionsGoOn);
+    int exitCode = -100;
+    bool goOn = settleRun(opts, settings, exitCode);
+    return {goOn, exitCode, testing::internal::GetCapturedStdout()};
+}
+
+std::string orAbsent(const char* text) { return text ? text : "<absent>"; }
+
+TEST(Cutoff, FirstCharacterOnly) {
+    EXPECT_EQ(cutoffFromText(nullptr), -1);
+    EXPECT_EQ(cutoffFromText(""), -1);
+    EXPECT_EQ(cutoffFromText("x"), -1);
+    EXPECT_EQ(cutoffFromText("-1"), -1);
+    EXPECT_EQ(cutoffFromText("0"), 0);
+    EXPECT_EQ(cutoffFromText("9"), 9);
+    EXPECT_EQ(cutoffFromText("10"), 1);
+    EXPECT_EQ(cutoffFromText("2x"), 2);
+}
+
+struct settingsCase {
+    std::vector<std::string> arguments;
+    bool suffixonly;
+    const char* extraName;
+    const char* besttxt;
+    int32_t cutoff;
+    const char* columns;
+    const char* parmstxt;
+    bool computeParms;
+    const char* function;  // the entry comp must hold afterwards
+};
+
+TEST(Settle, RunWideSettingsFromTheOptions) {
+    const settingsCase cases[] = {
+        {{"-i", "w", "-e", "en", "-s", "-f", "14", "-c", "2"}, true, "en_suffix",
+         "best_en_suffix.txt", 2, "123", nullptr, false, "sugar"},
+        {{"-i", "w", "-e", "en_suffix", "-f", "sugar"}, true, "en_suffix", "best_en_suffix.txt", -1,
+         "123", nullptr, false, "sugar"},
+        {{"-i", "w", "-e", "en_suffix", "-s", "-f", "14"}, true, "en_suffix", "best_en_suffix.txt",
+         -1, "123", nullptr, false, "sugar"},
+        {{"-i", "w", "-e", "da_suffix_x", "-f", "1"}, true, "da_suffix_x", "best_da_suffix_x.txt",
+         -1, "123", nullptr, false, "fairly_good"},
+        {{"-i", "w", "-s", "-f", "1"}, true, "xx_suffix", "best_xx_suffix.txt", -1, "123", nullptr,
+         false, "fairly_good"},
+        {{"-i", "w", "-e", "", "-s", "-f", "1"}, true, "_suffix", "best__suffix.txt", -1, "123",
+         nullptr, false, "fairly_good"},
+        {{"-i", "w", "-f", "1"}, false, nullptr, "best_.txt", -1, "123", nullptr, false,
+         "fairly_good"},
+        {{"-i", "w", "-e", "en", "-s-", "-f", "17", "-c", "x"}, false, "en", "best_en.txt", -1,
+         "123", nullptr, false, "koud"},
+        {{"-i", "w", "-f", "1", "-c", "10", "-B", "b.txt", "-n", "213"}, false, nullptr, "b.txt", 1,
+         "213", nullptr, false, "fairly_good"},
+        {{"-i", "w", "-f", "3", "-P", "p.txt"}, false, nullptr, "best_.txt", -1, "123", "p.txt",
+         false, "affiksFEW3"},
+        // the parameter search: with -p, -f0 or -f parms
+        {{"-i", "w", "-p", "-f", "3", "-P", "p.txt"}, false, nullptr, "best_.txt", -1, "123",
+         "p.txt", true, "parms"},
+        {{"-i", "w", "-p", "-e", "nl"}, false, "nl", "best_nl.txt", -1, "123", "parms.txt", true,
+         "parms"},
+        {{"-i", "w", "-f0"}, false, nullptr, "best_.txt", -1, "123", nullptr, true, "parms"},
+        {{"-i", "w", "-f", "parms", "-c", "0"}, false, nullptr, "best_.txt", 0, "123", nullptr, true,
+         "parms"},
+    };
+    for (const settingsCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += "«" + a + "» ";
+        options opts;
+        runSettings settings;
+        settled outcome = settle(c.arguments, opts, settings);
+        EXPECT_TRUE(outcome.goOn) << shown << outcome.printed;
+        EXPECT_EQ(outcome.exitCode, 0) << shown;
+        EXPECT_EQ(suffixonly, c.suffixonly) << shown;
+        EXPECT_EQ(orAbsent(extraName), orAbsent(c.extraName)) << shown;
+        EXPECT_EQ(orAbsent(settings.besttxt), orAbsent(c.besttxt)) << shown;
+        EXPECT_EQ(orAbsent(opts.besttxt), orAbsent(c.besttxt)) << shown;
+        EXPECT_EQ(settings.cutoff, c.cutoff) << shown;
+        EXPECT_EQ(orAbsent(settings.columns), orAbsent(c.columns)) << shown;
+        EXPECT_EQ(orAbsent(settings.parmstxt), orAbsent(c.parmstxt)) << shown;
+        EXPECT_EQ(settings.computeParms, c.computeParms) << shown;
+        EXPECT_EQ(comp, functionNamed(c.function)) << shown;
+        EXPECT_FALSE(verbose) << shown;
+        releaseOptions(opts);
+    }
+}
+
+TEST(Settle, ComputeParmsWithAFunctionIsRefused) {
+    options opts;
+    runSettings settings;
+    settled outcome = settle({"-i", "w", "-p", "-f", "3"}, opts, settings);
+    EXPECT_FALSE(outcome.goOn);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.printed, "Option -p should not be set if option -f is set.\n");
+    EXPECT_EQ(comp, nullptr);  // stopped before any function was chosen
+    releaseOptions(opts);
+}
+
+TEST(Settle, VerbosePrintsTheSettings) {
+    {
+        options opts;
+        runSettings settings;
+        settled outcome =
+            settle({"-v", "-p", "-i", "w.txt", "-e", "en", "-c", "3", "-o", "out.lem", "-n", "213"},
+                   opts, settings);
+        ASSERT_TRUE(outcome.goOn);
+        EXPECT_TRUE(verbose);
+        EXPECT_EQ(outcome.printed.rfind("options.computeParms == true\n", 0), 0u);
+        const std::string block =
+            "Wordlist:w.txt\ncutoff:3\nflex rules:out.lem\nextra name suffix:en\n"
+            "columns:213 (1=word,2=lemma,3=other)\ncompetition function:parms\n"
+            "parmstxt parms.txt\nbesttxt best_en.txt\n";
+        ASSERT_GE(outcome.printed.size(), block.size());
+        EXPECT_EQ(outcome.printed.substr(outcome.printed.size() - block.size()), block);
+        releaseOptions(opts);
+    }
+    {
+        options opts;
+        runSettings settings;
+        settled outcome = settle({"-v", "-i", "w.txt", "-f", "fruit"}, opts, settings);
+        ASSERT_TRUE(outcome.goOn);
+        const std::string block =
+            "Wordlist:w.txt\ncutoff:-1\nflex rules:automatically generated names\n"
+            "columns:123 (1=word,2=lemma,3=other)\ncompetition function:fruit\nbesttxt best_.txt\n";
+        ASSERT_GE(outcome.printed.size(), block.size());
+        EXPECT_EQ(outcome.printed.substr(outcome.printed.size() - block.size()), block);
+        releaseOptions(opts);
+    }
+    {
+        options opts;
+        runSettings settings;
+        settled outcome = settle({"-i", "w.txt", "-f", "fruit"}, opts, settings);
+        ASSERT_TRUE(outcome.goOn);
+        EXPECT_EQ(outcome.printed.find("Wordlist:"), std::string::npos);
+        releaseOptions(opts);
+    }
+}
+
+// ---- the executable ----
+
+struct runResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+    double seconds;
+};
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+class Executable : public ::testing::Test {
+protected:
+    tempFolder folder;
+
+    // Runs brantle in the folder; input is a shell command whose output
+    // becomes the standard input (empty: /dev/null).
+    runResult run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        std::string command = shellQuoted(BRANTLE_BINARY);
+        for (const std::string& a : arguments) command += " " + shellQuoted(a);
+        command += " >out.txt 2>err.txt";
+        std::string timed = "s=$(date +%s%N); " + command + "; rc=$?; e=$(date +%s%N); "
+                            "echo $(( (e - s) / 1000000 )) >ms.txt; exit $rc";
+        std::string line = "cd " + shellQuoted(folder.path()) + " && ";
+        if (input.empty())
+            line += "{ " + timed + "; } </dev/null";
+        else
+            line += "( " + input + " ) | { " + timed + "; }";
+        int status = std::system(line.c_str());
+        runResult result{-1000, folder.read("out.txt"), folder.read("err.txt"), 0};
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        result.seconds = std::atof(folder.read("ms.txt").c_str()) / 1000.0;
+        return result;
+    }
+
+    std::string captured(void (*print)()) {
+        testing::internal::CaptureStdout();
+        print();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    void writeWordList() { folder.write("words.txt", "walked\twalk\nworked\twork\nwalks\twalk\n"); }
+};
+
+TEST_F(Executable, NoArgumentsPointsToTheHelp) {
+    runResult result = run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, std::string(BRANTLE_BINARY) + " -h for usage\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Executable, HelpAndLicenceTextsEndWithExitCodeZero) {
+    std::string help = captured(printHelp);
+    std::string warranty = captured(printNoWarranty);
+    std::string liability = captured(printLimitationOfLiability);
+    struct textCase {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const textCase cases[] = {
+        {{"-h"}, help},
+        {{"-w"}, warranty},
+        {{"-r"}, liability},
+        {{"-h", "-w"}, help + warranty},
+        {{"-i", "words.txt", "-f", "3", "-r"}, liability},
+    };
+    for (const textCase& c : cases) {
+        runResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << c.arguments[0];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_EQ(result.err, "") << c.arguments[0];
+    }
+}
+
+// Paragraphs 11 and 12 as the system's copy of the licence has them.
+TEST_F(Executable, LicenceParagraphsMatchTheInstalledLicence) {
+    std::ifstream licence("/usr/share/common-licenses/GPL-2");
+    if (!licence) GTEST_SKIP() << "no /usr/share/common-licenses/GPL-2 on this machine";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(licence, line);) lines.push_back(line);
+    auto paragraph = [&](const std::string& start) {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(start, 0) != 0) continue;
+            for (size_t j = i; j < i + 9 && j < lines.size(); ++j) text += lines[j] + "\n";
+            break;
+        }
+        return text;
+    };
+    std::string eleven = paragraph("  11. BECAUSE");
+    std::string twelve = paragraph("  12. IN NO EVENT");
+    ASSERT_FALSE(eleven.empty());
+    ASSERT_FALSE(twelve.empty());
+    EXPECT_EQ(run({"-w"}).out, eleven);
+    EXPECT_EQ(run({"-r"}).out, twelve);
+}
+
+TEST_F(Executable, FaultyOptionFilesEndWithExitCodeOne) {
+    folder.write("argument.txt", "-i words.txt\n-w please\n");
+    folder.write("letter.txt", "-i words.txt\n-");
+    folder.write("outer.txt", "-f 3\n-@argument.txt\n");
+    struct faultCase {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const faultCase cases[] = {
+        {{"-@argument.txt", "-h"},
+         "Option argument please provided for option letter w that doesn't use it on line 2 in "
+         "option file \"argument.txt\"\n"},
+        {{"-@", "letter.txt"}, "Missing option letter on line 2 in option file \"letter.txt\"\n"},
+        {{"-@outer.txt"}, "Option argument please provided for option letter w that doesn't use "
+                          "it on line 2 in option file \"argument.txt\"\n"},
+    };
+    for (const faultCase& c : cases) {
+        runResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.arguments[0];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_EQ(result.err, "") << c.arguments[0];
+    }
+}
+
+TEST_F(Executable, EarlyChecksGiveTheirStreamAndExitCode) {
+    writeWordList();
+    folder.write("self.txt", "-@self.txt\n-c 2\n");
+    struct failureCase {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const failureCase cases[] = {
+        {{"-c", "2"}, 2, "", "No training data (-i option)\n"},
+        {{"-@self.txt"}, 2, "Option file self.txt is already being read\n",
+         "No training data (-i option)\n"},
+        {{"-@missing.txt", "-f", "3"}, 2, "Cannot open option file missing.txt\n",
+         "No training data (-i option)\n"},
+        {{"-i", "words.txt"}, 2, "", "No competition function defined (-f option)\n"},
+        {{"-i", "words.txt", "-p", "-f", "3"}, 1,
+         "Option -p should not be set if option -f is set.\n", ""},
+    };
+    for (const failureCase& c : cases) {
+        runResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0];
+    }
+    // the unknown name is reported after the attempt to choose it
+    runResult result = run({"-i", "words.txt", "-f", "99"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Unknown competition function 99\n");
+    EXPECT_EQ(result.out.find("Wordlist:"), std::string::npos);
+}
+
+TEST_F(Executable, FatalChecksWaitForACharacter) {
+    writeWordList();
+    const std::vector<std::string> failing[] = {
+        {"-c", "2"},
+        {"-i", "words.txt"},
+        {"-i", "words.txt", "-f", "nonesuch"},
+    };
+    for (const std::vector<std::string>& arguments : failing) {
+        runResult result = run(arguments, "sleep 0.6; echo x");
+        EXPECT_EQ(result.exitCode, 2) << arguments.back();
+        EXPECT_GE(result.seconds, 0.5) << arguments.back();
+    }
+}
+
+TEST_F(Executable, VerboseRunPrintsItsSettings) {
+    writeWordList();
+    runResult result = run({"-v", "-i", "words.txt", "-e", "en", "-s", "-f", "14", "-c", "2"});
+    const std::string block =
+        "Wordlist:words.txt\ncutoff:2\nflex rules:automatically generated names\n"
+        "extra name suffix:en_suffix\ncolumns:123 (1=word,2=lemma,3=other)\n"
+        "competition function:14\nbesttxt best_en_suffix.txt\n";
+    EXPECT_NE(result.out.find(block), std::string::npos) << result.out;
+}
+
+TEST_F(Executable, VerboseRunWithOneArgumentWaitsBeforeItsLastLine) {
+    writeWordList();
+    folder.write("opts.txt", "-v\n-i words.txt\n-f 14\n");
+    runResult result = run({"-@opts.txt"}, "sleep 0.6; echo x");
+    EXPECT_GE(result.seconds, 0.5);
+    EXPECT_NE(result.out.find("Wordlist:words.txt\n"), std::string::npos) << result.out;
+    const std::string last = "\nSIMIL OK\n";
+    ASSERT_GE(result.out.size(), last.size()) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
+}
+
+}  // namespace
+}  // namespace brantle
