@@ -6,6 +6,7 @@
 
 #include "base/counters.h"
 #include "base/settings.h"
+#include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "rules/rulePair.h"
 #include "unicode/utf8.h"
@@ -228,6 +229,63 @@ TEST(ApplyRule, InvalidUtf8SwitchesToSingleBytes) {
     ASSERT_TRUE(textIsUTF8);
     EXPECT_EQ(apply("^:\xE9$", "^:e$", "caf\xE9"), "cafe|===#");
     EXPECT_FALSE(textIsUTF8);
+}
+
+TEST(JudgePair, RightWrongOrNotApplicable) {
+    // Texts point into a line, as they do into a word list; nothing is NUL-terminated.
+    const char line[] = "walked\twalkers\n";
+    trainingPair pair;
+    pair.word = line;
+    pair.wordLength = 6;
+    pair.lemma = line + 7;
+    pair.matchMask = "######";
+    pair.hasMatchMask = true;
+    const uint32_t rightOrWrong = trainingPair::right | trainingPair::wrong;
+    const uint32_t kept = trainingPair::ambiguous | trainingPair::pending;
+
+    struct row {
+        const char* pattern;
+        const char* replacement;
+        uint64_t lemmaLength;
+        judgement expected;
+    };
+    const row rows[] = {
+        {"^:ed$", "^:$", 4, judgement::right},          // walk
+        {"^:ed$", "^:er$", 6, judgement::right},        // walker
+        {"^:ed$", "^:ers$", 7, judgement::right},       // walkers
+        {"^:ed$", "^:$", 5, judgement::wrong},          // walk is a prefix of walke
+        {"^:ed$", "^:er$", 4, judgement::wrong},        // walk is a prefix of walker
+        {"^:$", "^:$", 4, judgement::wrong},
+        {"^:ing$", "^:$", 4, judgement::notApplicable},
+    };
+    for (const row& r : rows) {
+        pair.lemmaLength = r.lemmaLength;
+        pair.flags = rightOrWrong | kept;
+        fullRulePair rule(r.pattern, r.replacement);
+        EXPECT_EQ(judgePair(rule, pair), r.expected) << r.pattern << " / " << r.replacement;
+        uint32_t wanted = 0;
+        if (r.expected == judgement::right) wanted = trainingPair::right;
+        if (r.expected == judgement::wrong) wanted = trainingPair::wrong;
+        EXPECT_EQ(pair.flags, wanted | kept) << r.pattern << " / " << r.replacement;
+        EXPECT_EQ(pair.matchMask, "######");
+    }
+    fullRulePair rule("^:ed$", "^:$");
+    judgePair(rule, pair);
+    EXPECT_STREQ(sharedRuleOutput().lemma.data(), "walk");
+    EXPECT_STREQ(sharedRuleOutput().mask.data(), "====##");
+}
+
+TEST(JudgePair, EmptyLemma) {
+    trainingPair pair;
+    pair.word = "ed";
+    pair.wordLength = 2;
+    pair.lemma = "";
+    pair.lemmaLength = 0;
+    fullRulePair strip("^:ed$", "^:$");
+    fullRulePair identity;
+    EXPECT_EQ(judgePair(strip, pair), judgement::right);
+    EXPECT_EQ(judgePair(identity, pair), judgement::wrong);
+    EXPECT_EQ(pair.flags, static_cast<uint32_t>(trainingPair::wrong));
 }
 
 TEST(ComparePatterns, GeneralityOfPatterns) {

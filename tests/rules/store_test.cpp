@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/counters.h"
+#include "rules/rulePair.h"
+#include "rules/store.h"
+
+namespace brantle {
+namespace {
+
+// The vertices of a store in its iteration order, as "pattern/replacement".
+std::vector<std::string> contents(const hash& store) {
+    std::vector<std::string> all;
+    for (int32_t i = 0; i < store.size(); ++i)
+        for (const vertex* v = store.bucketHead(i); v; v = v->next)
+            all.push_back(std::string(v->pattern()) + "/" + v->replacement());
+    return all;
+}
+
+// A rule with a given pattern and the replacement "r", stored as is.
+class textRule : public rulePair {
+public:
+    explicit textRule(const char* p) : p_(p) {}
+    const char* pattern() const override { return p_; }
+    const char* replacement() const override { return "r"; }
+
+private:
+    const char* p_;
+};
+
+vertex* get(hash& store, const char* pattern, const char* replacement, bool& isNew) {
+    fullRulePair rule(pattern, replacement);
+    return store.getVertex(rule, isNew);
+}
+
+TEST(HashKey, RotatesAndSignExtends) {
+    EXPECT_EQ(hashKey(""), 0u);
+    EXPECT_EQ(hashKey("a"), 0x61u);
+    EXPECT_EQ(hashKey("ab"), (0x61u << 1) ^ 0x62u);
+    EXPECT_EQ(hashKey("\xE9"), 0xFFFFFFE9u);
+    EXPECT_EQ(hashKey("a\xE9"), 0xC2u ^ 0xFFFFFFE9u);
+    EXPECT_EQ(hashKey("\xE9" "a"), 0xFFFFFFD3u ^ 0x61u);  // the top bit comes round to bit 0
+}
+
+TEST(NextPrime, WheelTrialDivision) {
+    const uint32_t cases[][2] = {{0, 2},       {1, 2},       {2, 2},       {3, 3},       {4, 5},
+                                 {6, 7},       {10, 11},     {25, 29},     {49, 53},     {121, 127},
+                                 {169, 173},   {289, 293},   {1000, 1009}, {1700, 1709}, {2878, 2879},
+                                 {7919, 7919}, {1018081, 1018091}, {2147483647, 2147483647}};
+    for (const auto& c : cases) EXPECT_EQ(nextPrime(c[0]), c[1]) << c[0];
+}
+
+TEST(Store, SizesAreNextPrimes) {
+    hash node(1000);
+    hash pass(10);
+    EXPECT_EQ(node.size(), 1009);
+    EXPECT_EQ(pass.size(), 11);
+    EXPECT_EQ(HashCount, 2);
+}
+
+TEST(Store, SameRuleTwiceGivesOneVertex) {
+    hash store(1000);
+    bool isNew = false;
+    vertex* first = get(store, "ed$", "$", isNew);
+    EXPECT_TRUE(isNew);
+    EXPECT_STREQ(first->pattern(), "^:ed$");
+    EXPECT_STREQ(first->replacement(), "^:$");
+    EXPECT_EQ(first->owner, &store);
+    EXPECT_EQ(first->refCount, 0);
+    vertex* second = get(store, "^:ed$", "^:$", isNew);
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(VertexCount, 1);
+    EXPECT_EQ(StrngCount, 2);
+    EXPECT_EQ(RulePairCount, 1);  // the temporary rules are gone
+}
+
+TEST(Store, SamePatternOtherReplacementSharesTheChain) {
+    hash store(1000);
+    bool isNew = false;
+    vertex* a = get(store, "^:ed$", "^:$", isNew);
+    vertex* b = get(store, "^:ed$", "^:e$", isNew);
+    EXPECT_TRUE(isNew);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->hook, b->hook);
+    EXPECT_EQ(*b->hook, b);  // the newest is at the head
+    EXPECT_EQ(b->next, a);
+    EXPECT_EQ(a->next, nullptr);
+    EXPECT_EQ(store.bucketHead(static_cast<int32_t>(hashKey("^:ed$") % 1009u)), b);
+    EXPECT_EQ(get(store, "^:ed$", "^:$", isNew), a);
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(store.count(), 2);
+}
+
+TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
+    hash store(1000);
+    bool isNew = false;
+    auto rule = [](int i) { return "^:" + std::to_string(i) + "$"; };
+    for (int i = 0; i < 1020; ++i) {
+        get(store, rule(i).c_str(), "^:$", isNew);
+        ASSERT_TRUE(isNew);
+        ASSERT_EQ(store.size(), 1009) << i;
+    }
+    // 1020 held: the next lookup grows the store first, also when it finds.
+    vertex* v = get(store, rule(7).c_str(), "^:$", isNew);
+    EXPECT_FALSE(isNew);
+    EXPECT_STREQ(v->pattern(), "^:7$");
+    EXPECT_EQ(store.size(), 1709);
+    EXPECT_EQ(store.count(), 1020);
+
+    for (int i = 1020; i < 1727; ++i) {
+        get(store, rule(i).c_str(), "^:$", isNew);
+        ASSERT_EQ(store.size(), 1709) << i;
+    }
+    get(store, rule(5000).c_str(), "^:$", isNew);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(store.size(), 2879);
+    EXPECT_EQ(store.count(), 1728);
+    EXPECT_EQ(contents(store).size(), 1728u);
+
+    // Every vertex sits in the bucket of its pattern, hooked to that slot.
+    for (int32_t i = 0; i < store.size(); ++i)
+        for (vertex* w = store.bucketHead(i); w; w = w->next) {
+            ASSERT_EQ(hashKey(w->pattern()) % 2879u, static_cast<uint32_t>(i));
+            ASSERT_EQ(*w->hook, store.bucketHead(i));
+        }
+    // Unlinking goes through the new hooks.
+    releaseVertex(v);
+    EXPECT_EQ(store.count(), 1727);
+    get(store, rule(7).c_str(), "^:$", isNew);
+    EXPECT_TRUE(isNew);
+}
+
+TEST(Store, RehashRelinksFromTheLastBucketDownAndPushesAtTheHead) {
+    // One-letter patterns have the letter as key. Two buckets: h (104) in
+    // bucket 0, a (97) and o (111) in bucket 1. After growing to seven
+    // buckets all three share bucket 6.
+    hash store(2);
+    ASSERT_EQ(store.size(), 2);
+    bool isNew = false;
+    for (const char* p : {"h", "a", "o"}) store.getVertex(textRule(p), isNew);
+    EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "o/r", "a/r"}));
+    store.getVertex(textRule("a"), isNew);
+    EXPECT_FALSE(isNew);
+    ASSERT_EQ(store.size(), 7);
+    EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "a/r", "o/r"}));
+}
+
+TEST(Store, ReleaseUnlinksAtTheLastReference) {
+    hash store(11);
+    bool isNew = false;
+    vertex* a = get(store, "^:ed$", "^:$", isNew);
+    vertex* b = get(store, "^:ed$", "^:e$", isNew);
+    vertex* c = get(store, "^:ed$", "^:er$", isNew);
+    a->refCount = b->refCount = c->refCount = 1;
+    ++b->refCount;
+    releaseVertex(b);
+    EXPECT_EQ(VertexCount, 3);
+    releaseVertex(b);  // from the middle of the chain
+    EXPECT_EQ(VertexCount, 2);
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:er$", "^:ed$/^:$"}));
+    releaseVertex(c);  // the head
+    EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:$"}));
+    releaseVertex(a);
+    EXPECT_TRUE(contents(store).empty());
+    EXPECT_EQ(VertexCount, 0);
+    EXPECT_EQ(StrngCount, 0);
+    EXPECT_EQ(RulePairCount, 0);
+
+    // The store is still usable afterwards.
+    vertex* again = get(store, "^:ed$", "^:$", isNew);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(contents(store).size(), 1u);
+    again->refCount = 1;
+    releaseVertex(again);
+}
+
+TEST(Store, ReferencedVerticesOutliveTheStore) {
+    bool isNew = false;
+    auto* store = new hash(1000);
+    vertex* kept = get(*store, "^:ed$", "^:$", isNew);
+    get(*store, "^:ing$", "^:$", isNew);  // never referenced
+    kept->refCount = 2;
+    delete store;
+    EXPECT_EQ(HashCount, 0);
+    EXPECT_EQ(VertexCount, 1);  // the unreferenced one went with the store
+    EXPECT_EQ(kept->owner, nullptr);
+    EXPECT_STREQ(kept->pattern(), "^:ed$");
+    releaseVertex(kept);
+    EXPECT_EQ(VertexCount, 1);
+    releaseVertex(kept);  // without touching the freed buckets
+    EXPECT_EQ(VertexCount, 0);
+    EXPECT_EQ(StrngCount, 0);
+    EXPECT_EQ(RulePairCount, 0);
+}
+
+}  // namespace
+}  // namespace brantle

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "base/counters.h"
+#include "data/trainingPair.h"
+#include "rules/rulePair.h"
+#include "rules/store.h"
+#include "rules/vertexPointer.h"
+
+namespace brantle {
+namespace {
+
+TEST(VertexPointer, CountedAndRecycled) {
+    // More nodes than one block holds, all distinct while alive.
+    std::vector<vertexPointer*> nodes;
+    std::set<vertexPointer*> distinct;
+    vertexPointer* head = nullptr;
+    for (int i = 0; i < 20000; ++i) {
+        head = newVertexPointer(nullptr, head, static_cast<uint8_t>(i % 4));
+        nodes.push_back(head);
+        distinct.insert(head);
+    }
+    EXPECT_EQ(VertexPointerCount, 20000);
+    EXPECT_EQ(distinct.size(), 20000u);
+    EXPECT_EQ(nodes[5]->next, nodes[4]);
+    EXPECT_EQ(nodes[5]->flags, 1);
+
+    vertexPointer* const sixth = nodes[6];
+    for (int i = 0; i < 20000; i += 2) deleteVertexPointer(nodes[i]);
+    EXPECT_EQ(VertexPointerCount, 10000);
+    // Freed records come back before new ones are carved; the live ones keep their contents.
+    std::set<vertexPointer*> freed;
+    for (int i = 0; i < 20000; i += 2) freed.insert(nodes[i]);
+    for (int i = 0; i < 10000; ++i) {
+        vertexPointer* p = newVertexPointer(nullptr, nullptr, 3);
+        EXPECT_EQ(freed.count(p), 1u);
+        nodes[static_cast<size_t>(2 * i)] = p;
+    }
+    EXPECT_EQ(nodes[7]->next, sixth);
+    EXPECT_EQ(nodes[7]->flags, 3);
+    for (vertexPointer* p : nodes) deleteVertexPointer(p);
+    EXPECT_EQ(VertexPointerCount, 0);
+    deleteVertexPointer(nullptr);
+    EXPECT_EQ(VertexPointerCount, 0);
+}
+
+TEST(VertexPointer, RemovingAPairsNodesGivesItsCountsBack) {
+    hash store(11);
+    bool isNew = false;
+    fullRulePair rule("ed$", "$");
+    vertex* v = store.getVertex(rule, isNew);
+    v->RR = v->RW = v->WR = v->WW = 5;
+    v->RN = v->WN = 5;
+
+    trainingPair pair;
+    using vp = vertexPointer;
+    for (uint8_t flags : {uint8_t(vp::wasRight | vp::candidateRight), uint8_t(vp::wasRight), uint8_t(vp::candidateRight),
+                          uint8_t(0), uint8_t(0)})
+        pair.vertexPointers = newVertexPointer(v, pair.vertexPointers, flags);
+    EXPECT_EQ(VertexPointerCount, 5);
+    removeVertexPointers(pair);
+    EXPECT_EQ(pair.vertexPointers, nullptr);
+    EXPECT_EQ(VertexPointerCount, 0);
+    EXPECT_EQ(v->RR, 4);
+    EXPECT_EQ(v->RW, 4);
+    EXPECT_EQ(v->WR, 4);
+    EXPECT_EQ(v->WW, 3);
+    EXPECT_EQ(v->RN, 5);
+    EXPECT_EQ(v->WN, 5);
+
+    keepVertexCounts = false;
+    pair.vertexPointers = newVertexPointer(v, nullptr, vp::wasRight | vp::candidateRight);
+    removeVertexPointers(pair);
+    EXPECT_EQ(v->RR, 4);
+    EXPECT_EQ(VertexPointerCount, 0);
+    keepVertexCounts = true;
+}
+
+}  // namespace
+}  // namespace brantle
