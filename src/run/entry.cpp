@@ -33,8 +33,8 @@ void startWithKoud() {
 
 // A fatal start-up message on the standard error, then a wait for one
 // character so that a console window stays open.
-void failAndWait(const char* message, const char* text) {
-    std::fprintf(stderr, message, orNull(text));
+void failAndWait(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
     waitForCharacter();
 }
 
@@ -49,7 +49,7 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
     verbose = opts.verbose;
 
     if (!opts.wordlistFile) {
-        failAndWait("No training data (-i option)\n", nullptr);
+        failAndWait("No training data (-i option)\n");
         exitCode = 2;
         return false;
     }
@@ -95,13 +95,13 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
         (void)setCompetitionFunction("parms", extraName, suffixonly, settings.computeParms, nullptr);
     } else {
         if (!opts.compfunc) {
-            failAndWait("No competition function defined (-f option)\n", nullptr);
+            failAndWait("No competition function defined (-f option)\n");
             exitCode = 2;
             return false;
         }
         if (!setCompetitionFunction(opts.compfunc, extraName, suffixonly, settings.computeParms,
                                     settings.parmstxt)) {
-            failAndWait("Unknown competition function %s\n", opts.compfunc);
+            failAndWait(std::string("Unknown competition function ") + opts.compfunc + "\n");
             exitCode = 2;
             return false;
         }
