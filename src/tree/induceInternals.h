@@ -1,0 +1,89 @@
+#pragma once
+// The pieces of the rule tree induction, exposed so that they can be tested
+// one by one. The program itself only calls buildTree (tree/induce.h).
+#include <cstdint>
+#include <vector>
+
+namespace brantle {
+
+class hash;
+class vertex;
+struct ruleNode;
+struct trainingPair;
+
+// Candidate array lengths at which comp moves on to a later weight row. Fixed
+// when a node's candidates are counted, from M = max(16, initial count):
+// q2 = sqrt(M), q1 = sqrt(sqrt(M)), q3 = q1 * q2, each truncated.
+struct bandLimits {
+    int q1;
+    int q2;
+    int q3;
+};
+bandLimits computeBandLimits(int32_t candidateCount);
+
+// The weight row offset (0, 4, 8 or 12) for an array of lastN candidates,
+// chosen ones included: fewer candidates, later row.
+int32_t bandOffsetFor(long lastN, const bandLimits& q);
+
+// How many pairs from the head of each list a candidate is counted on; -1 is
+// no limit.
+struct countLimits {
+    long wrongLimit = -1;
+    long rightLimit = -1;
+    bool bounded() const { return wrongLimit >= 0; }
+};
+
+// The limits for a node whose two lists hold more than threshold pairs in all:
+// each list gets its proportional share of threshold, the wrong list's share
+// rounded up so that a non-empty wrong list always has a pair counted, the
+// right list the rest.
+countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold);
+
+// Judges every pair of list under node's rule and appends it, in order, to the
+// not-applicable, wrong or right list; each tail points at the null link that
+// ends its list and is advanced. Pairs the rule applies to get its match mask.
+void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
+               trainingPair**& wrongTail, trainingPair**& rightTail);
+
+// A wrong list split by markReadings. Both lists hold their pairs in the
+// reverse of the order met; aLast is the last pair of a (null when a is empty).
+struct markedReadings {
+    trainingPair* a = nullptr;  // readings with a right sibling: set aside
+    trainingPair* aLast = nullptr;
+    trainingPair* b = nullptr;  // readings that still need a rule
+};
+markedReadings markReadings(trainingPair* list);
+
+// Counts v on the first wrongLimit pairs of wrongList and the first rightLimit
+// pairs of rightList (-1: all), linking v to each pair it counts in RR, RW, WR
+// or WW.
+void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
+                    long rightLimit);
+
+// Counts candidates[first..] afresh on the whole of both lists, after a
+// bounded count: the links of those pairs are dropped first, so that each pair
+// ends linked once to every candidate that counts it.
+void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
+                      trainingPair* rightList);
+
+// One selection pass: the best of candidates[first..] under comp ends at
+// index first; equally ranked candidates keep their order in front.
+void selectCandidate(std::vector<vertex*>& candidates, long first);
+
+// Releases the untested candidates that apply to no pair left (RR, WR, RW and
+// WW all 0); the last entry moves into each freed slot and is examined only on
+// a later call. Returns the number removed.
+long removeInapplicable(std::vector<vertex*>& candidates, long first);
+
+// Reports that no untested candidate is left for the pairs of wrongList and
+// ends the program with exit status -1.
+[[noreturn]] void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
+                                         const trainingPair* wrongList);
+
+// Grows the subtree of n from the parent's two lists; n keeps the pairs its
+// rule gets right, its children take those it gets wrong.
+void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold);
+
+ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold);
+
+}  // namespace brantle

@@ -1,0 +1,175 @@
+#pragma once
+// Training pairs made from a word list text the way a pass makes them, and a
+// pass-like owner that frees tree, pairs and store in the pass's order.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/counters.h"
+#include "data/trainingPair.h"
+#include "data/wordList.h"
+#include "rules/apply.h"
+#include "rules/store.h"
+#include "tree/comp/comp.h"
+#include "tree/induce.h"
+#include "tree/induceInternals.h"
+#include "tree/ruleNode.h"
+
+namespace brantle::testing {
+
+// classifyPairs writes allFile.txt into the current directory: every test
+// that makes pairs works in a scratch directory of its own (each test runs in
+// a process of its own).
+inline void enterScratchDirectory() {
+    static bool entered = false;
+    if (entered) return;
+    char name[] = "/tmp/brantle-induce-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    ASSERT_EQ(chdir(name), 0);
+    entered = true;
+}
+
+inline competitionFunction competitionNamed(const char* name) {
+    for (const competitionEntry& e : competitionFunctions)
+        if (std::strcmp(e.name, name) == 0) return e.function;
+    ADD_FAILURE() << "no competition function " << name;
+    return nullptr;
+}
+
+inline std::string pairText(const trainingPair& p) {
+    return std::string(p.word, p.wordLength) + "\t" +
+           std::string(p.lemma ? p.lemma : "", p.lemmaLength);
+}
+
+inline std::vector<std::string> listTexts(const trainingPair* p) {
+    std::vector<std::string> texts;
+    for (; p != nullptr; p = p->next) texts.push_back(pairText(*p));
+    return texts;
+}
+
+inline std::string ruleText(const ruleNode& n) {
+    return std::string(n.rule->pattern()) + "\t" + n.rule->replacement();
+}
+
+inline std::vector<const ruleNode*> childrenOf(const ruleNode& n) {
+    std::vector<const ruleNode*> children;
+    for (const ruleNode* c = n.firstChild; c != nullptr; c = c->nextSibling) children.push_back(c);
+    return children;
+}
+
+// One pass's pairs, candidate store and tree. The word list text is read
+// through a file as the program reads it.
+class inductionPass {
+public:
+    explicit inductionPass(const std::string& text, const char* columns = "123") {
+        enterScratchDirectory();
+        {
+            FILE* f = std::fopen("words.txt", "wb");
+            EXPECT_NE(f, nullptr);
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        words = readWordList("words.txt");
+        loadPairs(columns);
+    }
+    struct fromFile {};
+    inductionPass(fromFile, const char* path, const char* columns = "123") {
+        enterScratchDirectory();
+        words = readWordList(path);
+        loadPairs(columns);
+    }
+    inductionPass(const inductionPass&) = delete;
+    inductionPass& operator=(const inductionPass&) = delete;
+    ~inductionPass() { destroy(); }
+
+    ruleNode* build(int32_t threshold = boundedCountingThreshold) {
+        root = threshold == boundedCountingThreshold ? buildTree(*store, trainingList)
+                                                     : buildTree(*store, trainingList, threshold);
+        trainingList = nullptr;  // the pairs now belong to the tree's lists
+        return root;
+    }
+
+    // The pass's clean-up order: tree; pairs with their (partly dangling)
+    // links while keepVertexCounts is off; then the store.
+    void destroy() {
+        if (root != nullptr) {
+            destroySubtree(root);
+            delete root;
+            root = nullptr;
+        }
+        keepVertexCounts = false;
+        pairs.pairs.reset();
+        keepVertexCounts = true;
+        store.reset();
+    }
+
+    // The pair with this full form and lemma.
+    trainingPair& pair(const std::string& word, const std::string& lemma) {
+        for (int32_t i = 0; i < pairs.count; ++i)
+            if (pairText(pairs.pairs[i]) == word + "\t" + lemma) return pairs.pairs[i];
+        ADD_FAILURE() << "no pair " << word << " " << lemma;
+        std::abort();
+    }
+
+    std::unique_ptr<wordList> words;
+    pairArray pairs;
+    trainingPair* trainingList = nullptr;
+    std::unique_ptr<hash> store = std::make_unique<hash>(10);
+    ruleNode* root = nullptr;
+
+private:
+    void loadPairs(const char* columns) {
+        pairs = makePairs(*words, columns);
+        classifyPairs(pairs.pairs.get(), pairs.count, nullptr);
+        trainingPair** tail = &trainingList;
+        for (int32_t i = 0; i < pairs.count; ++i) {
+            trainingPair& p = pairs.pairs[i];
+            if (!p.trainable()) continue;
+            *tail = &p;
+            tail = &p.next;
+        }
+        *tail = nullptr;
+    }
+};
+
+// What a finished tree must hold: every pair in a node's list is lemmatised
+// right by that node's rule, no pair is in two lists, and a trainable pair in
+// no list is a reading set aside for a right sibling.
+inline void expectSoundTree(const ruleNode& root, const inductionPass& pass) {
+    std::set<const trainingPair*> seen;
+    ruleOutput out;
+    std::vector<const ruleNode*> stack{&root};
+    while (!stack.empty()) {
+        const ruleNode* n = stack.back();
+        stack.pop_back();
+        for (const ruleNode* c : childrenOf(*n)) stack.push_back(c);
+        for (const trainingPair* p = n->pairs; p != nullptr; p = p->next) {
+            EXPECT_TRUE(seen.insert(p).second) << pairText(*p) << " in two lists";
+            const bool applies = applyRule(*n->rule, p->word, p->wordLength, out);
+            EXPECT_TRUE(applies && out.lemmaLength == p->lemmaLength &&
+                        std::memcmp(out.lemma.data(), p->lemma, p->lemmaLength) == 0)
+                << pairText(*p) << " under " << ruleText(*n);
+        }
+    }
+    for (int32_t i = 0; i < pass.pairs.count; ++i) {
+        const trainingPair& p = pass.pairs.pairs[i];
+        if (!p.trainable() || seen.count(&p) != 0) continue;
+        EXPECT_EQ(p.flags & (trainingPair::siblingRight | trainingPair::pending),
+                  trainingPair::siblingRight | trainingPair::pending)
+            << pairText(p) << " is in no list";
+    }
+}
+
+inline void expectCountersAtZero() {
+    for (const InstanceCounter& c : instanceCounters) EXPECT_EQ(*c.value, 0) << c.label;
+}
+
+}  // namespace brantle::testing

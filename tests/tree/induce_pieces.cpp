@@ -1,0 +1,323 @@
+// The parts of the induction one by one: weight bands, count limits, sorting
+// and counting pairs, readings set aside, the selection and the removal of
+// candidates that apply to nothing any more.
+#include <gtest/gtest.h>
+
+#include "induceFixture.h"
+#include "rules/vertexPointer.h"
+
+namespace brantle {
+namespace {
+
+using testing::competitionNamed;
+using testing::inductionPass;
+using testing::listTexts;
+using strings = std::vector<std::string>;
+
+TEST(induceBands, limitsFromTheInitialCandidateCount) {
+    struct row {
+        int32_t n0;
+        int q1, q2, q3;
+    };
+    for (const row& r : {row{1000, 5, 31, 177}, row{100, 3, 10, 31}, row{5, 2, 4, 8},
+                         row{0, 2, 4, 8}, row{16, 2, 4, 8}, row{17, 2, 4, 8}}) {
+        const bandLimits q = computeBandLimits(r.n0);
+        EXPECT_EQ(q.q1, r.q1) << r.n0;
+        EXPECT_EQ(q.q2, r.q2) << r.n0;
+        EXPECT_EQ(q.q3, r.q3) << r.n0;
+    }
+}
+
+TEST(induceBands, offsetFollowsTheArrayLength) {
+    struct row {
+        int32_t n0;
+        long lastN;
+        int32_t offset;
+    };
+    const row rows[] = {
+        {100, 100, 0}, {100, 31, 0}, {100, 30, 4}, {100, 10, 4}, {100, 9, 8},
+        {100, 3, 8},   {100, 2, 12}, {100, 1, 12}, {5, 8, 0},    {5, 7, 4},
+        {5, 4, 4},     {5, 3, 8},    {5, 2, 8},    {5, 1, 12},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(bandOffsetFor(r.lastN, computeBandLimits(r.n0)), r.offset)
+            << "N0 " << r.n0 << " lastN " << r.lastN;
+}
+
+TEST(induceBoundedCounting, limitsShareTheThresholdBetweenTheLists) {
+    struct row {
+        long wrong, right;
+        int32_t threshold;
+        long wrongLimit, rightLimit;
+    };
+    const row rows[] = {
+        {3, 1, 4, -1, -1},                 // exactly the threshold: no bound
+        {0, 4, 4, -1, -1},
+        {3, 2, 4, 3, 1},                   // 3 * 4 / 5 = 2.4, rounded up
+        {2, 3, 4, 2, 2},                   // 1.6 -> 2
+        {0, 5, 4, 0, 4},
+        {10, 0, 4, 4, 0},
+        {1, 1000000, 1000000, 1, 999999},  // a lone wrong pair is still counted
+        {500000, 1500000, 1000000, 250000, 750000},
+    };
+    for (const row& r : rows) {
+        const countLimits l = boundedLimits(r.wrong, r.right, r.threshold);
+        EXPECT_EQ(l.wrongLimit, r.wrongLimit) << r.wrong << " " << r.right;
+        EXPECT_EQ(l.rightLimit, r.rightLimit) << r.wrong << " " << r.right;
+        EXPECT_EQ(l.bounded(), r.wrongLimit >= 0);
+    }
+}
+
+// A pass's pairs without a tree, and rules made in the pass's store.
+class inducePieces : public ::testing::Test {
+protected:
+    inducePieces()
+        : pass("walked\twalk\njumped\tjumped\ncat\tcat\nplayed\tplays\nfed\tf\n"
+               "dog\tdog\nzed\tz\nzed\tzed\n") {}
+
+    vertex* rule(const char* pattern, const char* replacement) {
+        bool isNew = false;
+        return pass.store->getVertex(fullRulePair(pattern, replacement), isNew);
+    }
+    trainingPair& p(const char* word, const char* lemma) { return pass.pair(word, lemma); }
+
+    // Links the pairs into one list in the order given.
+    static trainingPair* chain(std::initializer_list<trainingPair*> pairs) {
+        trainingPair* head = nullptr;
+        trainingPair** tail = &head;
+        for (trainingPair* q : pairs) {
+            *tail = q;
+            tail = &q->next;
+        }
+        *tail = nullptr;
+        return head;
+    }
+    static std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
+        std::vector<uint8_t> flags;
+        for (const vertexPointer* l = pair.vertexPointers; l != nullptr; l = l->next)
+            if (l->v == v) flags.push_back(l->flags);
+        return flags;
+    }
+
+    inductionPass pass;
+};
+
+TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
+    vertex* ed = rule("^:ed$", "^:$");
+    ruleNode node(ed);
+    trainingPair& cat = p("cat", "cat");
+    cat.matchMask = "===";
+    cat.hasMatchMask = true;
+    trainingPair& dog = p("dog", "dog");
+    trainingPair* notApplicable = &dog;  // lists that already hold a pair
+    trainingPair** naTail = &dog.next;
+    dog.next = nullptr;
+    trainingPair* wrong = nullptr;
+    trainingPair** wrongTail = &wrong;
+    trainingPair** rightTail = &node.pairs;
+
+    sortPairs(node, chain({&p("walked", "walk"), &p("jumped", "jumped"), &cat, &p("played", "plays"), &p("fed", "f")}),
+              naTail, wrongTail, rightTail);
+    EXPECT_EQ(listTexts(node.pairs), (strings{"walked\twalk", "fed\tf"}));
+    EXPECT_EQ(listTexts(wrong), (strings{"jumped\tjumped", "played\tplays"}));
+    EXPECT_EQ(listTexts(notApplicable), (strings{"dog\tdog", "cat\tcat"}));
+    EXPECT_EQ(rightTail, &p("fed", "f").next);
+    EXPECT_EQ(p("walked", "walk").matchMask, "====##");
+    EXPECT_TRUE(p("played", "plays").hasMatchMask);
+    EXPECT_EQ(p("played", "plays").matchMask, "====##");
+    EXPECT_EQ(cat.matchMask, "===");  // not applicable: the old mask stays
+    EXPECT_EQ(p("walked", "walk").flags & (trainingPair::right | trainingPair::wrong), trainingPair::right);
+    EXPECT_EQ(p("jumped", "jumped").flags & (trainingPair::right | trainingPair::wrong), trainingPair::wrong);
+    EXPECT_EQ(cat.flags & (trainingPair::right | trainingPair::wrong), 0u);
+    node.pairs = nullptr;
+    releaseVertex(node.rule);  // the node's reference
+}
+
+TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
+    vertex* ed = rule("^:ed$", "^:$");
+    trainingPair& zedWrong = p("zed", "z");    // right under ^:ed$ ("z")
+    trainingPair& zedRight = p("zed", "zed");  // its sibling: wrong under ^:ed$
+    zedRight.flags |= trainingPair::siblingRight;
+    trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat"), &zedWrong});
+    trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &zedRight});
+    ed->RN = 99;
+    const int32_t linksBefore = VertexPointerCount;
+    countCandidate(*ed, wrong, -1, right, -1);
+
+    EXPECT_EQ(ed->WR, 2);  // walked, zed/z
+    EXPECT_EQ(ed->WW, 1);  // played
+    EXPECT_EQ(ed->WN, 1);  // cat
+    EXPECT_EQ(ed->RR, 1);  // fed
+    EXPECT_EQ(ed->RW, 1);  // jumped; zed/zed has a right sibling and is not counted
+    EXPECT_EQ(ed->RN, 1);  // dog
+    EXPECT_EQ(VertexPointerCount - linksBefore, 5);
+    using vp = vertexPointer;
+    EXPECT_EQ(linkFlags(p("walked", "walk"), ed), (std::vector<uint8_t>{vp::candidateRight}));
+    EXPECT_EQ(linkFlags(p("played", "plays"), ed), (std::vector<uint8_t>{0}));
+    EXPECT_TRUE(linkFlags(p("cat", "cat"), ed).empty());
+    EXPECT_EQ(linkFlags(p("fed", "f"), ed), (std::vector<uint8_t>{vp::wasRight | vp::candidateRight}));
+    EXPECT_EQ(linkFlags(p("jumped", "jumped"), ed), (std::vector<uint8_t>{vp::wasRight}));
+    EXPECT_TRUE(linkFlags(zedRight, ed).empty());
+    EXPECT_TRUE(linkFlags(p("dog", "dog"), ed).empty());
+
+    // New links go in front of the old ones.
+    vertex* d = rule("^:d$", "^:$");
+    countCandidate(*d, wrong, -1, nullptr, -1);
+    EXPECT_EQ(p("walked", "walk").vertexPointers->v, d);
+    EXPECT_EQ(p("walked", "walk").vertexPointers->next->v, ed);
+
+    // Removing the links gives exactly the counts back.
+    removeVertexPointersOfList(wrong);
+    removeVertexPointersOfList(right);
+    EXPECT_EQ(ed->RR + ed->RW + ed->WR + ed->WW, 0);
+    EXPECT_EQ(d->RR + d->RW + d->WR + d->WW, 0);
+    EXPECT_EQ(VertexPointerCount, linksBefore);
+}
+
+TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
+    vertex* ed = rule("^:ed$", "^:$");
+    trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat")});
+    trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped")});
+    countCandidate(*ed, wrong, 2, right, 0);
+    EXPECT_EQ(ed->WR, 1);
+    EXPECT_EQ(ed->WW, 1);
+    EXPECT_EQ(ed->WN + ed->RR + ed->RW + ed->RN, 0);
+    EXPECT_EQ(p("cat", "cat").vertexPointers, nullptr);
+    EXPECT_EQ(p("fed", "f").vertexPointers, nullptr);
+    countCandidate(*ed, wrong, 0, right, 1);
+    EXPECT_EQ(ed->RR, 1);
+    EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
+}
+
+TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
+    vertex* chosen = rule("^:og$", "^:$");
+    vertex* ed = rule("^:ed$", "^:$");
+    vertex* d = rule("^:d$", "^:$");
+    std::vector<vertex*> candidates{chosen, ed, d};
+    trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("zed", "z")});
+    trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("cat", "cat")});
+    for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1);
+
+    recountUnbounded(candidates, 1, wrong, right);
+    for (trainingPair* list : {wrong, right})
+        for (trainingPair* q = list; q != nullptr; q = q->next)
+            for (vertex* v : {ed, d}) {
+                ruleOutput out;
+                const bool applies = applyRule(*v, q->word, q->wordLength, out);
+                EXPECT_EQ(linkFlags(*q, v).size(), applies ? 1u : 0u) << testing::pairText(*q) << " " << v->pattern();
+            }
+    EXPECT_EQ(ed->WR, 2);
+    EXPECT_EQ(ed->WW, 1);
+    EXPECT_EQ(ed->RR, 1);
+    EXPECT_EQ(ed->RW, 1);
+    EXPECT_EQ(ed->RN, 1);
+    EXPECT_EQ(VertexPointerCount, 10);  // ed: 5 pairs, d: the same 5
+    removeVertexPointersOfList(wrong);
+    removeVertexPointersOfList(right);
+    for (vertex* v : {ed, d}) EXPECT_EQ(v->RR | v->RW | v->WR | v->WW, 0) << v->pattern();
+}
+
+TEST_F(inducePieces, markReadingsSetsAsideReadingsWithARightSibling) {
+    // Rings: zed/z - zed/zed; p, q, r of "d"; "cat" and "dog" alone.
+    inductionPass rings("d\tp\nd\tq\nd\tr\nzed\tz\nzed\tzed\ncat\tcat\ndog\tdog\n");
+    trainingPair& dp = rings.pair("d", "p");
+    trainingPair& dq = rings.pair("d", "q");
+    trainingPair& dr = rings.pair("d", "r");
+    trainingPair& z = rings.pair("zed", "z");
+    trainingPair& zed = rings.pair("zed", "zed");
+    trainingPair& cat = rings.pair("cat", "cat");
+    ASSERT_EQ(dp.alternative, &dq);
+    ASSERT_EQ(dq.alternative, &dr);
+    dr.flags |= trainingPair::right | trainingPair::pending;  // found two steps round the ring
+    z.flags |= trainingPair::siblingRight;                    // stale: zed/zed is not right now
+    zed.flags |= trainingPair::wrong;
+    cat.flags |= trainingPair::wrong | trainingPair::siblingRight;  // alone: untouched
+
+    trainingPair* list = chain({&dp, &cat, &z, &dq});
+    const markedReadings m = markReadings(list);
+    EXPECT_EQ(listTexts(m.a), (strings{"d\tq", "d\tp"}));
+    EXPECT_EQ(m.aLast, &dp);
+    EXPECT_EQ(listTexts(m.b), (strings{"zed\tz", "cat\tcat"}));
+    const uint32_t setAside = trainingPair::siblingRight | trainingPair::pending;
+    EXPECT_EQ(dp.flags & setAside, setAside);
+    EXPECT_EQ(dq.flags & setAside, setAside);
+    EXPECT_EQ(dr.flags & trainingPair::pending, 0u);
+    EXPECT_EQ(z.flags & setAside, trainingPair::pending);
+    EXPECT_EQ(cat.flags, trainingPair::wrong | trainingPair::siblingRight);
+
+    const markedReadings none = markReadings(nullptr);
+    EXPECT_EQ(none.a, nullptr);
+    EXPECT_EQ(none.aLast, nullptr);
+    EXPECT_EQ(none.b, nullptr);
+}
+
+// Vertices with hand-set counts, held by a candidate array.
+class induceCandidates : public ::testing::Test {
+protected:
+    vertex* candidate(const char* pattern, int32_t wr, int32_t rr = 0) {
+        bool isNew = false;
+        vertex* v = store.getVertex(fullRulePair(pattern, "^:$"), isNew);
+        v->WR = wr;
+        v->RR = rr;
+        ++v->refCount;
+        return v;
+    }
+    ~induceCandidates() override {
+        for (vertex* v : held) releaseVertex(v);
+    }
+    hash store{1000};
+    std::vector<vertex*> held;
+};
+
+TEST_F(induceCandidates, selectionSwapsTheChallengerToTheFrontAndKeepsTiesInOrder) {
+    comp = competitionNamed("sugar");
+    vertex* a = candidate("^:a$", 1);
+    vertex* b = candidate("^:b$", 1);
+    vertex* c = candidate("^:c$", 3);
+    vertex* d = candidate("^:d$", 3);
+    std::vector<vertex*> array{a, b, c, d};
+    held = array;
+    selectCandidate(array, 0);
+    EXPECT_EQ(array, (std::vector<vertex*>{c, b, a, d}));
+    selectCandidate(array, 1);  // b and a tie: b stays in front, then d wins
+    EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
+    selectCandidate(array, 3);  // a single candidate left
+    EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
+}
+
+int challengerAlwaysFirst(const vertex&, const vertex&) { return 1; }
+
+TEST_F(induceCandidates, selectionAsksCompAboutTheCurrentBestFirst) {
+    comp = challengerAlwaysFirst;
+    vertex* a = candidate("^:a$", 0);
+    vertex* b = candidate("^:b$", 0);
+    vertex* c = candidate("^:c$", 0);
+    vertex* d = candidate("^:d$", 0);
+    std::vector<vertex*> array{a, b, c, d};
+    held = array;
+    selectCandidate(array, 0);
+    EXPECT_EQ(array, (std::vector<vertex*>{d, a, b, c}));
+}
+
+TEST_F(induceCandidates, removalFillsEachSlotWithTheLastEntry) {
+    vertex* chosen = candidate("^:c$", 0);  // index first: never examined
+    vertex* x = candidate("^:x$", 0);
+    vertex* y = candidate("^:y$", 0, 1);
+    vertex* z = candidate("^:z$", 0);
+    vertex* w = candidate("^:w$", 0);
+    x->RN = 5;  // counts without links do not keep a candidate
+    x->WN = 3;
+    std::vector<vertex*> array{chosen, x, y, z, w};
+    const int32_t vertices = VertexCount;
+    EXPECT_EQ(removeInapplicable(array, 0), 2);
+    EXPECT_EQ(array, (std::vector<vertex*>{chosen, w, y}));  // w moved in, not examined yet
+    EXPECT_EQ(VertexCount, vertices - 2);
+    EXPECT_EQ(store.count(), 3);
+    EXPECT_EQ(removeInapplicable(array, 0), 1);
+    EXPECT_EQ(array, (std::vector<vertex*>{chosen, y}));
+    EXPECT_EQ(removeInapplicable(array, 1), 0);  // nothing after the chosen ones
+    held = array;
+}
+
+}  // namespace
+}  // namespace brantle
