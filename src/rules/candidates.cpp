@@ -210,12 +210,7 @@ void buildShortRulePair(const pairText& text, const ruleTemplate& t, shortRulePa
 bool validCandidate(const shortRulePair& s, const pairText& text, size_t lemmaLength,
                     const rulePair* parentRule) {
     const fullRulePair f(s);
-    if (parentRule) {
-        // comparePatterns splits its arguments in place.
-        std::string a = f.pattern();
-        std::string b = parentRule->pattern();
-        if (comparePatterns(a.data(), b.data()) != 2) return false;
-    }
+    if (parentRule && comparePatterns(f.pattern(), parentRule->pattern()) != 2) return false;
     // Private buffers: the shared ones may still hold the judgement of the
     // node's own rule.
     static ruleOutput out;
