@@ -12,6 +12,7 @@
 namespace brantle {
 namespace {
 
+using testing::readFile;
 using compactRuleFileTest = testing::inTempDir;
 
 // Converts text into "out.lem" the way the rule file writer does: the text

@@ -10,6 +10,12 @@
 
 namespace brantle::testing {
 
+// The whole content of a file ("" when it cannot be read).
+inline std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Runs each test in a fresh temporary directory and removes it afterwards.
 class inTempDir : public ::testing::Test {
 protected:
@@ -23,11 +29,6 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
-    }
-
-    static std::string readFile(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path previous;

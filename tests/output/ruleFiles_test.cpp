@@ -1,0 +1,235 @@
+#include "output/ruleFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/counters.h"
+#include "base/strng.h"
+#include "output/tempDir.h"
+#include "output/treeFixture.h"
+
+namespace brantle {
+namespace {
+
+using testing::readFile;
+using testing::treeBuilder;
+using ruleTreeText = testing::inTempDir;
+using ruleFilesTest = testing::inTempDir;
+
+std::string treeText(const ruleNode* root) {
+    FILE* file = std::fopen("tree.lel", "w+b");
+    EXPECT_NE(file, nullptr);
+    strng empty("");
+    writeRuleTree(root, file, 0, empty, empty);
+    std::fclose(file);
+    std::string text = readFile("tree.lel");
+    std::remove("tree.lel");
+    return text;
+}
+
+TEST_F(ruleTreeText, RootWithTwoSuffixRules) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.child(root, "^:ed$", "^:$");
+    t.child(root, "^:ies$", "^:y$");
+    EXPECT_EQ(treeText(root), "0\t\t\t\t\n1\t\t\ted\t\n1\t\t\ties\ty\n");
+    EXPECT_FALSE(std::filesystem::exists("tree.lel"));
+}
+
+TEST_F(ruleTreeText, SegmentOrderAndWholeWords) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.child(root, "^walked$", "^walk$");
+    t.child(root, "^a:b:ten$", "^x:y:te$");
+    t.child(root, "^p:q:r:s$", "^1:2:3:4$");
+    EXPECT_EQ(treeText(root),
+              "0\t\t\t\t\n"
+              "1\twalked\twalk\n"
+              "1\ta\tx\tten\tte\tb\ty\n"
+              "1\tp\t1\ts\t4\tq\t2\tr\t3\n");
+}
+
+TEST_F(ruleTreeText, DescendantsLoseWhatTheirAncestorsDemand) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    ruleNode* ed = t.child(root, "^:ed$", "^:$");
+    t.child(ed, "^:eed$", "^:eed$");
+    ruleNode* ge = t.child(root, "^ge:en$", "^:en$");
+    t.child(ge, "^ge:ten$", "^:ten$");
+    // Contexts grow over several generations; the nearest suffix goes in front.
+    ruleNode* un = t.child(root, "^un:$", "^:$");
+    ruleNode* under = t.child(un, "^under:ing$", "^:$");
+    ruleNode* underst = t.child(under, "^underst:ding$", "^:d$");
+    t.child(underst, "^underst:nding$", "^:n$");
+    t.child(root, "^:s$", "^:$");
+    EXPECT_EQ(treeText(root),
+              "0\t\t\t\t\n"
+              "1\t\t\ted\t\n"
+              "2\t\t\te\teed\n"
+              "1\tge\t\ten\ten\n"
+              "2\t\t\tt\tten\n"
+              "1\tun\t\t\t\n"
+              "2\tder\t\ting\t\n"
+              "3\tst\t\td\td\n"
+              "4\t\t\tn\tn\n"
+              "1\t\t\ts\t\n");
+}
+
+TEST_F(ruleTreeText, RuleWithMoreThanFortyNineSegments) {
+    std::string pattern = "^", replacement = "^";
+    std::string expected = "1\ts0\tr0\ts59\tr59";
+    for (int i = 0; i < 60; ++i) {
+        pattern += (i ? ":s" : "s") + std::to_string(i);
+        replacement += (i ? ":r" : "r") + std::to_string(i);
+        if (i > 0 && i < 59) expected += "\ts" + std::to_string(i) + "\tr" + std::to_string(i);
+    }
+    pattern += "$";
+    replacement += "$";
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.child(root, pattern.c_str(), replacement.c_str());
+    EXPECT_EQ(treeText(root), "0\t\t\t\t\n" + expected + "\n");
+}
+
+TEST_F(ruleFilesTest, RootOnlyTree) {
+    const struct {
+        int pairs;
+        const char* numberOfRules;
+    } cases[] = {{0, "1\n1.000000"}, {3, "1\n0.998203"}, {100, "1\n0.333333"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        treeBuilder t;
+        ruleNode* root = t.root();
+        t.addPairs(root, c.pairs);
+        int32_t rules = -1;
+        double weighted = -1;
+        bool compactFailed = true;
+        ASSERT_TRUE(writeRuleFiles(root, "en", 0, nullptr, rules, weighted, &compactFailed));
+        EXPECT_FALSE(compactFailed);
+        EXPECT_EQ(rules, 1);
+        EXPECT_DOUBLE_EQ(weighted, 5000.0 / (c.pairs * c.pairs + 5000.0));
+        EXPECT_EQ(readFile("numberOfRules_0.txt"), c.numberOfRules);
+        EXPECT_EQ(readFile("rules_0en.lem"), std::string("\0\0\0\0\t\t\t\n", 8));
+    }
+}
+
+TEST_F(ruleFilesTest, FileNamesAndTheCompactResult) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.child(root, "^:ed$", "^:$");
+    t.child(root, "^:ies$", "^:y$");
+    const std::string expected("\0\0\0\0\t\t\t\n"
+                               "\x0c\0\0\0\t\ted\t\n\n\n"
+                               "\0\0\0\0\t\ties\ty\n",
+                               32);
+    int32_t rules = 0;
+    double weighted = 0;
+    ASSERT_TRUE(writeRuleFiles(root, "nl2", 3, nullptr, rules, weighted));
+    EXPECT_EQ(rules, 3);
+    EXPECT_DOUBLE_EQ(weighted, 3.0);
+    EXPECT_EQ(readFile("numberOfRules_3.txt"), "3\n3.000000");
+    EXPECT_EQ(readFile("rules_3nl2.lem"), expected);
+    EXPECT_FALSE(std::filesystem::exists("rules_3nl2.lel"));
+
+    ASSERT_TRUE(writeRuleFiles(root, "nl2", 1, "given.flex", rules, weighted));
+    EXPECT_EQ(readFile("given.flex"), expected);
+    EXPECT_FALSE(std::filesystem::exists("rules_1nl2.lem"));
+    EXPECT_FALSE(std::filesystem::exists("rules_1nl2.lel"));
+    EXPECT_TRUE(std::filesystem::exists("numberOfRules_1.txt"));
+}
+
+TEST_F(ruleFilesTest, EachNodeIsWeightedByItsOwnPairs) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    ruleNode* a = t.child(root, "^:a$", "^:$");
+    ruleNode* b = t.child(root, "^:b$", "^:$");
+    t.addPairs(a, 10);
+    t.addPairs(b, 100);
+    ruleNode* c = t.child(a, "^:ca$", "^:$");
+    t.addPairs(c, 1);
+    EXPECT_EQ(countRules(root), 4);
+    EXPECT_DOUBLE_EQ(weightedRuleCount(root), 1.0 + 5000.0 / 5100.0 + 5000.0 / 15000.0 + 5000.0 / 5001.0);
+    EXPECT_EQ(countRules(nullptr), 0);
+}
+
+TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReported) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.child(root, "^:ed$", "^:$");
+    for (const char* name : {"/dev/full", "no/such/dir/rules.lem"}) {
+        SCOPED_TRACE(name);
+        int32_t rules = 0;
+        double weighted = 0;
+        bool compactFailed = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(writeRuleFiles(root, "", 0, name, rules, weighted, &compactFailed));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Cannot write rule file ") + name + "\n");
+        EXPECT_TRUE(compactFailed);
+        EXPECT_EQ(rules, 2);
+        EXPECT_EQ(readFile("numberOfRules_0.txt"), "2\n2.000000");
+        EXPECT_FALSE(std::filesystem::exists("rules_0.lel"));
+    }
+}
+
+TEST_F(ruleFilesTest, NoRuleFileWhenTheSmallFilesCannotBeCreated) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.addPairs(root, 1);
+    // A directory in the way of the file.
+    ASSERT_EQ(mkdir("numberOfRules_0.txt", 0700), 0);
+    int32_t rules = 0;
+    double weighted = 0;
+    bool compactFailed = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, &compactFailed));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(compactFailed);
+    EXPECT_EQ(rules, 1);
+    EXPECT_DOUBLE_EQ(weighted, 5000.0 / 5001.0);
+    EXPECT_FALSE(std::filesystem::exists("rules_0x.lel"));
+    EXPECT_FALSE(std::filesystem::exists("rules_0x.lem"));
+
+    ASSERT_EQ(mkdir("rules_1x.lel", 0700), 0);
+    EXPECT_FALSE(writeRuleFiles(root, "x", 1, nullptr, rules, weighted));
+    EXPECT_FALSE(std::filesystem::exists("rules_1x.lem"));
+}
+
+TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    ruleNode* a = t.child(root, "^un:ed$", "^:$");
+    t.child(a, "^und:eed$", "^:e$");
+    t.child(root, "^a:b:c$", "^d:e:f$");
+    const int32_t before = StrngCount;
+    int32_t rules = 0;
+    double weighted = 0;
+    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted));
+    EXPECT_EQ(StrngCount, before);
+}
+
+TEST_F(ruleFilesTest, HundredThousandSiblings) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    ruleNode** slot = &root->firstChild;
+    for (int i = 0; i < 100000; ++i) {
+        *slot = treeBuilder::node(("^:" + std::to_string(i) + "$").c_str(), "^:$");
+        slot = &(*slot)->nextSibling;
+    }
+    int32_t rules = 0;
+    double weighted = 0;
+    bool compactFailed = true;
+    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted, &compactFailed));
+    EXPECT_FALSE(compactFailed);
+    EXPECT_EQ(rules, 100001);
+    EXPECT_DOUBLE_EQ(weighted, 100001.0);
+    const std::string compact = readFile("rules_0.lem");
+    // The last child's record closes the file.
+    ASSERT_GE(compact.size(), 16u);
+    EXPECT_EQ(compact.substr(compact.size() - 16), std::string("\0\0\0\0\t\t99999\t\n\n\n\n", 16));
+}
+
+}  // namespace
+}  // namespace brantle
