@@ -73,7 +73,7 @@ class inducePieces : public ::testing::Test {
 protected:
     inducePieces()
         : pass("walked\twalk\njumped\tjumped\ncat\tcat\nplayed\tplays\nfed\tf\n"
-               "dog\tdog\nzed\tz\nzed\tzed\n") {}
+               "dog\tdog\nzed\tz\nzed\tzed\nbiked\tbiked\n") {}
 
     vertex* rule(const char* pattern, const char* replacement) {
         bool isNew = false;
@@ -135,20 +135,22 @@ TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
 
 TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     vertex* ed = rule("^:ed$", "^:$");
-    trainingPair& zedWrong = p("zed", "z");    // right under ^:ed$ ("z")
-    trainingPair& zedRight = p("zed", "zed");  // its sibling: wrong under ^:ed$
-    zedRight.flags |= trainingPair::siblingRight;
-    trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat"), &zedWrong});
-    trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &zedRight});
+    // Pairs whose homograph sibling is right: their wrong results count nowhere.
+    trainingPair& zed = p("zed", "zed");
+    trainingPair& biked = p("biked", "biked");
+    zed.flags |= trainingPair::siblingRight;
+    biked.flags |= trainingPair::siblingRight;
+    trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat"), &zed});
+    trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &p("zed", "z"), &biked});
     ed->RN = 99;
     const int32_t linksBefore = VertexPointerCount;
     countCandidate(*ed, wrong, -1, right, -1);
 
-    EXPECT_EQ(ed->WR, 2);  // walked, zed/z
+    EXPECT_EQ(ed->WR, 1);  // walked
     EXPECT_EQ(ed->WW, 1);  // played
     EXPECT_EQ(ed->WN, 1);  // cat
-    EXPECT_EQ(ed->RR, 1);  // fed
-    EXPECT_EQ(ed->RW, 1);  // jumped; zed/zed has a right sibling and is not counted
+    EXPECT_EQ(ed->RR, 2);  // fed, zed/z
+    EXPECT_EQ(ed->RW, 1);  // jumped
     EXPECT_EQ(ed->RN, 1);  // dog
     EXPECT_EQ(VertexPointerCount - linksBefore, 5);
     using vp = vertexPointer;
@@ -157,7 +159,8 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     EXPECT_TRUE(linkFlags(p("cat", "cat"), ed).empty());
     EXPECT_EQ(linkFlags(p("fed", "f"), ed), (std::vector<uint8_t>{vp::wasRight | vp::candidateRight}));
     EXPECT_EQ(linkFlags(p("jumped", "jumped"), ed), (std::vector<uint8_t>{vp::wasRight}));
-    EXPECT_TRUE(linkFlags(zedRight, ed).empty());
+    EXPECT_TRUE(linkFlags(zed, ed).empty());
+    EXPECT_TRUE(linkFlags(biked, ed).empty());
     EXPECT_TRUE(linkFlags(p("dog", "dog"), ed).empty());
 
     // New links go in front of the old ones.
