@@ -1,13 +1,160 @@
-// Placeholder until the parameter search lands: keeps the executable linkable.
 #include "search/parameterSearch.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/settings.h"
+#include "data/wordList.h"
+#include "driver/training.h"
+#include "search/sampling.h"
+#include "search/trialWeights.h"
+#include "tree/comp/comp.h"
 
 namespace brantle {
 
-void runParameterSearch(const char*, const char*, const char*, const char*, int32_t, int32_t, bool,
-                        const char*, const char*) {
-    std::fprintf(stderr, "the parameter search is not available in this build\n");
+namespace {
+
+constexpr int stageCount = 21;
+constexpr int trialsPerStage = 64;
+
+// The sample file lives from the start of the search to its end; it is also
+// removed when a pass ends the program early.
+std::string samplePath;
+
+void removeSampleFile() {
+    if (!samplePath.empty()) std::remove(samplePath.c_str());
+    samplePath.clear();
+}
+
+bool createSampleFile() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/brantle-sample-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return false;
+    close(fd);
+    samplePath = pattern;
+    std::atexit(removeSampleFile);
+    return true;
+}
+
+// Appends one formatted entry to the parameter file, if there is one.
+__attribute__((format(printf, 2, 3))) void appendLine(const char* parmstxt, const char* fmt, ...) {
+    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
+    if (!f) return;
+    va_list args;
+    va_start(args, fmt);
+    std::vfprintf(f, fmt, args);
+    va_end(args);
+    std::fclose(f);
+}
+
+// Draws the stage's sample of the word list into the sample file.
+void drawSample(const char* wordlistFile, double fraction, const char* parmstxt) {
+    FILE* in = std::fopen(wordlistFile, "r");
+    if (!in) {
+        std::fprintf(stderr, "Cannot open %s for reading\n", wordlistFile);
+        std::exit(-1);
+    }
+    sampleSizes sizes = countBlobsAndLines(in);
+    if (verbose) std::printf("blobs:%d lines %d\n", sizes.blobs, sizes.lines);
+    appendLine(parmstxt, "%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines,
+               fraction);
+    std::rewind(in);
+    FILE* out = std::fopen(samplePath.c_str(), "w");
+    if (!out) {
+        std::fclose(in);
+        std::fprintf(stderr, "Cannot write the sample file %s\n", samplePath.c_str());
+        std::exit(-1);
+    }
+    sampleUnit unit = chooseSampleUnit(sizes, fraction);
+    int blobsWritten = copySample(in, out, unit, fraction, sizes.last);
+    std::fclose(in);
+    std::fclose(out);
+    if (unit == sampleUnit::blobs) appendLine(parmstxt, "Read %d blobs\n", blobsWritten);
+    int lines = countLineFeeds(samplePath.c_str());
+    appendLine(parmstxt, "Read %d lines\n", lines);
+    if (verbose) {
+        std::printf("reading %d lines\n", lines);
+        std::printf("tmpnam %s\n", samplePath.c_str());
+    }
+}
+
+struct passResult {
+    int count = 0;
+    double weight = 0.0;
+};
+
+passResult trainPass(const char* trainingFile, const std::string& nameTag, const char* flexrules,
+                     const char* columns) {
+    passResult r;
+    auto list = readWordList(trainingFile);
+    trainOnePass(*list, nameTag.c_str(), 0, flexrules, columns, passFiles{}, r.count, r.weight);
+    return r;
+}
+
+}  // namespace
+
+void runParameterSearch(const char* wordlistFile, const char* extra, const char* flexrules,
+                        const char* columns, int32_t minPercent, int32_t maxPercent,
+                        bool minimiseWeight, const char* parmstxt, const char* besttxt) {
+    const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
+    const std::string nameTag = extra ? extra : "";
+    if (!createSampleFile()) {
+        std::fprintf(stderr, "Cannot create a temporary sample file: %s\n", std::strerror(errno));
+        std::exit(-1);
+    }
+
+    int bestCount = 0, latestCount = 0;
+    double bestWeight = 0.0, latestWeight = 0.0;
+    for (int p = 0; p < stageCount; ++p) {
+        const char* trainingFile = wordlistFile;
+        if (minPercent > 0) {
+            double fraction = p == stageCount - 1 ? maxPercent * 0.01 : std::pow(base, p) * (minPercent * 0.01);
+            if (fraction != 1.0) {
+                drawSample(wordlistFile, fraction, parmstxt);
+                trainingFile = samplePath.c_str();
+                if (p > 0)
+                    for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
+                passResult r = trainPass(trainingFile, nameTag, flexrules, columns);
+                saveBestWeights(besttxt, r.count, r.weight, p, -1);
+                appendWeightBlock(parmstxt, r.count, r.weight);
+                appendRowUse(parmstxt);
+                bestCount = latestCount = r.count;
+                bestWeight = latestWeight = r.weight;
+            }
+        }
+        for (int i = 0; i < trialsPerStage; ++i) {
+            nextTrialWeights();
+            appendLine(parmstxt, "//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count");
+            if (verbose) std::printf("%d.%d ", p, i);
+            passResult r = trainPass(trainingFile, nameTag, flexrules, columns);
+            if (bestCount == 0) {
+                bestCount = r.count;
+                bestWeight = r.weight;
+            } else {
+                latestCount = r.count;
+                latestWeight = r.weight;
+                bool accepted = minimiseWeight ? r.weight <= bestWeight : r.count <= bestCount;
+                if (accepted) {
+                    saveBestWeights(besttxt, r.count, r.weight, p, i);
+                    bestCount = r.count;
+                    bestWeight = r.weight;
+                }
+            }
+            appendWeightBlock(parmstxt, r.count, r.weight);
+            if (verbose)
+                std::printf("\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount, latestWeight);
+            appendRowUse(parmstxt);
+        }
+    }
+    removeSampleFile();
 }
 
 }  // namespace brantle

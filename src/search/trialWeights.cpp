@@ -1,0 +1,97 @@
+#include "search/trialWeights.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "base/settings.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+
+int32_t bestWeights[12] = {};
+int trialCounter = 0;
+
+const int trialDirections[16][4] = {
+    {1, 0, 0, 0}, {0, 1, 0, 0},  {0, 0, 1, 0},  {0, 0, 0, 1},  {1, -1, 0, 0}, {1, 1, 0, 0},
+    {1, 0, -1, 0}, {1, 0, 1, 0}, {1, 0, 0, 1},  {1, 0, 0, -1}, {0, 1, -1, 0}, {0, 1, 1, 0},
+    {0, 1, 0, -1}, {0, 1, 0, 1}, {0, 0, 1, -1}, {0, 0, 1, 1},
+};
+
+namespace {
+
+// Weights stay 32-bit; a sum that would leave that range is held at its edge.
+int32_t clampToInt32(int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void nextTrialWeights() {
+    const int t = trialCounter;
+    // Doubling the best weights halves the relative size of the steps
+    // without changing any ranking.
+    if (t % 128 == 0)
+        for (int32_t& w : bestWeights) w = clampToInt32(int64_t{w} * 2);
+    for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
+
+    const int* direction = trialDirections[t % 16];
+    const int row = 2 - (t / 16) % 4;
+    const int sign = (t / 64) % 2 == 0 ? 1 : -1;
+    if (row >= 0)
+        for (int k = 0; k < 4; ++k) {
+            int32_t& w = competitionWeights[4 * row + k];
+            w = clampToInt32(int64_t{w} + sign * direction[k]);
+        }
+    trialCounter = t + 1;
+
+    for (int k = 0; k < 12; ++k)
+        if (competitionWeights[k] != 0) {
+            minparmsoff = k & ~3;
+            break;
+        }
+}
+
+void saveBestWeights(const char* besttxt, int count, double weight, int stage, int trial) {
+    for (int k = 0; k < 12; ++k) bestWeights[k] = competitionWeights[k];
+    FILE* f = besttxt ? std::fopen(besttxt, "a") : nullptr;
+    if (!f) return;
+    std::fprintf(f, "//iteration:%d.%d\n", stage, trial);
+    std::fprintf(f, "/* %d %f */\n", count, weight);
+    for (int k = 0; k < 12; ++k) {
+        std::fprintf(f, "%d", bestWeights[k]);
+        std::fputs(k == 11 ? "\n" : (k + 1) % 4 == 0 ? ",\n" : ",\t", f);
+    }
+    std::fclose(f);
+}
+
+void appendWeightBlock(const char* parmstxt, int count, double weight) {
+    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
+    if (!f) return;
+    std::fprintf(f, "/* %d %f */\n", count, weight);
+    std::fputs("        {\n        ", f);
+    for (int k = 0; k < 12; ++k) {
+        std::fprintf(f, "%5d", competitionWeights[k]);
+        if ((k + 1) % 4 != 0) std::fputs(",", f);
+        if (k == 3 || k == 7) std::fprintf(f, ", //%d\n        ", rowDecisions[k / 4]);
+        if (k == 11) std::fprintf(f, "  //%d\n        ", rowDecisions[2]);
+    }
+    std::fprintf(f, "                         //%9d\n", rowDecisions[3]);
+    std::fputs("        }\n", f);
+    std::fclose(f);
+}
+
+void appendRowUse(const char* parmstxt) {
+    int onlyZeros = 0;
+    for (int r = 0; r < 4; ++r)
+        if (rowDecisions[r] != 0) onlyZeros = 4 * (r + 1);
+    for (int& d : rowDecisions) d = 0;
+    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
+    if (!f) return;
+    std::fprintf(f, "//OnlyZeros %d \n", onlyZeros);
+    std::fprintf(f, "//suffix only %s \n", suffixonly ? "yes" : "no");
+    std::fclose(f);
+}
+
+}  // namespace brantle
