@@ -38,21 +38,53 @@ bool noMatch(ruleOutput& out) {
     return false;
 }
 
-// Appends n bytes to the lemma under construction, growing it if needed.
+// Builds the lemma. The output's first character (the replacement's '^') is
+// dropped as it arrives rather than moved out afterwards.
 struct lemmaWriter {
     ruleOutput& out;
     char* data;
     size_t length = 0;
+    bool dropFirst = true;
 
     void put(const char* from, size_t n) {
+        if (n == 0) return;
+        if (dropFirst) {
+            dropFirst = false;
+            size_t l;
+            readChar(from, l);
+            l = std::min(l, n);
+            from += l;
+            n -= l;
+        }
         if (length + n + 1 > out.lemma.size()) {
             out.lemma.resize(std::max(out.lemma.size() * 2, length + n + 1));
             data = out.lemma.data();
         }
-        std::memcpy(data + length, from, n);
+        char* to = data + length;
         length += n;
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        while (n--) *to++ = *from++;
     }
 };
+
+// First occurrence of needle in hay, or null. Needles are pattern segments,
+// a few bytes long, and hays are words, so a plain scan is the fastest.
+inline const char* findSegment(const char* hay, size_t hayLength, const char* needle, size_t needleLength) {
+    if (needleLength == 0) return hay;
+    if (needleLength > hayLength) return nullptr;
+    const char first = needle[0];
+    const char* const last = hay + (hayLength - needleLength);
+    for (const char* h = hay; h <= last; ++h) {
+        if (*h != first) continue;
+        size_t k = 1;
+        while (k < needleLength && h[k] == needle[k]) ++k;
+        if (k == needleLength) return h;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -66,26 +98,35 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
     const char* r = rule.replacement();
     if (*p == '\0') p = r = "^:$";
 
-    if (wordLength > 0) {
-        if (const void* nul = std::memchr(word, '\0', wordLength))
-            wordLength = static_cast<size_t>(static_cast<const char*>(nul) - word);
-    }
-
-    // The framed word "^" word "$": anchors are matched as ordinary characters.
+    // The framed word "^" word "$": anchors are matched as ordinary
+    // characters. A NUL byte ends the word.
     fit(out.frame, wordLength + 3);
     char* const frame = out.frame.data();
     frame[0] = '^';
-    if (wordLength > 0) std::memcpy(frame + 1, word, wordLength);
+    if (wordLength <= 32) {
+        size_t i = 0;
+        while (i < wordLength && word[i] != '\0') {
+            frame[i + 1] = word[i];
+            ++i;
+        }
+        wordLength = i;
+    } else {
+        if (const void* nul = std::memchr(word, '\0', wordLength))
+            wordLength = static_cast<size_t>(static_cast<const char*>(nul) - word);
+        std::memcpy(frame + 1, word, wordLength);
+    }
     frame[wordLength + 1] = '$';
     frame[wordLength + 2] = '\0';
     const char* const frameEnd = frame + wordLength + 2;
 
-    // One mask entry per character of the frame plus one after it; wildcards
-    // copy at most the frame into the lemma, literals at most the replacement.
-    fit(out.mask, wordLength + 4);
+    // The mask has an entry per frame character and one after the last; the
+    // entry of '^' is never kept, so entry k is written at mask[k - 1].
+    // Wildcards copy at most the frame into the lemma, literals at most the
+    // replacement; the lemma grows in the rare case of long literal texts.
+    fit(out.mask, wordLength + 3);
     fit(out.lemma, wordLength + 16);
     char* const mask = out.mask.data();
-    size_t m = 0;  // mask entry of the current frame character
+    size_t m = 0;  // entry of the current frame character
     lemmaWriter lemma{out, out.lemma.data()};
 
     const char* s = frame;
@@ -104,13 +145,13 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
             // wildcard goes out, and the pattern must agree with the word up to
             // the pattern's next wildcard. The '#' written after the last
             // character is overwritten if a wildcard follows.
-            mask[m] = '#';
+            if (m > 0) mask[m - 1] = '#';
             const char* e = r;
             while (*e != ':' && *e != '\0') ++e;
             lemma.put(r, static_cast<size_t>(e - r));
             r = e;
             do {
-                mask[++m] = '#';
+                mask[m++] = '#';
                 p += lp;
                 s += ls;
                 cp = readChar(p, lp);
@@ -126,20 +167,26 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
             // occurrence of the pattern's next segment; no backtracking.
             const char* e = p;
             while (*e != ':' && *e != '\0') ++e;
-            const size_t at = std::string_view(s, static_cast<size_t>(frameEnd - s))
-                                  .find(std::string_view(p, static_cast<size_t>(e - p)));
-            if (at == std::string_view::npos) return noMatch(out);
-            lemma.put(s, at);
-            const char* const stop = s + at;
+            const char* const stop =
+                findSegment(s, static_cast<size_t>(frameEnd - s), p, static_cast<size_t>(e - p));
+            if (!stop) return noMatch(out);
+            lemma.put(s, static_cast<size_t>(stop - s));
+            if (m == 0 && s < stop) {  // a pattern that does not begin with '^'
+                size_t l;
+                readChar(s, l);
+                s += std::min(l, static_cast<size_t>(stop - s));
+                m = 1;
+            }
             if (!textIsUTF8) {
-                std::memset(mask + m, '=', at);
-                m += at;
+                const size_t n = static_cast<size_t>(stop - s);
+                if (n > 0) std::memset(mask + (m - 1), '=', n);
+                m += n;
                 s = stop;
             } else {
                 while (s < stop) {
                     size_t l;
                     readChar(s, l);
-                    mask[m++] = '=';
+                    mask[m++ - 1] = '=';
                     s += std::min(l, static_cast<size_t>(stop - s));
                 }
             }
@@ -149,22 +196,14 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
         }
     }
 
-    // The mask loses the entries of '^' and of the final '$' (and the one
-    // after it); the lemma loses the replacement's '^' and '$'.
+    // Entries 1 to m - 2 remain: not those of '^', of the final '$' and of
+    // the position after it. The lemma loses the replacement's '$'.
     const size_t maskLength = m >= 2 ? m - 2 : 0;
-    std::memmove(mask, mask + 1, maskLength);
     mask[maskLength] = '\0';
     out.maskLength = maskLength;
 
-    char* const text = out.lemma.data();
-    size_t length = lemma.length;
-    text[length] = '\0';
-    size_t first = 0;
-    if (length > 0) readChar(text, first);
-    length -= std::min(first, length);
-    if (length > 0) --length;
-    std::memmove(text, text + first, length);
-    text[length] = '\0';
+    const size_t length = lemma.length > 0 ? lemma.length - 1 : 0;
+    lemma.data[length] = '\0';
     out.lemmaLength = length;
 
     if (suffixonly) {

@@ -132,6 +132,8 @@ TEST(ApplyRule, MatchesAndRewrites) {
         {"^:ed$", "^:", "walked", "-"},           // replacement ends early
         {"^:ed$", "^$", "walked", "-"},           // replacement without its wildcard
         {"", "anything", "walked", "walked|======"},  // empty pattern: identity
+        {":ed$", ":$", "walked", "walk|====##"},      // unanchored start: the wildcard takes the '^'
+        {":^w:$", "::$", "walked", "lked|#====="},  // the first output character is dropped, whatever it is
     };
     ruleOutput shared;
     for (const row& r : rows) {
@@ -223,6 +225,7 @@ TEST(ApplyRule, SingleByteModeCountsBytes) {
     EXPECT_EQ(apply("^:ß$", "^:ss$", "Fuß"), "Fuss|==##");
     EXPECT_EQ(apply("^:$", "^:$", "Häuser"), "Häuser|=======");
     EXPECT_EQ(apply("^\xC2\xA9:$", "^:$", "\xE0\x82\xA9x"), "-");
+    EXPECT_EQ(apply(":ed$", ":$", "walked"), "walk|====##");
 }
 
 TEST(ApplyRule, InvalidUtf8SwitchesToSingleBytes) {
