@@ -243,16 +243,22 @@ private:
     hash& store_;
 };
 
-int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
-                   const rulePair* parentRule, int first) {
-    templateInUse counted;
-    const ruleTemplate own = t;
-    const std::vector<boundaryMark> marks = boundaryMarks(own);
-    const size_t from = first > 1 ? static_cast<size_t>(first) : 1;
+// One level of the boundary search: its template, the template's boundary
+// marks and the next mark below which the deeper search goes.
+struct searchLevel {
+    ruleTemplate t;
+    std::vector<boundaryMark> marks;
+    size_t next;
+};
+
+// Tries every single conversion of the marks from first on and proposes the
+// valid rules; returns how many there were.
+int singleConversions(const pairText& text, size_t lemmaLength, candidateSink& sink, const searchLevel& level,
+                      const rulePair* parentRule) {
     int found = 0;
-    for (size_t k = from; k <= marks.size(); ++k) {
-        ruleTemplate converted = own;
-        convert(converted, marks[k - 1]);
+    for (size_t k = level.next; k <= level.marks.size(); ++k) {
+        ruleTemplate converted = level.t;
+        convert(converted, level.marks[k - 1]);
         shortRulePair s;
         buildShortRulePair(text, converted, s);
         if (validCandidate(s, text, lemmaLength, parentRule)) {
@@ -260,14 +266,44 @@ int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink
             ++found;
         }
     }
-    if (found > 0) return found;
-    // No single literal more did it: go one level deeper below each mark,
-    // trying only marks after it so that no set of marks is tried twice.
-    for (size_t k = from; k <= marks.size(); ++k) {
-        ruleTemplate converted = own;
-        convert(converted, marks[k - 1]);
-        const int next = k < static_cast<size_t>(INT_MAX) ? static_cast<int>(k) + 1 : INT_MAX;
-        found += specialiseText(text, lemmaLength, sink, converted, parentRule, next);
+    return found;
+}
+
+// A level that finds a valid rule by one more literal ends its branch; one
+// that finds none goes one level deeper below each of its marks in turn,
+// where the converted template is numbered afresh and only marks after the
+// converted one's number are tried. The depth-first search keeps its levels
+// on an explicit stack so that long words cannot exhaust the call stack.
+int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
+                   const rulePair* parentRule, int first) {
+    std::vector<searchLevel> levels;
+    int found = 0;
+    // Runs the single conversions of a new level; keeps the level (and its
+    // template in use) only when it must search deeper.
+    auto enter = [&](ruleTemplate lt, size_t from) {
+        ++RuleTemplateCount;
+        searchLevel level{std::move(lt), {}, from};
+        level.marks = boundaryMarks(level.t);
+        const int n = singleConversions(text, lemmaLength, sink, level, parentRule);
+        found += n;
+        if (n > 0 || level.next > level.marks.size()) {
+            --RuleTemplateCount;
+            return;
+        }
+        levels.push_back(std::move(level));
+    };
+    enter(t, first > 1 ? static_cast<size_t>(first) : 1);
+    while (!levels.empty()) {
+        searchLevel& top = levels.back();
+        if (top.next > top.marks.size()) {
+            levels.pop_back();
+            --RuleTemplateCount;
+            continue;
+        }
+        const size_t k = top.next++;
+        ruleTemplate converted = top.t;
+        convert(converted, top.marks[k - 1]);
+        enter(std::move(converted), k + 1);
     }
     return found;
 }

@@ -40,7 +40,8 @@ void normaliseShortRulePair(shortRulePair& s);
 // More specific than parentRule (if given) and turns the pair's full form into exactly its lemma.
 bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule);
 // Inserts the valid rules made by turning boundary marks of t into literals,
-// from the first-th boundary mark on; returns how many valid rules it met.
+// from the first-th boundary mark on; returns how many valid rules it met
+// (those the store already held included).
 int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first);
 int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
                int first);
