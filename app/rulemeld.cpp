@@ -1,0 +1,3 @@
+#include "lemmatise/commandLine.h"
+
+int main(int argc, char** argv) { return brantle::rulemeldMain(argc, argv); }

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lemmatise/ruleFile.h"
+#include "rules/apply.h"
+#include "rules/rulePair.h"
+
+namespace brantle {
+
+// Lemmatises full forms with the trees of a loaded rule file, the way the
+// trees were trained: from a root, a word goes to the first child (in file
+// order) whose rule applies, as long as there is one; the deepest node
+// reached gives the lemma. Every top-level tree gives one lemma; the lemmas
+// come out distinct, in tree order.
+//
+// Characters are UTF-8 sequences or single bytes as textIsUTF8 says. A rule
+// file whose texts are not valid UTF-8 was trained on single bytes, so
+// loading one clears textIsUTF8; so does the first word that is not UTF-8.
+class lemmatiser {
+public:
+    explicit lemmatiser(const ruleFile& rules);
+    lemmatiser(const lemmatiser&) = delete;
+    lemmatiser& operator=(const lemmatiser&) = delete;
+
+    // Lemmatises word (a NUL byte ends it early); returns the number of
+    // distinct lemmas. They stay valid until the next call.
+    size_t lemmatise(std::string_view word);
+    size_t lemmaCount() const { return spans_.size(); }
+    std::string_view lemma(size_t k) const {
+        return std::string_view(lemmas_).substr(spans_[k].first, spans_[k].second);
+    }
+
+    // The deepest node that the word reaches in the tree of the given root,
+    // or -1 when the root's own rule does not apply. The lemma it gives is
+    // then in treeLemma().
+    int64_t deepestNode(size_t root, std::string_view word);
+    std::string_view treeLemma() const { return {result_.lemma.data(), result_.lemmaLength}; }
+
+private:
+    // A rule of the file as applyRule sees it.
+    class storedRule : public rulePair {
+    public:
+        const char* pattern() const override { return p; }
+        const char* replacement() const override { return r; }
+        const char* p = "";
+        const char* r = "";
+    };
+
+    bool applies(size_t node, ruleOutput& out);
+    int64_t firstApplicableChild(size_t node);
+    int64_t descend(size_t root);
+    void prepareWord(std::string_view word);
+    void buildIndex();
+
+    const ruleFile& rules_;
+    storedRule rule_;
+    ruleOutput result_;
+    ruleOutput scratch_;
+
+    // The current word, NUL-terminated, and what the child index may assume.
+    std::string word_;
+    bool indexable_ = false;
+
+    // Children of nodes with many children are found through a trie of the
+    // word endings that their rules demand, read from the word's last byte
+    // backwards: the rules whose ending the word has are the only ones that
+    // can apply. Each trie node lists its rules in file order.
+    struct trieNode {
+        uint32_t first = 0;  // range in trieRules_
+        uint32_t last = 0;
+    };
+    std::vector<int32_t> trieOf_;  // per rule node: its trie root, or -1
+    std::vector<trieNode> trie_;
+    std::vector<uint32_t> trieRules_;
+    std::unordered_map<uint64_t, uint32_t> trieEdges_;  // (trie node << 8 | byte) -> trie node
+    std::vector<uint32_t> candidates_;
+
+    std::string lemmas_;
+    std::vector<std::pair<size_t, size_t>> spans_;
+};
+
+// True when text (NUL-terminated) is UTF-8 as decodeUTF8 reads it; canonical
+// is cleared when some sequence is longer than its value needs.
+bool validUTF8(const char* text, bool& canonical);
+
+}  // namespace brantle

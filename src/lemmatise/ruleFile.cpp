@@ -1,0 +1,294 @@
+#include "lemmatise/ruleFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace brantle {
+
+namespace {
+
+bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+uint32_t readOffset(const char* p) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+}
+
+std::string at(size_t position, std::string_view what) {
+    return "record at byte " + std::to_string(position) + ": " + std::string(what);
+}
+
+// One parsed record: where it ends and where its subtree ends.
+struct record {
+    size_t size;         // bytes of the record, padding included
+    size_t next;         // position of the next sibling, 0 when there is none
+    size_t subtreeEnd;   // end of the node's descendants
+    std::string_view content;
+};
+
+// Reads the record at position within [position, rangeEnd).
+bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record& r,
+                std::string& error) {
+    if (rangeEnd - position < 8) {
+        error = at(position, "truncated record (fewer than 8 bytes left)");
+        return false;
+    }
+    const char* base = bytes.data();
+    const size_t contentStart = position + 4;
+    const void* lf = std::memchr(base + contentStart, '\n', rangeEnd - contentStart);
+    if (!lf) {
+        error = at(position, "record without its line feed");
+        return false;
+    }
+    const size_t length = static_cast<size_t>(static_cast<const char*>(lf) - base) - contentStart;
+    r.size = (length + 8) & ~size_t{3};
+    if (r.size > rangeEnd - position) {
+        error = at(position, "truncated record (padding missing)");
+        return false;
+    }
+    for (size_t p = contentStart + length + 1; p < position + r.size; ++p) {
+        if (base[p] != '\n') {
+            error = at(position, "padding byte that is not a line feed");
+            return false;
+        }
+    }
+    r.content = bytes.substr(contentStart, length);
+    if (r.content.find('\0') != std::string_view::npos) {
+        error = at(position, "NUL byte in the record");
+        return false;
+    }
+
+    const int32_t offset = static_cast<int32_t>(readOffset(base + position));
+    if (offset == 0) {
+        r.next = 0;
+        r.subtreeEnd = rangeEnd;
+        return true;
+    }
+    const std::string value = "sibling offset " + std::to_string(offset);
+    if (offset < 0) {
+        error = at(position, value + " points backwards");
+        return false;
+    }
+    if (offset % 4 != 0) {
+        error = at(position, value + " is not a multiple of 4");
+        return false;
+    }
+    if (static_cast<size_t>(offset) < r.size) {
+        error = at(position, value + " points into the record itself");
+        return false;
+    }
+    if (static_cast<size_t>(offset) >= rangeEnd - position) {
+        error = at(position, value + (rangeEnd == bytes.size() ? " leaves the file"
+                                                               : " leaves the subtree of its parent"));
+        return false;
+    }
+    r.next = position + static_cast<size_t>(offset);
+    r.subtreeEnd = r.next;
+    return true;
+}
+
+// Splits content at its tabs.
+void splitFields(std::string_view content, std::vector<std::string_view>& fields) {
+    fields.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = content.find('\t', start);
+        if (tab == std::string_view::npos) {
+            fields.push_back(content.substr(start));
+            return;
+        }
+        fields.push_back(content.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    bytes.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = path + ": read error";
+        return false;
+    }
+    return true;
+}
+
+bool ruleFile::load(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes, error)) return false;
+    if (!parse(bytes, error)) {
+        error = path + ": not a valid compact rule file: " + error;
+        return false;
+    }
+    return true;
+}
+
+bool ruleFile::parse(std::string_view bytes, std::string& error) {
+    bytes_.assign(bytes.data(), bytes.size());
+    nodes_.clear();
+    roots_.clear();
+    texts_.clear();
+    if (build(error)) return true;
+    bytes_.clear();
+    nodes_.clear();
+    roots_.clear();
+    texts_.clear();
+    return false;
+}
+
+bool ruleFile::build(std::string& error) {
+    const std::string_view bytes(bytes_);
+    if (bytes.empty()) {
+        error = "the file is empty";
+        return false;
+    }
+    if (bytes.size() % 4 != 0) {
+        error = "its size (" + std::to_string(bytes.size()) + " bytes) is not a multiple of 4";
+        return false;
+    }
+    if (bytes.size() > 0x7FFFFFFFu) {
+        error = "the file is too large";
+        return false;
+    }
+    // Rebuilt texts are bounded by the longest word a tree can have been
+    // trained on; this only stops crafted files from exhausting memory.
+    const size_t textLimit = std::min<size_t>(0xFFFFFFF0u, (size_t{64} << 20) + 64 * bytes.size());
+
+    // What the ancestors demand: prefixContext grows at its end; the suffix
+    // context grows at its front, so it is kept reversed and grows at its end.
+    std::string prefixContext;
+    std::string suffixReversed;
+
+    struct frame {
+        uint32_t node;
+        size_t next;
+        size_t rangeEnd;
+        size_t prefixLength;
+        size_t suffixLength;
+    };
+    std::vector<frame> stack;
+    std::vector<std::string_view> fields;
+    std::string core;
+
+    size_t position = 0;
+    size_t rangeEnd = bytes.size();
+    for (;;) {
+        record r;
+        if (!readRecord(bytes, position, rangeEnd, r, error)) return false;
+        splitFields(r.content, fields);
+        if (fields.size() < 2 || fields.size() % 2 != 0) {
+            error = at(position, "wrong number of fields (" + std::to_string(fields.size()) +
+                                  "; expected an even number of at least 2)");
+            return false;
+        }
+        for (std::string_view f : fields) {
+            if (f.find(':') != std::string_view::npos) {
+                error = at(position, "a field holds a ':'");
+                return false;
+            }
+        }
+
+        // Segment pairs: prefix, then suffix (when there are two or more),
+        // then the infixes in order.
+        const size_t pairs = fields.size() / 2;
+        auto patternSegment = [&](size_t k) {
+            if (k == 0 || pairs == 1) return fields[2 * k];
+            if (k == pairs - 1) return fields[2];
+            return fields[2 * k + 2];
+        };
+        auto replacementSegment = [&](size_t k) {
+            if (k == 0 || pairs == 1) return fields[2 * k + 1];
+            if (k == pairs - 1) return fields[3];
+            return fields[2 * k + 3];
+        };
+
+        core.clear();
+        for (size_t k = 0; k < pairs; ++k) {
+            if (k > 0) core += ':';
+            core.append(patternSegment(k));
+        }
+
+        const size_t patternLength = prefixContext.size() + core.size() + suffixReversed.size() + 3;
+        size_t replacementLength = 3 + pairs - 1;
+        for (size_t k = 0; k < pairs; ++k) replacementLength += replacementSegment(k).size();
+        if (texts_.size() + patternLength + replacementLength > textLimit) {
+            error = at(position, "the rebuilt rules grow too long");
+            return false;
+        }
+
+        node n;
+        n.position = static_cast<uint32_t>(position);
+        n.depth = static_cast<uint32_t>(stack.size());
+        n.end = static_cast<uint32_t>(nodes_.size() + 1);
+        n.pattern = static_cast<uint32_t>(texts_.size());
+        texts_ += '^';
+        texts_ += prefixContext;
+        texts_ += core;
+        texts_.append(suffixReversed.rbegin(), suffixReversed.rend());
+        texts_ += '$';
+        texts_ += '\0';
+        n.replacement = static_cast<uint32_t>(texts_.size());
+        texts_ += '^';
+        for (size_t k = 0; k < pairs; ++k) {
+            if (k > 0) texts_ += ':';
+            texts_.append(replacementSegment(k));
+        }
+        texts_ += '$';
+        texts_ += '\0';
+        const uint32_t index = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back(n);
+        if (stack.empty()) roots_.push_back(index);
+
+        size_t next = r.next;
+        const size_t childrenStart = position + r.size;
+        if (childrenStart < r.subtreeEnd) {
+            // The children see this node's own prefix and suffix as context:
+            // the core before its first wildcard and after its last one (the
+            // whole core for a rule without wildcards), trimmed.
+            const size_t first = core.find(':');
+            const size_t last = core.rfind(':');
+            const std::string_view ownPrefix =
+                trimmed(first == std::string::npos ? std::string_view() : std::string_view(core).substr(0, first));
+            const std::string_view ownSuffix =
+                trimmed(last == std::string::npos ? std::string_view(core) : std::string_view(core).substr(last + 1));
+            stack.push_back({index, next, rangeEnd, prefixContext.size(), suffixReversed.size()});
+            prefixContext.append(ownPrefix);
+            suffixReversed.append(ownSuffix.rbegin(), ownSuffix.rend());
+            position = childrenStart;
+            rangeEnd = r.subtreeEnd;
+            continue;
+        }
+
+        while (next == 0) {
+            if (stack.empty()) return true;
+            const frame f = stack.back();
+            stack.pop_back();
+            nodes_[f.node].end = static_cast<uint32_t>(nodes_.size());
+            prefixContext.resize(f.prefixLength);
+            suffixReversed.resize(f.suffixLength);
+            rangeEnd = f.rangeEnd;
+            next = f.next;
+        }
+        position = next;
+    }
+}
+
+}  // namespace brantle
