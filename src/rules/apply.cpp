@@ -184,6 +184,16 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
                 s = stop;
             } else {
                 while (s < stop) {
+                    // Runs of ASCII at once; other characters one by one.
+                    const char* run = s;
+                    while (run < stop && static_cast<unsigned char>(*run) < 0x80) ++run;
+                    if (run > s) {
+                        const size_t n = static_cast<size_t>(run - s);
+                        std::memset(mask + (m - 1), '=', n);
+                        m += n;
+                        s = run;
+                        if (s == stop) break;
+                    }
                     size_t l;
                     readChar(s, l);
                     mask[m++ - 1] = '=';
