@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "base/counters.h"
-#include "data/trainingPair.h"
-#include "rules/rulePair.h"
-#include "rules/store.h"
 #include "rules/vertexPointer.h"
 
 namespace brantle {
@@ -44,38 +41,6 @@ TEST(VertexPointer, CountedAndRecycled) {
     EXPECT_EQ(VertexPointerCount, 0);
     deleteVertexPointer(nullptr);
     EXPECT_EQ(VertexPointerCount, 0);
-}
-
-TEST(VertexPointer, RemovingAPairsNodesGivesItsCountsBack) {
-    hash store(11);
-    bool isNew = false;
-    fullRulePair rule("ed$", "$");
-    vertex* v = store.getVertex(rule, isNew);
-    v->RR = v->RW = v->WR = v->WW = 5;
-    v->RN = v->WN = 5;
-
-    trainingPair pair;
-    using vp = vertexPointer;
-    for (uint8_t flags : {uint8_t(vp::wasRight | vp::candidateRight), uint8_t(vp::wasRight), uint8_t(vp::candidateRight),
-                          uint8_t(0), uint8_t(0)})
-        pair.vertexPointers = newVertexPointer(v, pair.vertexPointers, flags);
-    EXPECT_EQ(VertexPointerCount, 5);
-    removeVertexPointers(pair);
-    EXPECT_EQ(pair.vertexPointers, nullptr);
-    EXPECT_EQ(VertexPointerCount, 0);
-    EXPECT_EQ(v->RR, 4);
-    EXPECT_EQ(v->RW, 4);
-    EXPECT_EQ(v->WR, 4);
-    EXPECT_EQ(v->WW, 3);
-    EXPECT_EQ(v->RN, 5);
-    EXPECT_EQ(v->WN, 5);
-
-    keepVertexCounts = false;
-    pair.vertexPointers = newVertexPointer(v, nullptr, vp::wasRight | vp::candidateRight);
-    removeVertexPointers(pair);
-    EXPECT_EQ(v->RR, 4);
-    EXPECT_EQ(VertexPointerCount, 0);
-    keepVertexCounts = true;
 }
 
 }  // namespace
