@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lemmatise/lemmatiser.h"
+#include "lemmatise/ruleFile.h"
+#include "lemmatise/support.h"
+#include "rules/apply.h"
+#include "unicode/utf8.h"
+
+namespace brantle {
+namespace {
+
+using testing::compactFile;
+using testing::lemmasOf;
+using testing::record;
+using testing::ruleLine;
+using strings = std::vector<std::string>;
+
+ruleFile load(const std::string& bytes) {
+    ruleFile rules;
+    std::string error;
+    EXPECT_TRUE(rules.parse(bytes, error)) << error;
+    return rules;
+}
+
+// Children are tried in file order and the first one whose rule applies takes
+// the word, also when a later sibling is more specific; the deepest node
+// reached gives the lemma. The root has enough children for its lookup by
+// word ending to be used, and a chain below shows the descent.
+TEST(lemmatiseLemmatiser, FirstApplicableChildDeepestNode) {
+    const std::vector<ruleLine> tree = {
+        {0, "^:$", "^:$"},
+        {1, "^is$", "^be$"},       // whole word, before the shorter ending ^:s$
+        {1, "^:ies$", "^:y$"},
+        {1, "^:s$", "^:$"},
+        {2, "^:ss$", "^:ss$"},     // grandchild: class stays class
+        {3, "^:ness$", "^:$"},     // and a level deeper
+        {1, "^was$", "^be$"},      // after ^:s$: never reached
+        {1, "^un:$", "^:$"},       // any ending: tried before what follows
+        {1, "^:ing$", "^:$"},
+        {1, "^:ed$", "^:$"},
+        {2, "^:eed$", "^:eed$"},
+    };
+    const ruleFile rules = load(compactFile(tree));
+    lemmatiser l(rules);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cats", "cat"},     {"flies", "fly"},   {"is", "be"},      {"was", "wa"},
+        {"class", "class"},  {"kindness", "kind"}, {"undoing", "doing"}, {"doing", "do"},
+        {"walked", "walk"},  {"agreed", "agreed"}, {"dog", "dog"},   {"", ""},
+        {"s", ""},
+    };
+    for (const auto& [word, lemma] : cases) EXPECT_EQ(lemmasOf(l, word), strings{lemma}) << word;
+    EXPECT_EQ(l.deepestNode(0, "kindness"), 5);
+    EXPECT_EQ(l.deepestNode(0, "dog"), 0);
+}
+
+TEST(lemmatiseLemmatiser, RootThatDoesNotApplyGivesNothing) {
+    const ruleFile rules = load(record(0, "x\ty"));
+    lemmatiser l(rules);
+    EXPECT_EQ(lemmasOf(l, "x"), strings{"y"});
+    EXPECT_EQ(lemmasOf(l, "z"), strings{});
+    EXPECT_EQ(l.deepestNode(0, "z"), -1);
+}
+
+// A tree encoded directly as records: content and children.
+struct treeNode {
+    std::string content;
+    std::vector<treeNode> children;
+};
+
+std::string encode(const std::vector<treeNode>& chain) {
+    std::string bytes;
+    for (size_t k = 0; k < chain.size(); ++k) {
+        std::string own = encode(chain[k].children);
+        const std::string head = record(0, chain[k].content);
+        const int32_t offset = k + 1 < chain.size() ? static_cast<int32_t>(head.size() + own.size()) : 0;
+        bytes += record(offset, chain[k].content) + own;
+    }
+    return bytes;
+}
+
+// Walks a tree the plain way: every child in order, rule by rule.
+int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& word, std::string& lemma) {
+    ruleOutput out;
+    auto applies = [&](size_t n) {
+        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out);
+    };
+    if (!applies(root)) return -1;
+    size_t node = root;
+    lemma.assign(out.lemma.data(), out.lemmaLength);
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (size_t c = rules.firstChild(node); c < rules.childrenEnd(node); c = rules.nextSibling(c)) {
+            if (applies(c)) {
+                lemma.assign(out.lemma.data(), out.lemmaLength);
+                node = c;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return static_cast<int64_t>(node);
+}
+
+// The lookup by word ending never loses a child that applies: random trees
+// with many children (endings, prefixes, infixes, whole words, texts with
+// '$', multi-byte and over-long characters) against the plain walk.
+TEST(lemmatiseLemmatiser, EndingLookupAgreesWithPlainWalk) {
+    std::mt19937 random(20240607);
+    // "é" and its over-long three-byte spelling; both decode to U+00E9.
+    const std::vector<std::string> letters = {"a", "b", "s", "e", "\xC3\xA9", "\xE0\x83\xA9", "$"};
+    auto text = [&](int most) {
+        std::string t;
+        for (int n = static_cast<int>(random() % (most + 1)); n > 0; --n) t += letters[random() % letters.size()];
+        return t;
+    };
+    auto content = [&]() {
+        const int pairs = 1 + static_cast<int>(random() % 3);
+        std::string c;
+        for (int k = 0; k < pairs; ++k) c += (k ? "\t" : "") + text(2) + "\t" + text(2);
+        return c;
+    };
+    std::function<std::vector<treeNode>(int)> chain = [&](int depth) {
+        std::vector<treeNode> nodes(depth == 1 ? 40 : random() % 8);
+        for (treeNode& n : nodes) {
+            n.content = content();
+            if (depth < 4 && random() % 3 == 0) n.children = chain(depth + 1);
+        }
+        return nodes;
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<treeNode> top(1 + round % 2);
+        for (treeNode& root : top) {
+            root.content = "\t\t\t";
+            root.children = chain(1);
+        }
+        const ruleFile rules = load(encode(top));
+        lemmatiser l(rules);
+        for (int w = 0; w < 400; ++w) {
+            const std::string word = text(6);
+            for (uint32_t root : rules.roots()) {
+                std::string expected;
+                const int64_t node = referenceDeepest(rules, root, word, expected);
+                ASSERT_EQ(l.deepestNode(root, word), node) << word;
+                EXPECT_EQ(std::string(l.treeLemma()), expected) << word;
+            }
+        }
+    }
+    EXPECT_TRUE(textIsUTF8);
+}
+
+// Several trees give their lemmas in tree order, each lemma once.
+TEST(lemmatiseLemmatiser, TreesGiveDistinctLemmasInOrder) {
+    const std::string identity = compactFile({{0, "^:$", "^:$"}});
+    const std::string suffix = compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}});
+    const std::string ies = compactFile({{0, "^:$", "^:$"}, {1, "^:ies$", "^:y$"}});
+    std::string bytes;
+    for (const std::string* tree : {&suffix, &identity, &ies, &suffix}) {
+        if (!bytes.empty()) {
+            // the previous tree's root points to this one
+            size_t lastRoot = bytes.size();
+            ruleFile sofar = load(bytes);
+            lastRoot = sofar[sofar.roots().back()].position;
+            const uint32_t offset = static_cast<uint32_t>(bytes.size() - lastRoot);
+            for (int k = 0; k < 4; ++k) bytes[lastRoot + k] = static_cast<char>(offset >> (8 * k));
+        }
+        bytes += *tree;
+    }
+    const ruleFile rules = load(bytes);
+    ASSERT_EQ(rules.roots().size(), 4u);
+    lemmatiser l(rules);
+    EXPECT_EQ(lemmasOf(l, "flies"), (strings{"flie", "flies", "fly"}));
+    EXPECT_EQ(lemmasOf(l, "cats"), (strings{"cat", "cats"}));
+    EXPECT_EQ(lemmasOf(l, "dog"), strings{"dog"});
+}
+
+// Rules trained on single-byte text are applied byte by byte.
+TEST(lemmatiseLemmatiser, SingleByteRulesSwitchOffUTF8) {
+    ASSERT_TRUE(textIsUTF8);
+    const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:\xE9s$", "^:\xE9$"}}));
+    lemmatiser l(rules);
+    EXPECT_FALSE(textIsUTF8);
+    EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
+}
+
+TEST(lemmatiseLemmatiser, FirstWordThatIsNotUTF8SwitchesOffUTF8) {
+    const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
+    lemmatiser l(rules);
+    EXPECT_EQ(lemmasOf(l, "caf\xC3\xA9s"), strings{"caf\xC3\xA9"});
+    EXPECT_TRUE(textIsUTF8);
+    EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
+    EXPECT_FALSE(textIsUTF8);
+}
+
+}  // namespace
+}  // namespace brantle

@@ -1,0 +1,136 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/strng.h"
+#include "lemmatise/lemmatiser.h"
+#include "lemmatise/ruleFile.h"
+#include "output/ruleFiles.h"
+#include "rules/rulePair.h"
+#include "tree/ruleNode.h"
+
+namespace brantle::testing {
+
+inline std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+}
+
+// Each test runs in a fresh temporary folder, removed afterwards.
+class inTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        char pattern[] = "/tmp/brantle-lemmatise-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Runs a shell command with its output in out.txt and err.txt; returns its exit status.
+    int run(const std::string& command) {
+        const int status = std::system((command + " >out.txt 2>err.txt").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string out() { return readFile("out.txt"); }
+    std::string err() { return readFile("err.txt"); }
+
+    std::filesystem::path previous;
+    std::filesystem::path dir;
+};
+
+// One node of a hand-made tree in pre-order: its depth and its rule in full notation.
+struct ruleLine {
+    int depth;
+    std::string pattern;
+    std::string replacement;
+};
+
+// Builds the tree, writes it with the training's rule writer and returns
+// the compact rule file.
+inline std::string compactFile(const std::vector<ruleLine>& lines) {
+    std::vector<ruleNode*> open;  // the last node seen at each depth
+    ruleNode* root = nullptr;
+    for (const ruleLine& l : lines) {
+        ruleNode* n = new ruleNode(new vertex(fullRulePair(l.pattern.c_str(), l.replacement.c_str()), nullptr));
+        open.resize(static_cast<size_t>(l.depth));
+        if (l.depth == 0) {
+            root = n;
+        } else {
+            ruleNode** slot = &open.back()->firstChild;
+            while (*slot) slot = &(*slot)->nextSibling;
+            *slot = n;
+        }
+        open.push_back(n);
+    }
+    const char* name = "tree.lem";
+    FILE* text = std::tmpfile();
+    {
+        strng empty("");
+        writeRuleTree(root, text, 0, empty, empty);
+    }
+    FILE* compact = std::fopen(name, "wb");
+    compactRuleFile(text, compact);
+    std::fclose(text);
+    destroySubtree(root);
+    delete root;
+    std::string bytes = readFile(name);
+    std::remove(name);
+    return bytes;
+}
+
+// A record of a compact rule file: the sibling offset, the content, a line
+// feed and the padding.
+inline std::string record(int32_t offset, const std::string& content) {
+    std::string r;
+    const uint32_t o = static_cast<uint32_t>(offset);
+    for (int k = 0; k < 4; ++k) r += static_cast<char>(o >> (8 * k) & 0xFF);
+    r += content;
+    r += '\n';
+    while (r.size() % 4 != 0) r += '\n';
+    return r;
+}
+
+// The rules of a loaded file as lines, for comparison with what was written.
+inline std::vector<ruleLine> rebuilt(const ruleFile& rules) {
+    std::vector<ruleLine> lines;
+    for (size_t i = 0; i < rules.size(); ++i)
+        lines.push_back({static_cast<int>(rules[i].depth), rules.pattern(i), rules.replacement(i)});
+    return lines;
+}
+
+inline bool operator==(const ruleLine& a, const ruleLine& b) {
+    return a.depth == b.depth && a.pattern == b.pattern && a.replacement == b.replacement;
+}
+
+inline void PrintTo(const ruleLine& l, std::ostream* os) {
+    *os << l.depth << " {" << l.pattern << " " << l.replacement << "}";
+}
+
+inline std::vector<std::string> lemmasOf(lemmatiser& l, const std::string& word) {
+    std::vector<std::string> result;
+    const size_t n = l.lemmatise(word);
+    for (size_t k = 0; k < n; ++k) result.emplace_back(l.lemma(k));
+    return result;
+}
+
+}  // namespace brantle::testing
