@@ -117,46 +117,77 @@ markedReadings markReadings(trainingPair* list) {
     return marked;
 }
 
+namespace {
+
+// One judgement of v on a pair that was right (wasRight) or wrong under the
+// parent rule.
+inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
+    switch (judgePair(v, p)) {
+    case judgement::right:
+        if (wasRight) {
+            linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight);
+            ++v.RR;
+        } else {
+            linkCandidate(p, v, vertexPointer::candidateRight);
+            ++v.WR;
+        }
+        break;
+    case judgement::wrong:
+        // A reading whose sibling is right is not held against the candidate.
+        if ((p.flags & trainingPair::siblingRight) == 0) {
+            linkCandidate(p, v, wasRight ? vertexPointer::wasRight : 0);
+            ++(wasRight ? v.RW : v.WW);
+        }
+        break;
+    case judgement::notApplicable:
+        ++(wasRight ? v.RN : v.WN);
+        break;
+    }
+}
+
+void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
+
+// Counts candidates[from..] on the first limit pairs of list (-1: all), pair
+// by pair: every candidate is judged on a pair before the next pair is read,
+// so each pair and its word are fetched from memory once, not once per
+// candidate. For each pair the judgements still run in candidate order, as
+// when the candidates are counted one after the other, so links, counts and
+// the pair's last judgement come out the same.
+void countOnList(std::vector<vertex*>& candidates, size_t from, trainingPair* list, long limit,
+                 bool wasRight) {
+    vertex* const* const begin = candidates.data() + from;
+    vertex* const* const end = candidates.data() + candidates.size();
+    for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
+        if (limit > 0) --limit;
+        for (vertex* const* c = begin; c != end; ++c) countPair(**c, *p, wasRight);
+    }
+}
+
+}  // namespace
+
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
                     long rightLimit) {
-    v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0;
+    resetCounts(v);
     // A limit of -1 never reaches 0.
     for (trainingPair* p = wrongList; p != nullptr && wrongLimit != 0; p = p->next) {
         if (wrongLimit > 0) --wrongLimit;
-        switch (judgePair(v, *p)) {
-        case judgement::right:
-            linkCandidate(*p, v, vertexPointer::candidateRight);
-            ++v.WR;
-            break;
-        case judgement::wrong:
-            if ((p->flags & trainingPair::siblingRight) == 0) {
-                linkCandidate(*p, v, 0);
-                ++v.WW;
-            }
-            break;
-        case judgement::notApplicable:
-            ++v.WN;
-            break;
-        }
+        countPair(v, *p, false);
     }
     for (trainingPair* p = rightList; p != nullptr && rightLimit != 0; p = p->next) {
         if (rightLimit > 0) --rightLimit;
-        switch (judgePair(v, *p)) {
-        case judgement::right:
-            linkCandidate(*p, v, vertexPointer::wasRight | vertexPointer::candidateRight);
-            ++v.RR;
-            break;
-        case judgement::wrong:
-            if ((p->flags & trainingPair::siblingRight) == 0) {
-                linkCandidate(*p, v, vertexPointer::wasRight);
-                ++v.RW;
-            }
-            break;
-        case judgement::notApplicable:
-            ++v.RN;
-            break;
-        }
+        countPair(v, *p, true);
     }
+}
+
+void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
+                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress) {
+    const size_t from = static_cast<size_t>(first);
+    for (size_t c = from; c < candidates.size(); ++c) {
+        if (progress) std::printf("%d \r", static_cast<int>(c));
+        resetCounts(*candidates[c]);
+    }
+    countOnList(candidates, from, wrongList, wrongLimit, false);
+    countOnList(candidates, from, rightList, rightLimit, true);
 }
 
 void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
@@ -167,8 +198,7 @@ void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair
     // counts kept in step costs nothing and leaves no pair linked twice.
     removeVertexPointersOfList(wrongList);
     removeVertexPointersOfList(rightList);
-    for (size_t s = static_cast<size_t>(first); s < candidates.size(); ++s)
-        countCandidate(*candidates[s], wrongList, -1, rightList, -1);
+    countCandidates(candidates, first, wrongList, -1, rightList, -1, false);
 }
 
 void selectCandidate(std::vector<vertex*>& candidates, long first) {
@@ -288,10 +318,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         }
     }
     if (verbose) std::printf("             %d  \r", n0);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        if (verbose) std::printf("%d \r", static_cast<int>(i));
-        countCandidate(*candidates[i], wrongList, limits.wrongLimit, n.pairs, limits.rightLimit);
-    }
+    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, verbose);
 
     // 12. Choose the children one at a time.
     long first = 0;

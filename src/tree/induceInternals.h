@@ -60,6 +60,12 @@ markedReadings markReadings(trainingPair* list);
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
                     long rightLimit);
 
+// countCandidate for each of candidates[first..] in turn, with the same
+// result, but visiting each pair once for all candidates. With progress set,
+// each candidate's index is printed ("%d \r") first.
+void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
+                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress);
+
 // Counts candidates[first..] afresh on the whole of both lists, after a
 // bounded count: the links of those pairs are dropped first, so that each pair
 // ends linked once to every candidate that counts it.

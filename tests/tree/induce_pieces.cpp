@@ -3,6 +3,8 @@
 // candidates that apply to nothing any more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "induceFixture.h"
 #include "rules/vertexPointer.h"
 
@@ -190,6 +192,65 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
     countCandidate(*ed, wrong, 0, right, 1);
     EXPECT_EQ(ed->RR, 1);
     EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
+}
+
+// Counting all candidates at once visits the pairs in another order than
+// counting them one by one; what it leaves behind must be the same.
+TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
+    std::string text;
+    for (int i = 0; i < 150; ++i) {
+        const std::string w = "w" + std::to_string(i);
+        text += w + "ed\t" + w + "\n" + w + "s\t" + w + "s\n" + w + "ice\t" + w + "ouse\n";
+        if (i % 10 == 0) text += w + "s\t" + w + "\n";  // a homograph
+    }
+    static const char* const rules[][2] = {{"^:ed$", "^:$"}, {"^:s$", "^:$"}, {"^:d$", "^:$"},
+                              {"^:ice$", "^:ouse$"}, {"^w1:$", "^w1:$"}, {"^:$", "^:$"}};
+    struct counted {
+        inductionPass pass;
+        std::vector<vertex*> candidates;
+        trainingPair* wrong = nullptr;
+        trainingPair* right = nullptr;
+        explicit counted(const std::string& t) : pass(t) {
+            bool isNew = false;
+            for (auto& r : rules) candidates.push_back(pass.store->getVertex(fullRulePair(r[0], r[1]), isNew));
+            trainingPair** wrongTail = &wrong;
+            trainingPair** rightTail = &right;
+            for (int32_t i = 0; i < pass.pairs.count; ++i) {
+                trainingPair& q = pass.pairs.pairs[i];
+                if (i % 7 == 3) q.flags |= trainingPair::siblingRight;
+                trainingPair**& tail = i % 3 == 1 ? rightTail : wrongTail;
+                *tail = &q;
+                tail = &q.next;
+            }
+            *wrongTail = *rightTail = nullptr;
+        }
+        // Per pair: flags, then (candidate index, link flags) from the head.
+        std::vector<std::vector<int>> state() const {
+            std::vector<std::vector<int>> s;
+            for (int32_t i = 0; i < pass.pairs.count; ++i) {
+                const trainingPair& q = pass.pairs.pairs[i];
+                std::vector<int> row{static_cast<int>(q.flags)};
+                for (const vertexPointer* l = q.vertexPointers; l != nullptr; l = l->next) {
+                    const auto at = std::find(candidates.begin(), candidates.end(), l->v);
+                    row.push_back(static_cast<int>(at - candidates.begin()));
+                    row.push_back(l->flags);
+                }
+                s.push_back(row);
+            }
+            for (const vertex* v : candidates) s.push_back({v->RR, v->RW, v->WR, v->WW, v->RN, v->WN});
+            return s;
+        }
+    };
+    struct limits {
+        long first, wrong, right;
+    };
+    for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
+        counted oneByOne(text), atOnce(text);
+        for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
+            countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
+        countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
+        EXPECT_EQ(atOnce.state(), oneByOne.state()) << l.first << " " << l.wrong << " " << l.right;
+    }
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
