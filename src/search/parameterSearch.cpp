@@ -24,8 +24,10 @@ namespace {
 constexpr int stageCount = 21;
 constexpr int trialsPerStage = 64;
 
-// The sample file lives from the start of the search to its end; it is also
-// removed when a pass ends the program early.
+// The sample file is made, under a unique name, by the first stage that draws
+// a sample; a search that never samples needs no temporary folder. It is
+// removed at the end of the search and, when a pass ends the program early,
+// by an exit handler.
 std::string samplePath;
 
 void removeSampleFile() {
@@ -33,15 +35,23 @@ void removeSampleFile() {
     samplePath.clear();
 }
 
-bool createSampleFile() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/brantle-sample-XXXXXX";
+// The sample file's name, making the file on first use. A search that cannot
+// make it cannot go on: the program ends with a message and status -1.
+const char* sampleFile() {
+    if (!samplePath.empty()) return samplePath.c_str();
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    std::string pattern = dir + "/brantle-sample-XXXXXX";
     int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        std::fprintf(stderr, "Cannot create a sample file in %s: %s\n", dir.c_str(), std::strerror(errno));
+        std::exit(-1);
+    }
     close(fd);
+    static bool removalRegistered = false;
+    if (!removalRegistered) removalRegistered = std::atexit(removeSampleFile) == 0;
     samplePath = pattern;
-    std::atexit(removeSampleFile);
-    return true;
+    return samplePath.c_str();
 }
 
 // Appends one formatted entry to the parameter file, if there is one.
@@ -55,8 +65,8 @@ __attribute__((format(printf, 2, 3))) void appendLine(const char* parmstxt, cons
     std::fclose(f);
 }
 
-// Draws the stage's sample of the word list into the sample file.
-void drawSample(const char* wordlistFile, double fraction, const char* parmstxt) {
+// Draws the stage's sample of the word list into the sample file; returns its name.
+const char* drawSample(const char* wordlistFile, double fraction, const char* parmstxt) {
     FILE* in = std::fopen(wordlistFile, "r");
     if (!in) {
         std::fprintf(stderr, "Cannot open %s for reading\n", wordlistFile);
@@ -67,23 +77,34 @@ void drawSample(const char* wordlistFile, double fraction, const char* parmstxt)
     appendLine(parmstxt, "%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines,
                fraction);
     std::rewind(in);
-    FILE* out = std::fopen(samplePath.c_str(), "w");
+    const char* sample = sampleFile();
+    FILE* out = std::fopen(sample, "w");
     if (!out) {
         std::fclose(in);
-        std::fprintf(stderr, "Cannot write the sample file %s\n", samplePath.c_str());
+        std::fprintf(stderr, "Cannot write the sample file %s\n", sample);
         std::exit(-1);
     }
     sampleUnit unit = chooseSampleUnit(sizes, fraction);
     int blobsWritten = copySample(in, out, unit, fraction, sizes.last);
+    // A sample cut short would be trained on as if it were whole.
+    const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
-    std::fclose(out);
+    const bool writeFailed = std::ferror(out) != 0;
+    if (std::fclose(out) != 0 || writeFailed || readFailed) {
+        if (readFailed)
+            std::fprintf(stderr, "Cannot read %s\n", wordlistFile);
+        else
+            std::fprintf(stderr, "Cannot write the sample file %s\n", sample);
+        std::exit(-1);
+    }
     if (unit == sampleUnit::blobs) appendLine(parmstxt, "Read %d blobs\n", blobsWritten);
-    int lines = countLineFeeds(samplePath.c_str());
+    int lines = countLineFeeds(sample);
     appendLine(parmstxt, "Read %d lines\n", lines);
     if (verbose) {
         std::printf("reading %d lines\n", lines);
-        std::printf("tmpnam %s\n", samplePath.c_str());
+        std::printf("tmpnam %s\n", sample);
     }
+    return sample;
 }
 
 struct passResult {
@@ -106,10 +127,6 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
                         bool minimiseWeight, const char* parmstxt, const char* besttxt) {
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
     const std::string nameTag = extra ? extra : "";
-    if (!createSampleFile()) {
-        std::fprintf(stderr, "Cannot create a temporary sample file: %s\n", std::strerror(errno));
-        std::exit(-1);
-    }
 
     int bestCount = 0, latestCount = 0;
     double bestWeight = 0.0, latestWeight = 0.0;
@@ -118,8 +135,7 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
         if (minPercent > 0) {
             double fraction = p == stageCount - 1 ? maxPercent * 0.01 : std::pow(base, p) * (minPercent * 0.01);
             if (fraction != 1.0) {
-                drawSample(wordlistFile, fraction, parmstxt);
-                trainingFile = samplePath.c_str();
+                trainingFile = drawSample(wordlistFile, fraction, parmstxt);
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
                 passResult r = trainPass(trainingFile, nameTag, flexrules, columns);
