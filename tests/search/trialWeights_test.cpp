@@ -1,0 +1,221 @@
+#include "search/trialWeights.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "base/settings.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+namespace {
+
+using weights = std::array<int32_t, 12>;
+
+weights current() {
+    weights w;
+    for (int k = 0; k < 12; ++k) w[k] = competitionWeights[k];
+    return w;
+}
+weights best() {
+    weights w;
+    for (int k = 0; k < 12; ++k) w[k] = bestWeights[k];
+    return w;
+}
+void setBest(const weights& w) {
+    for (int k = 0; k < 12; ++k) bestWeights[k] = w[k];
+}
+
+constexpr int32_t maxWeight = std::numeric_limits<int32_t>::max();
+constexpr int32_t minWeight = std::numeric_limits<int32_t>::min();
+
+TEST(NextTrialWeights, StepsDoublingAndFirstRow) {
+    struct Case {
+        int trial;
+        weights bestBefore;
+        weights trialWeights;
+        weights bestAfter;
+        int minparmsoff;
+    } cases[] = {
+        // Stage 0: row 2 first, adding the direction.
+        {0, {}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {}, 8},
+        {5, {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 4, 5},
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 4, 5}, 8},
+        // Then row 1 (direction 4: 1, -1, 0, 0) and row 0 (direction 9: 1, 0, 0, -1).
+        {20, {}, {0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0}, {}, 4},
+        {41, {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}, {1, 0, 0, -1, 0, 0, 0, 0, 7, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}, 0},
+        // 48..63: no row; the trial repeats the best weights.
+        {50, {0, 0, 0, 0, 0, 9, 0, 0, 1, 2, 3, 4}, {0, 0, 0, 0, 0, 9, 0, 0, 1, 2, 3, 4},
+         {0, 0, 0, 0, 0, 9, 0, 0, 1, 2, 3, 4}, 4},
+        // Odd stages subtract: row 2 with direction 2, row 1 with direction 12 (0, 1, 0, -1).
+        {66, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, -1, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 8},
+        {92, {}, {0, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0}, {}, 4},
+        // Stage 2, trial 0: the best weights are doubled before the step.
+        {128, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, 8},
+        {256, {0, 0, 0, 0, 0, 0, 0, 0, -5, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, -9, 2, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, -10, 2, 0, 0}, 8},
+        // Multiples of 64 that are not multiples of 128 double nothing.
+        {192, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 6},  // all zero: minparmsoff keeps its value
+        {129, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 8},
+        // Weights stay inside 32 bits instead of wrapping around.
+        {128, {maxWeight, 0, 0, 0, minWeight, 0, 0, 0, maxWeight, 0, 0, 0},
+         {maxWeight, 0, 0, 0, minWeight, 0, 0, 0, maxWeight, 0, 0, 0},
+         {maxWeight, 0, 0, 0, minWeight, 0, 0, 0, maxWeight, 0, 0, 0}, 0},
+        {64, {0, 0, 0, 0, 0, 0, 0, 0, minWeight, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, minWeight, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, minWeight, 0, 0, 0}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("trial " + std::to_string(c.trial));
+        trialCounter = c.trial;
+        setBest(c.bestBefore);
+        minparmsoff = 6;  // no row start: shows whether it was set
+        nextTrialWeights();
+        EXPECT_EQ(current(), c.trialWeights);
+        EXPECT_EQ(best(), c.bestAfter);
+        EXPECT_EQ(minparmsoff, c.minparmsoff);
+        EXPECT_EQ(trialCounter, c.trial + 1);
+    }
+}
+
+// Every trial of a stage differs from the best weights in the one row it
+// steps, and a whole stage visits rows 2, 1, 0 and none, 16 trials each.
+TEST(NextTrialWeights, AStageStepsEachRowWithEveryDirection) {
+    const weights start = {3, -1, 4, 1, -5, 9, 2, -6, 5, 3, -5, 8};
+    for (int stage : {1, 3}) {
+        trialCounter = 64 * stage;
+        setBest(start);
+        for (int i = 0; i < 64; ++i) {
+            nextTrialWeights();
+            ASSERT_EQ(best(), start);
+            const int row = 2 - i / 16;
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 4; ++k) {
+                    const int change = competitionWeights[4 * r + k] - start[4 * r + k];
+                    EXPECT_EQ(change, r == row ? -trialDirections[i % 16][k] : 0)
+                        << "stage " << stage << " trial " << i << " weight " << 4 * r + k;
+                }
+        }
+    }
+}
+
+// Runs each test in a fresh temporary folder.
+class inTempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        char pattern[] = "/tmp/brantle-search-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void setWeights(const weights& w) {
+        for (int k = 0; k < 12; ++k) competitionWeights[k] = w[k];
+    }
+
+    std::filesystem::path previous, folder;
+};
+
+using BestWeightsFile = inTempFolder;
+
+TEST_F(BestWeightsFile, BlocksAreAppendedAndTheWeightsTaken) {
+    setWeights({1, -2, 3, -4, 5, 6, 7, 8, 9, 10, -11, 123456});
+    saveBestWeights("best.txt", 7, 1.5, 3, -1);
+    EXPECT_EQ(best(), current());
+    setWeights({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    saveBestWeights("best.txt", 12, 11.25, 20, 63);
+    EXPECT_EQ(best(), current());
+    EXPECT_EQ(read("best.txt"),
+              "//iteration:3.-1\n"
+              "/* 7 1.500000 */\n"
+              "1,\t-2,\t3,\t-4,\n"
+              "5,\t6,\t7,\t8,\n"
+              "9,\t10,\t-11,\t123456\n"
+              "//iteration:20.63\n"
+              "/* 12 11.250000 */\n"
+              "0,\t0,\t0,\t0,\n"
+              "0,\t0,\t0,\t0,\n"
+              "1,\t0,\t0,\t0\n");
+}
+
+TEST_F(BestWeightsFile, WeightsAreTakenWhenTheFileCannotBeOpened) {
+    setWeights({0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
+    saveBestWeights("no-such-folder/best.txt", 5, 5.0, 0, 1);
+    EXPECT_EQ(best(), current());
+    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+using ParameterFile = inTempFolder;
+
+TEST_F(ParameterFile, WeightBlockBytes) {
+    setWeights({0, 1, -1, 12345, -12345, 2, 0, 0, 7, 77, -777, 7777});
+    rowDecisions[0] = 3;
+    rowDecisions[1] = 0;
+    rowDecisions[2] = 17;
+    rowDecisions[3] = 123456;
+    appendWeightBlock("parms.txt", 12, 3.25);
+    EXPECT_EQ(read("parms.txt"),
+              "/* 12 3.250000 */\n"
+              "        {\n"
+              "            0,    1,   -1,12345, //3\n"
+              "        -12345,    2,    0,    0, //0\n"
+              "            7,   77, -777, 7777  //17\n"
+              "                                 //   123456\n"
+              "        }\n");
+    // The counters are only read here.
+    EXPECT_EQ(rowDecisions[0], 3);
+    EXPECT_EQ(rowDecisions[3], 123456);
+}
+
+TEST_F(ParameterFile, RowUseLinesAndClearedCounters) {
+    struct Case {
+        int decisions[4];
+        bool suffixOnly;
+        std::string lines;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, "//OnlyZeros 0 \n//suffix only no \n"},
+        {{5, 0, 0, 0}, false, "//OnlyZeros 4 \n//suffix only no \n"},
+        {{1, 0, 2, 0}, true, "//OnlyZeros 12 \n//suffix only yes \n"},
+        {{0, 0, 0, 1}, false, "//OnlyZeros 16 \n//suffix only no \n"},
+        {{9, 9, 9, 9}, false, "//OnlyZeros 16 \n//suffix only no \n"},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        for (int r = 0; r < 4; ++r) rowDecisions[r] = c.decisions[r];
+        suffixonly = c.suffixOnly;
+        appendRowUse("parms.txt");
+        expected += c.lines;
+        EXPECT_EQ(read("parms.txt"), expected);
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(rowDecisions[r], 0);
+    }
+}
+
+TEST_F(ParameterFile, NothingIsWrittenWithoutAName) {
+    rowDecisions[1] = 4;
+    appendWeightBlock(nullptr, 1, 1.0);
+    appendRowUse(nullptr);
+    EXPECT_EQ(rowDecisions[1], 0);  // cleared all the same
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace brantle
