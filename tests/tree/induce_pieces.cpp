@@ -199,9 +199,13 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
 TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     std::string text;
     for (int i = 0; i < 150; ++i) {
-        const std::string w = "w" + std::to_string(i);
-        text += w + "ed\t" + w + "\n" + w + "s\t" + w + "s\n" + w + "ice\t" + w + "ouse\n";
-        if (i % 10 == 0) text += w + "s\t" + w + "\n";  // a homograph
+        char lines[128];
+        std::snprintf(lines, sizeof lines, "w%ded\tw%d\nw%ds\tw%ds\nw%dice\tw%douse\n", i, i, i, i, i, i);
+        text.append(lines);
+        if (i % 10 == 0) {  // a homograph
+            std::snprintf(lines, sizeof lines, "w%ds\tw%d\n", i, i);
+            text.append(lines);
+        }
     }
     static const char* const rules[][2] = {{"^:ed$", "^:$"}, {"^:s$", "^:$"}, {"^:d$", "^:$"},
                               {"^:ice$", "^:ouse$"}, {"^w1:$", "^w1:$"}, {"^:$", "^:$"}};
