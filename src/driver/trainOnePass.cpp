@@ -80,10 +80,21 @@ void writeReports(const ruleNode* root, const char* nameTag) {
     }
 }
 
+// The rule files are what a run delivers, so a compact file that was not
+// written is always reported and marks the run as failed. writeRuleFiles
+// reports the compact file itself; when it could not even make its text (no
+// numberOfRules or ".lel" file), the compact file it would have written is
+// named here.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                 int32_t& ruleCount, double& weightedRuleCount) {
     bool compactFailed = false;
-    writeRuleFiles(root, nameTag, cutoff, outputName, ruleCount, weightedRuleCount, &compactFailed);
+    if (!writeRuleFiles(root, nameTag, cutoff, outputName, ruleCount, weightedRuleCount, &compactFailed)) {
+        const std::string compactName =
+            outputName ? std::string(outputName)
+                       : "rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lem";
+        std::fprintf(stderr, "Cannot write rule file %s\n", compactName.c_str());
+        compactFailed = true;
+    }
     if (compactFailed) ruleFileFailed = true;
 }
 
