@@ -144,13 +144,17 @@ int runProgram(int argc, char** argv) {
     }
 
     std::fflush(stdout);
-    if (settings.computeParms)
+    // A training run that did not deliver all its rule files has failed.
+    bool delivered = true;
+    if (settings.computeParms) {
         runParameterSearch(opts.wordlistFile, extraName, opts.flexrules, settings.columns,
                            opts.minPercent, opts.maxPercent, opts.minimiseWeight,
                            settings.parmstxt, settings.besttxt);
-    else
+    } else {
         runTraining(opts.wordlistFile, extraName, settings.cutoff, opts.flexrules,
                     settings.columns);
+        delivered = !ruleFileFailed;
+    }
 
     if (verbose) {
         if (argc == 2) waitForCharacter();
@@ -158,7 +162,7 @@ int runProgram(int argc, char** argv) {
     }
     releaseOptions(opts);
     extraName = nullptr;  // it may point into the released options
-    return 0;
+    return delivered ? 0 : -1;
 }
 
 }  // namespace brantle
