@@ -32,14 +32,31 @@ bool copyFile(const std::string& from, const std::string& to) {
     if (std::ferror(in)) ok = false;
     std::fclose(in);
     if (std::fclose(out) != 0) ok = false;
+    // A half-written copy must not pass for a rule file: the final renaming
+    // would put it over the rules it was copied from.
+    if (!ok) std::remove(to.c_str());
     return ok;
 }
 
-std::string rulemeldProgram() {
+namespace {
+
+// The path of the running executable, or empty when it cannot be read.
+std::string executablePath() {
     std::vector<char> self(4096);
-    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (n > 0) {
-        std::string path(self.data(), static_cast<size_t>(n));
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+        if (n < 0) return {};
+        // A result that fills the buffer may have been cut short.
+        if (static_cast<size_t>(n) < self.size()) return std::string(self.data(), static_cast<size_t>(n));
+        self.resize(self.size() * 2);
+    }
+}
+
+}  // namespace
+
+std::string rulemeldProgram() {
+    std::string path = executablePath();
+    if (!path.empty()) {
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) {
             std::string beside = path.substr(0, slash + 1) + "rulemeld";
