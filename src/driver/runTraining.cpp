@@ -20,12 +20,16 @@ struct passNames {
     std::string disambiguationTraining = "__disambtrain";
 };
 
-double secondsSince(std::clock_t start) {
-    long milliseconds = static_cast<long>((std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
-    return milliseconds / 1000.0;
+// The process clock in whole milliseconds.
+long long processMilliseconds() {
+    return static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
-void appendStatistics(const std::string& nameTag, std::clock_t start) {
+double secondsSince(long long startMilliseconds) {
+    return static_cast<double>(processMilliseconds() - startMilliseconds) / 1000.0;
+}
+
+void appendStatistics(const std::string& nameTag, long long start) {
     FILE* f = std::fopen(("statistics_" + nameTag + ".txt").c_str(), "ab");
     if (!f) return;
     for (const InstanceCounter& c : instanceCounters) std::fprintf(f, "%-28s%d\n", c.label, *c.value);
@@ -104,7 +108,7 @@ void settleFinalNames(const char* flexrules, int32_t cutoff) {
 void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, const char* flexrules,
                  const char* columns) {
     passNames names;
-    std::clock_t start = std::clock();
+    const long long start = processMilliseconds();
     int32_t ruleCount = 0;
     double weightedRuleCount = 0.0;
 
