@@ -1,0 +1,254 @@
+#pragma once
+// Helpers of the training-driver tests: every test runs a copy of the brantle
+// executable in a fresh folder, beside a stand-in rule combiner.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace brantle::driver_testing {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+inline bool exists(const std::string& path) {
+    struct stat s;
+    return lstat(path.c_str(), &s) == 0;
+}
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class tempFolder {
+public:
+    tempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brantle-driver-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        if (!made) ADD_FAILURE() << "cannot make a temporary folder";
+        path_ = made ? made : "";
+    }
+    ~tempFolder() {
+        std::error_code ignored;
+        if (path_.empty()) return;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    tempFolder(const tempFolder&) = delete;
+    tempFolder& operator=(const tempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::string read(const std::string& name) const { return readFile(file(name)); }
+    void write(const std::string& name, const std::string& content) const { writeFile(file(name), content); }
+    bool has(const std::string& name) const { return exists(file(name)); }
+
+private:
+    std::string path_;
+};
+
+struct runResult {
+    int exitCode = -1000;  // -1000: did not end normally
+    std::string out;
+    std::string err;
+};
+
+struct runOptions {
+    const char* path = nullptr;  // PATH of the run; null: inherited
+    bool asNobody = false;       // run under user and group 65534 (the caller is root)
+};
+
+// Exit status of a child that could not be set up as asked.
+constexpr int setupFailed = 97;
+
+// Runs the executable with the arguments in the folder, standard input from
+// /dev/null, standard output and error caught in files of a folder of their
+// own. No shell is involved.
+inline runResult runIn(const std::string& folder, const std::string& executable,
+                       const std::vector<std::string>& arguments, const runOptions& how = {}) {
+    tempFolder logs;
+    const std::string outName = logs.file("out");
+    const std::string errName = logs.file("err");
+
+    std::vector<std::string> texts = {"brantle"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (!how.path || std::strncmp(*e, "PATH=", 5) != 0) environment.emplace_back(*e);
+    if (how.path) environment.push_back(std::string("PATH=") + how.path);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(setupFailed);
+        if (how.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(setupFailed);
+        if (chdir(folder.c_str()) != 0) _exit(setupFailed);
+        execve(executable.c_str(), argv.data(), envp.data());
+        _exit(setupFailed);
+    }
+    runResult result;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        ADD_FAILURE() << "cannot run " << executable;
+        return result;
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.out = readFile(outName);
+    result.err = readFile(errName);
+    return result;
+}
+
+// A stand-in for the rule combiner: logs its argument count and arguments to
+// meld.log, fails with status 3 when meld.fail exists, ends with status 0
+// without writing anything when meld.silent exists, and otherwise keeps a copy
+// "<input>.seen" of each input, and writes the concatenation of its two
+// inputs to the output (by way of a temporary file, so the output may be the
+// first input). Missing inputs make it fail.
+inline const char* standInCombiner() {
+    return "#!/bin/sh\n"
+           "PATH=/usr/bin:/bin\n"  // the tests may run brantle with a PATH of their own
+           "printf '%s|' \"$#\" \"$@\" >> meld.log\n"
+           "echo >> meld.log\n"
+           "[ -e meld.fail ] && exit 3\n"
+           "[ -e meld.silent ] && exit 0\n"
+           "cp \"$1\" \"$1.seen\" 2>/dev/null\n"
+           "cp \"$2\" \"$2.seen\" 2>/dev/null\n"
+           "if cat \"$1\" \"$2\" > \"$3.part\"; then mv \"$3.part\" \"$3\"; else rm -f \"$3.part\"; exit 4; fi\n";
+}
+
+inline void installExecutable(const std::string& path, const std::string& content) {
+    writeFile(path, content);
+    chmod(path.c_str(), 0755);
+}
+
+// A test folder holding a copy of brantle and, unless asked otherwise, the
+// stand-in combiner beside it.
+class workFolder : public tempFolder {
+public:
+    explicit workFolder(bool withCombiner = true) {
+        std::error_code error;
+        std::filesystem::copy_file(BRANTLE_BINARY, file("brantle"), error);
+        if (error) ADD_FAILURE() << "cannot copy " << BRANTLE_BINARY << ": " << error.message();
+        chmod(file("brantle").c_str(), 0755);
+        if (withCombiner) installExecutable(file("rulemeld"), standInCombiner());
+    }
+    runResult run(const std::vector<std::string>& arguments, const runOptions& how = {}) const {
+        return runIn(path(), file("brantle"), arguments, how);
+    }
+};
+
+// Lines of a text, each cut after its last carriage return (progress lines
+// end in one so that the next text overwrites them on a console).
+inline std::vector<std::string> consoleLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t cr = line.rfind('\r');
+        lines.push_back(cr == std::string::npos ? line : line.substr(cr + 1));
+    }
+    return lines;
+}
+
+// The file commands that a verbose run printed, in order.
+inline std::vector<std::string> printedCommands(const std::string& out) {
+    std::vector<std::string> commands;
+    for (const std::string& line : consoleLines(out))
+        for (const char* start : {"copy ", "rulemeld ", "del ", "ren "})
+            if (line.rfind(start, 0) == 0) commands.push_back(line);
+    return commands;
+}
+
+// The lines of stderr that name a rule file that could not be written.
+inline std::vector<std::string> ruleFileMessages(const std::string& err) {
+    std::vector<std::string> messages;
+    for (const std::string& line : consoleLines(err))
+        if (line.rfind("Cannot write rule file ", 0) == 0) messages.push_back(line);
+    return messages;
+}
+
+// The number of records of a compact rule file, or -1 when its layout is
+// broken: each record is a 4-byte offset, content up to a line feed, and
+// line feeds up to the next multiple of four bytes.
+inline int recordCount(const std::string& bytes) {
+    size_t at = 0;
+    int records = 0;
+    while (at < bytes.size()) {
+        if (at % 4 != 0 || at + 4 >= bytes.size()) return -1;
+        size_t lineEnd = bytes.find('\n', at + 4);
+        if (lineEnd == std::string::npos) return -1;
+        size_t next = (lineEnd + 4) & ~size_t{3};
+        if (next > bytes.size()) return -1;
+        for (size_t k = lineEnd; k < next; ++k)
+            if (bytes[k] != '\n') return -1;
+        at = next;
+        ++records;
+    }
+    return records;
+}
+
+// The first line of numberOfRules_<cutoff>.txt as a number, -1 when missing.
+inline int numberOfRules(const tempFolder& folder, int cutoff) {
+    std::string text = folder.read("numberOfRules_" + std::to_string(cutoff) + ".txt");
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// Names of the files in the folder, sorted.
+inline std::vector<std::string> fileNames(const tempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Regular English forms with rules of support 8, 4, 3, 2 and 1, so that every
+// cutoff from 1 to 3 prunes the tree further; no full form has two lemmas.
+inline const char* plainWords() {
+    return "babies\tbaby\ncalled\tcall\ncat\tcat\ncities\tcity\ndog\tdog\ndoing\tdo\n"
+           "feet\tfoot\nflies\tfly\ngeese\tgoose\ngoing\tgo\nhalves\thalf\nhouse\thouse\n"
+           "jumped\tjump\nlooked\tlook\nmice\tmouse\nopened\topen\nplayed\tplay\n"
+           "seeing\tsee\ntalked\ttalk\ntries\ttry\nwalked\twalk\nwolves\twolf\nworked\twork\n";
+}
+
+// The same with homographs, whose second readings make a second pass.
+inline std::string homographWords() {
+    return std::string(plainWords()) +
+           "leaves\tleaf\nleaves\tleave\nrose\trise\nrose\trose\nsaw\tsaw\nsaw\tsee\n";
+}
+
+}  // namespace brantle::driver_testing
