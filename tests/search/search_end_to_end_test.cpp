@@ -266,12 +266,26 @@ TEST_F(searchRun, BaseThatIsNotANumberCopiesTheWholeList) {
     EXPECT_TRUE(fs::is_empty(temporary));
 }
 
-TEST_F(searchRun, ASampleFileThatCannotBeMadeEndsTheSearch) {
+// Sampling failures end the program with status -1 before any pass, and the
+// exit leaves no sample file behind.
+TEST_F(searchRun, SamplingFailuresEndTheSearch) {
     const fs::path missing = folder / "no-such-folder";
-    EXPECT_EQ(run("-p -i words.txt -L 1 -H 100", missing), 255);
-    EXPECT_NE(read("err.txt").find("Cannot create a sample file in " + missing.string()), std::string::npos)
-        << read("err.txt");
-    EXPECT_FALSE(fs::exists(folder / "best_.txt"));  // no pass ran
+    fs::create_directory(folder / "a-folder");
+    struct Case {
+        std::string wordList;
+        fs::path tmpdir;
+        std::string message;
+    } cases[] = {
+        {"no-such-list.txt", temporary, "Cannot open no-such-list.txt for reading\n"},
+        {"words.txt", missing, "Cannot create a sample file in " + missing.string() + ": "},
+        {"a-folder", temporary, "Cannot read a-folder\n"},  // opens, but cannot be read
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("-p -i " + c.wordList + " -L 1 -H 100", c.tmpdir), 255) << c.wordList;
+        EXPECT_EQ(read("err.txt").rfind(c.message, 0), 0u) << read("err.txt");
+        EXPECT_FALSE(fs::exists(folder / "best_.txt")) << c.wordList;
+        EXPECT_TRUE(fs::is_empty(temporary)) << c.wordList;
+    }
 }
 
 }  // namespace
