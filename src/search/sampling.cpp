@@ -1,6 +1,17 @@
 #include "search/sampling.h"
 
+#include <climits>
+
 namespace brantle {
+
+namespace {
+
+// Counts of files beyond INT_MAX units stay at INT_MAX instead of overflowing.
+inline void countUp(int& n) {
+    if (n < INT_MAX) ++n;
+}
+
+}  // namespace
 
 sampleSizes countBlobsAndLines(FILE* in) {
     sampleSizes s;
@@ -8,9 +19,9 @@ sampleSizes countBlobsAndLines(FILE* in) {
     for (int c; (c = std::getc(in)) != EOF;) {
         if (c == '\n') {
             if (prev == '\n')
-                ++s.blobs;
+                countUp(s.blobs);
             else if (prev != 0)
-                ++s.lines;
+                countUp(s.lines);
         }
         prev = c;
     }
@@ -37,7 +48,7 @@ int copySample(FILE* in, FILE* out, sampleUnit unit, double fraction, int last) 
             for (int c; (c = std::getc(in)) != EOF; prev = c) {
                 if (c == '\n' && prev == '\n') {
                     if (r >= 1.0) {
-                        ++written;
+                        countUp(written);
                         r -= 1.0;
                     }
                     r += fraction;
@@ -69,7 +80,7 @@ int countLineFeeds(const char* path) {
     if (!f) return 0;
     int n = 0;
     for (int c; (c = std::getc(f)) != EOF;)
-        if (c == '\n') ++n;
+        if (c == '\n') countUp(n);
     std::fclose(f);
     return n;
 }

@@ -17,8 +17,9 @@ enum class sampleUnit { blobs, lines, whole };
 // Which unit a sample of the given fraction is drawn in.
 sampleUnit chooseSampleUnit(const sampleSizes& sizes, double fraction);
 
-// Copies about fraction of the units of in to out, spread evenly; returns the
-// number of blobs written when sampling blobs (else 0). last is the character
+// Copies about fraction of the units of in to out, spread evenly. When
+// sampling blobs it returns the count that the search logs: 1 plus each empty
+// line reached while a blob was being copied (else 0). last is the character
 // the blob sampler takes as the one before the first.
 int copySample(FILE* in, FILE* out, sampleUnit unit, double fraction, int last);
 
