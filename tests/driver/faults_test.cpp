@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ TEST(RuleFileFaults, ARuleFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
         lines messages;
     };
     const faultCase cases[] = {
-        {{"-o", "/dev/full"}, lines(4, "Cannot write rule file /dev/full")},
+        // A full disk: the rule file is a link to /dev/full in the test folder
+        // (no cutoff, so no other name is formed from it).
+        {{"-o", "full"}, lines(4, "Cannot write rule file full")},
         {{"-c", "1", "-o", "nodir/rules"}, {"Cannot write rule file nodir/rules0", "Cannot write rule file nodir/rules1"}},
         {{"-c", "1", "-o", "words.txt/rules", "-v"},
          {"Cannot write rule file words.txt/rules0", "Cannot write rule file words.txt/rules1"}},
@@ -33,6 +36,14 @@ TEST(RuleFileFaults, ARuleFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
         SCOPED_TRACE(c.arguments[1]);
         workFolder folder;
         folder.write("words.txt", homographWords());
+        if (c.arguments[1] == "full") {
+            // A dangling link would create the file it names.
+            if (!exists("/dev/full")) {
+                std::printf("no /dev/full: the full-disk case is left out\n");
+                continue;
+            }
+            ASSERT_EQ(symlink("/dev/full", folder.file("full").c_str()), 0);
+        }
         std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         runResult r = folder.run(arguments);
