@@ -226,6 +226,108 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
     return true;
 }
 
+namespace {
+
+// Whether text[0, length) decodes as decodeUTF8 reads it, with the byte
+// behind the text taken as no continuation byte (in applyRule's frame it is
+// '$'; in a pattern it is the NUL).
+bool decodesWhole(const char* text, size_t length) {
+    size_t i = 0;
+    while (i < length) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b < 0xC0 || b >= 0xFE) return false;
+        const size_t n = b >= 0xFC ? 6 : b >= 0xF8 ? 5 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (n > length - i) return false;
+        uint32_t value = b & (0x7Fu >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            value = value << 6 | (next & 0x3F);
+        }
+        if (value < 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Bytes of the frame "^" word "$" by index, the '^' at 0.
+inline unsigned char frameByte(const wordSketch& w, size_t i) {
+    if (i == 0) return '^';
+    if (i <= w.length) return static_cast<unsigned char>(w.word[i - 1]);
+    return '$';
+}
+
+inline uint64_t byteMask(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+}  // namespace
+
+void sketchWord(const char* word, size_t wordLength, wordSketch& out) {
+    size_t length = 0;
+    bool plain = true;
+    while (length < wordLength && word[length] != '\0') {
+        if (word[length] == '$' || word[length] == ':') plain = false;
+        ++length;
+    }
+    out.word = word;
+    out.length = length;
+    out.plain = plain;
+    out.valid = decodesWhole(word, length);
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8 && i <= length; ++i) head |= uint64_t{frameByte(out, i + 1)} << (8 * i);
+    out.head = head;
+    uint64_t tail = 0;
+    for (size_t i = 0; i < 8 && i <= length; ++i) tail |= uint64_t{frameByte(out, length - i)} << (8 * i);
+    out.tail = tail;
+}
+
+void sketchRule(const rulePair& rule, ruleSketch& out) {
+    out = ruleSketch{};
+    const char* p = rule.pattern();
+    const char* r = rule.replacement();
+    out.valid = decodesWhole(p, std::strlen(p)) && decodesWhole(r, std::strlen(r));
+    if (*p == '\0') return;  // applied as the identity rule
+    if (*p == '^') {
+        const char* e = p + 1;
+        while (*e != '\0' && *e != ':' && static_cast<unsigned char>(*e) < 0x80) ++e;
+        out.headText = p + 1;
+        out.headLength = static_cast<size_t>(e - (p + 1));
+        for (size_t i = 0; i < out.headLength && i < 8; ++i)
+            out.head |= uint64_t{static_cast<unsigned char>(out.headText[i])} << (8 * i);
+        out.headMask = byteMask(out.headLength);
+    }
+    const char* lastWildcard = std::strrchr(p, ':');
+    const size_t length = std::strlen(p);
+    if (lastWildcard != nullptr && p[length - 1] == '$') {
+        out.tailText = lastWildcard + 1;
+        out.tailLength = static_cast<size_t>(p + length - 1 - out.tailText);
+        out.hasTail = out.tailLength > 0;
+        for (size_t i = 0; i < out.tailLength && i < 8; ++i)
+            out.tail |= uint64_t{static_cast<unsigned char>(out.tailText[out.tailLength - 1 - i])} << (8 * i);
+        out.tailMask = byteMask(out.tailLength);
+    }
+}
+
+namespace detail {
+
+bool headFitsLong(const ruleSketch& r, const wordSketch& w) {
+    for (size_t i = 8; i < r.headLength; ++i)
+        if (frameByte(w, i + 1) != static_cast<unsigned char>(r.headText[i])) return false;
+    return true;
+}
+
+bool tailFitsLong(const ruleSketch& r, const wordSketch& w) {
+    for (size_t i = 8; i < r.tailLength; ++i)
+        if (frameByte(w, w.length - i) != static_cast<unsigned char>(r.tailText[r.tailLength - 1 - i]))
+            return false;
+    return true;
+}
+
+}  // namespace detail
+
 judgement judgePair(const rulePair& rule, trainingPair& pair) {
     pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
     ruleOutput& out = sharedRuleOutput();

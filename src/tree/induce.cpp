@@ -5,6 +5,7 @@
 // reading that is already right).
 #include "tree/induce.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,20 +148,45 @@ inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
 
+// A candidate's sketch, and how many pairs it was found not to apply to
+// without being applied.
+struct sketchedCandidate {
+    ruleSketch sketch;
+    long notApplicable = 0;
+};
+
 // Counts candidates[from..] on the first limit pairs of list (-1: all), pair
 // by pair: every candidate is judged on a pair before the next pair is read,
 // so each pair and its word are fetched from memory once, not once per
 // candidate. For each pair the judgements still run in candidate order, as
 // when the candidates are counted one after the other, so links, counts and
-// the pair's last judgement come out the same.
-void countOnList(std::vector<vertex*>& candidates, size_t from, trainingPair* list, long limit,
+// the pair's last judgement come out the same. Candidates whose sketch rules
+// them out are not applied: they count the pair as not applicable, and when
+// the last judgement of a pair is one of these, the pair ends with neither
+// right nor wrong set, as judgePair leaves it.
+void countOnList(std::vector<vertex*>& candidates, size_t from,
+                 std::vector<sketchedCandidate>& sketches, trainingPair* list, long limit,
                  bool wasRight) {
     vertex* const* const begin = candidates.data() + from;
-    vertex* const* const end = candidates.data() + candidates.size();
+    const size_t n = candidates.size() - from;
+    sketchedCandidate* const sketched = sketches.data();
+    for (auto& s : sketches) s.notApplicable = 0;
+    wordSketch word;
     for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
         if (limit > 0) --limit;
-        for (vertex* const* c = begin; c != end; ++c) countPair(**c, *p, wasRight);
+        sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
+        bool lastRuledOut = false;
+        for (size_t c = 0; c < n; ++c) {
+            lastRuledOut = cannotApply(sketched[c].sketch, word);
+            if (lastRuledOut)
+                ++sketched[c].notApplicable;
+            else
+                countPair(*begin[c], *p, wasRight);
+        }
+        if (lastRuledOut) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
     }
+    for (size_t c = 0; c < n; ++c)
+        (wasRight ? begin[c]->RN : begin[c]->WN) += static_cast<int32_t>(sketched[c].notApplicable);
 }
 
 }  // namespace
@@ -182,12 +208,15 @@ void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainin
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress) {
     const size_t from = static_cast<size_t>(first);
+    std::vector<sketchedCandidate> sketches(candidates.size() - std::min(from, candidates.size()));
     for (size_t c = from; c < candidates.size(); ++c) {
         if (progress) std::printf("%d \r", static_cast<int>(c));
         resetCounts(*candidates[c]);
+        sketchRule(*candidates[c], sketches[c - from].sketch);
     }
-    countOnList(candidates, from, wrongList, wrongLimit, false);
-    countOnList(candidates, from, rightList, rightLimit, true);
+    if (sketches.empty()) return;
+    countOnList(candidates, from, sketches, wrongList, wrongLimit, false);
+    countOnList(candidates, from, sketches, rightList, rightLimit, true);
 }
 
 void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "induceFixture.h"
 #include "rules/vertexPointer.h"
@@ -207,16 +208,24 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
             text.append(lines);
         }
     }
-    static const char* const rules[][2] = {{"^:ed$", "^:$"}, {"^:s$", "^:$"}, {"^:d$", "^:$"},
-                              {"^:ice$", "^:ouse$"}, {"^w1:$", "^w1:$"}, {"^:$", "^:$"}};
+    text.append("gr\xc3\xbc\xc3\x9f" "ed\tgr\xc3\xbc\xc3\x9f\ncopy\xe0\x82\xa9s\tcopy\xc2\xa9\n");
+    using ruleList = std::vector<std::pair<const char*, const char*>>;
+    // Rules that fail on most words, before or after one that applies to all:
+    // the pair's last judgement is then a failure or a success.
+    const ruleList ruleLists[] = {
+        {{"^:ed$", "^:$"}, {"^:s$", "^:$"}, {"^:d$", "^:$"}, {"^:ice$", "^:ouse$"}, {"^w1:$", "^w1:$"},
+         {"^:$", "^:$"}},
+        {{"^:$", "^:$"}, {"^:ed$", "^:$"}, {"^:\xc2\xa9s$", "^:\xc2\xa9$"}, {"^w1:$", "^w1:$"},
+         {"^gr\xc3\xbc:$", "^gr\xc3\xbc:$"}, {"^copy\xc2\xa9:$", "^:$"}, {"^:ice$", "^:ouse$"}},
+    };
     struct counted {
         inductionPass pass;
         std::vector<vertex*> candidates;
         trainingPair* wrong = nullptr;
         trainingPair* right = nullptr;
-        explicit counted(const std::string& t) : pass(t) {
+        counted(const std::string& t, const ruleList& rules) : pass(t) {
             bool isNew = false;
-            for (auto& r : rules) candidates.push_back(pass.store->getVertex(fullRulePair(r[0], r[1]), isNew));
+            for (auto& r : rules) candidates.push_back(pass.store->getVertex(fullRulePair(r.first, r.second), isNew));
             trainingPair** wrongTail = &wrong;
             trainingPair** rightTail = &right;
             for (int32_t i = 0; i < pass.pairs.count; ++i) {
@@ -248,13 +257,15 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     struct limits {
         long first, wrong, right;
     };
-    for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
-        counted oneByOne(text), atOnce(text);
-        for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
-            countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
-        countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
-        EXPECT_EQ(atOnce.state(), oneByOne.state()) << l.first << " " << l.wrong << " " << l.right;
-    }
+    for (const ruleList& rules : ruleLists)
+        for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
+            counted oneByOne(text, rules), atOnce(text, rules);
+            for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
+                countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
+            countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
+            EXPECT_EQ(atOnce.state(), oneByOne.state())
+                << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
+        }
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
