@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "unicode/utf8.h"
@@ -57,20 +58,74 @@ bool validUTF8(const char* text, bool& canonical) {
     return valid;
 }
 
+namespace {
+
+inline uint64_t edgeKey(uint32_t from, unsigned char byte) { return (uint64_t{from} + 1) << 8 | byte; }
+// From a trie root to the list of rules that demand no ending but begin
+// with the given byte.
+inline uint64_t prefixKey(uint32_t root, unsigned char byte) { return edgeKey(root, byte) | uint64_t{1} << 62; }
+inline uint64_t edgeHash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
+
+}  // namespace
+
 lemmatiser::lemmatiser(const ruleFile& rules) : rules_(rules) {
+    // Over-long sequences decode to code points that other bytes spell too,
+    // so rules written with them are not looked up by their bytes.
+    std::vector<bool> canonical(rules_.size(), true);
     if (textIsUTF8) {
         for (size_t i = 0; i < rules_.size() && textIsUTF8; ++i) {
-            bool canonical;
-            if (!validUTF8(rules_.pattern(i), canonical) || !validUTF8(rules_.replacement(i), canonical))
-                textIsUTF8 = false;
+            bool c = true;
+            bool r = true;
+            if (!validUTF8(rules_.pattern(i), c) || !validUTF8(rules_.replacement(i), r)) textIsUTF8 = false;
+            canonical[i] = c;
         }
     }
-    buildIndex();
+    if (!textIsUTF8) canonical.assign(rules_.size(), true);
+
+    // The byte a word must begin with: the first of the literal prefix, for
+    // rules with wildcards (matched from the start of the word) and rules
+    // without (matched as a whole).
+    firstByte_.assign(rules_.size(), -1);
+    for (size_t i = 0; i < rules_.size(); ++i) {
+        const char* p = rules_.pattern(i);
+        if (canonical[i] && p[0] == '^' && p[1] != ':' && p[1] != '$' && p[1] != '\0')
+            firstByte_[i] = static_cast<unsigned char>(p[1]);
+    }
+    buildIndex(canonical);
 }
 
-void lemmatiser::buildIndex() {
+int64_t lemmatiser::edge(uint64_t key) const {
+    for (uint64_t slot = edgeHash(key) & edgeMask_;; slot = (slot + 1) & edgeMask_) {
+        if (edges_[slot].key == key) return edges_[slot].target;
+        if (edges_[slot].key == 0) return -1;
+    }
+}
+
+void lemmatiser::addEdge(uint64_t key, uint32_t target) {
+    uint64_t slot = edgeHash(key) & edgeMask_;
+    while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
+    edges_[slot] = {key, target};
+}
+
+void lemmatiser::buildIndex(const std::vector<bool>& canonical) {
     trieOf_.assign(rules_.size(), -1);
-    std::vector<std::vector<uint32_t>> lists;
+    // Per trie node: the rules that demand its ending, and the rules
+    // without wildcards that are that ending as a whole word.
+    std::vector<std::vector<uint32_t>> endings;
+    std::vector<std::vector<uint32_t>> wholeWords;
+    std::vector<std::pair<uint64_t, uint32_t>> edges;
+    std::unordered_map<uint64_t, uint32_t> known;
+    auto follow = [&](uint64_t key) {
+        auto found = known.find(key);
+        if (found == known.end()) {
+            const uint32_t fresh = static_cast<uint32_t>(endings.size());
+            endings.emplace_back();
+            wholeWords.emplace_back();
+            found = known.emplace(key, fresh).first;
+            edges.emplace_back(key, fresh);
+        }
+        return found->second;
+    };
     for (size_t node = 0; node < rules_.size(); ++node) {
         size_t children = 0;
         for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node) && children < indexedChildren;
@@ -78,38 +133,83 @@ void lemmatiser::buildIndex() {
             ++children;
         if (children < indexedChildren) continue;
 
-        const uint32_t root = static_cast<uint32_t>(lists.size());
+        const uint32_t root = static_cast<uint32_t>(endings.size());
         trieOf_[node] = static_cast<int32_t>(root);
-        lists.emplace_back();
+        endings.emplace_back();
+        wholeWords.emplace_back();
         for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
             const char* pattern = rules_.pattern(c);
+            const bool wildcards = std::strchr(pattern, ':') != nullptr;
             std::string_view ending = demandedEnding(pattern);
             // A rule without wildcards compares characters by their code
-            // points; spelt with over-long sequences it may match other
-            // bytes, so such a rule is always tried.
-            bool canonical = true;
-            if (textIsUTF8 && !validUTF8(pattern, canonical)) canonical = false;
-            if (!canonical) ending = {};
+            // points, so only canonical spelling pins down its bytes.
+            if (!wildcards && !canonical[c]) ending = {};
             uint32_t t = root;
-            for (size_t k = ending.size(); k-- > 0;) {
-                const uint64_t key = uint64_t{t} << 8 | static_cast<unsigned char>(ending[k]);
-                auto found = trieEdges_.find(key);
-                if (found == trieEdges_.end()) {
-                    const uint32_t fresh = static_cast<uint32_t>(lists.size());
-                    lists.emplace_back();
-                    found = trieEdges_.emplace(key, fresh).first;
-                }
-                t = found->second;
-            }
-            lists[t].push_back(static_cast<uint32_t>(c));
+            for (size_t k = ending.size(); k-- > 0;) t = follow(edgeKey(t, static_cast<unsigned char>(ending[k])));
+            if (ending.empty() && firstByte_[c] >= 0)
+                t = follow(prefixKey(root, static_cast<unsigned char>(firstByte_[c])));
+            (!wildcards && !ending.empty() ? wholeWords : endings)[t].push_back(static_cast<uint32_t>(c));
         }
     }
-    trie_.resize(lists.size());
-    for (size_t t = 0; t < lists.size(); ++t) {
-        trie_[t].first = static_cast<uint32_t>(trieRules_.size());
-        trieRules_.insert(trieRules_.end(), lists[t].begin(), lists[t].end());
-        trie_[t].last = static_cast<uint32_t>(trieRules_.size());
+
+    // Chains of trie nodes that list no rules and have one child are
+    // folded into the edge that leads through them: the edge's first byte
+    // is looked up, the rest (the label) is compared with the word directly.
+    std::vector<std::vector<std::pair<unsigned char, uint32_t>>> children(endings.size());
+    std::vector<std::pair<uint64_t, uint32_t>> prefixEdges;
+    for (const auto& [key, target] : edges) {
+        if (key & uint64_t{1} << 62)
+            prefixEdges.emplace_back(key, target);
+        else
+            children[(key >> 8) - 1].emplace_back(static_cast<unsigned char>(key & 0xFF), target);
     }
+    std::vector<std::pair<uint64_t, uint32_t>> folded;
+    std::vector<uint32_t> renamed(endings.size(), UINT32_MAX);
+    auto emit = [&](uint32_t old, size_t labelStart) {
+        trieNode n;
+        n.first = static_cast<uint32_t>(trieRules_.size());
+        trieRules_.insert(trieRules_.end(), endings[old].begin(), endings[old].end());
+        n.whole = static_cast<uint32_t>(trieRules_.size());
+        trieRules_.insert(trieRules_.end(), wholeWords[old].begin(), wholeWords[old].end());
+        n.last = static_cast<uint32_t>(trieRules_.size());
+        n.labelStart = static_cast<uint32_t>(labelStart);
+        n.labelLength = static_cast<uint32_t>(labels_.size() - labelStart);
+        renamed[old] = static_cast<uint32_t>(trie_.size());
+        trie_.push_back(n);
+        return renamed[old];
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> pending;  // (old node, new node)
+    for (int32_t& root : trieOf_) {
+        if (root < 0) continue;
+        pending.emplace_back(static_cast<uint32_t>(root), emit(static_cast<uint32_t>(root), labels_.size()));
+        root = static_cast<int32_t>(pending.back().second);
+        while (!pending.empty()) {
+            const auto [old, fresh] = pending.back();
+            pending.pop_back();
+            for (const auto& [byte, child] : children[old]) {
+                const size_t labelStart = labels_.size();
+                uint32_t v = child;
+                while (endings[v].empty() && wholeWords[v].empty() && children[v].size() == 1) {
+                    labels_ += static_cast<char>(children[v][0].first);
+                    v = children[v][0].second;
+                }
+                const uint32_t target = emit(v, labelStart);
+                folded.emplace_back(edgeKey(fresh, byte), target);
+                pending.emplace_back(v, target);
+            }
+        }
+    }
+    for (const auto& [key, target] : prefixEdges) {
+        const uint32_t root = renamed[((key & ~(uint64_t{1} << 62)) >> 8) - 1];
+        trie_[root].prefixed = true;
+        folded.emplace_back(prefixKey(root, static_cast<unsigned char>(key & 0xFF)), emit(target, labels_.size()));
+    }
+
+    size_t capacity = 16;
+    while (capacity < 2 * folded.size()) capacity *= 2;
+    edges_.assign(capacity, edgeSlot{});
+    edgeMask_ = capacity - 1;
+    for (const auto& [key, target] : folded) addEdge(key, target);
 }
 
 void lemmatiser::prepareWord(std::string_view word) {
@@ -118,7 +218,8 @@ void lemmatiser::prepareWord(std::string_view word) {
     word_.assign(word.data(), word.size());
     // A '$' in the word can end a match early, so the demanded endings
     // say nothing about such a word.
-    indexable_ = word.find('$') == std::string_view::npos;
+    hasDollar_ = word.find('$') != std::string_view::npos;
+    indexable_ = !hasDollar_;
     if (textIsUTF8) {
         // The first word that is not UTF-8 switches to single bytes for the
         // rest of the run, before any rule reads it.
@@ -138,19 +239,48 @@ int64_t lemmatiser::firstApplicableChild(size_t node) {
     const size_t end = rules_.childrenEnd(node);
     if (rules_.firstChild(node) >= end) return -1;
     if (trieOf_[node] >= 0 && indexable_) {
-        candidates_.clear();
-        uint32_t t = static_cast<uint32_t>(trieOf_[node]);
-        for (size_t k = word_.size();;) {
-            candidates_.insert(candidates_.end(), trieRules_.begin() + trie_[t].first,
-                               trieRules_.begin() + trie_[t].last);
-            if (k == 0) break;
-            --k;
-            const auto found = trieEdges_.find(uint64_t{t} << 8 | static_cast<unsigned char>(word_[k]));
-            if (found == trieEdges_.end()) break;
-            t = found->second;
+        // The lists on the word's path through the trie, each in file order;
+        // they are merged as they are tried, so the first rule that applies
+        // ends the search early.
+        ranges_.clear();
+        const uint32_t root = static_cast<uint32_t>(trieOf_[node]);
+        const uint32_t* rulesBase = trieRules_.data();
+        auto take = [&](uint32_t from, uint32_t to) {
+            if (from < to) ranges_.emplace_back(rulesBase + from, rulesBase + to);
+        };
+        if (trie_[root].prefixed && !word_.empty()) {
+            const int64_t prefixed = edge(prefixKey(root, static_cast<unsigned char>(word_[0])));
+            if (prefixed >= 0) take(trie_[prefixed].first, trie_[prefixed].whole);
         }
-        if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
-        for (uint32_t c : candidates_) {
+        uint32_t t = root;
+        for (size_t k = word_.size();;) {
+            take(trie_[t].first, trie_[t].whole);
+            if (k == 0) {
+                take(trie_[t].whole, trie_[t].last);  // the whole word is this ending
+                break;
+            }
+            const int64_t next = edge(edgeKey(t, static_cast<unsigned char>(word_[--k])));
+            if (next < 0) break;
+            const trieNode& n = trie_[static_cast<size_t>(next)];
+            if (n.labelLength > k) break;
+            const char* label = labels_.data() + n.labelStart;
+            size_t i = 0;
+            while (i < n.labelLength && label[i] == word_[k - 1 - i]) ++i;
+            if (i < n.labelLength) break;
+            k -= n.labelLength;
+            t = static_cast<uint32_t>(next);
+        }
+        while (!ranges_.empty()) {
+            size_t best = 0;
+            for (size_t r = 1; r < ranges_.size(); ++r)
+                if (*ranges_[r].first < *ranges_[best].first) best = r;
+            const uint32_t c = *ranges_[best].first;
+            if (++ranges_[best].first == ranges_[best].second) {
+                ranges_[best] = ranges_.back();
+                ranges_.pop_back();
+            }
+            if (firstByte_[c] >= 0 && (word_.empty() || static_cast<unsigned char>(word_[0]) != firstByte_[c]))
+                continue;
             if (applies(c, scratch_)) {
                 std::swap(result_, scratch_);
                 return c;
@@ -173,7 +303,15 @@ int64_t lemmatiser::deepestNode(size_t root, std::string_view word) {
 }
 
 int64_t lemmatiser::descend(size_t root) {
-    if (!applies(root, result_)) return -1;
+    if (!hasDollar_ && std::strcmp(rules_.pattern(root), "^:$") == 0 &&
+        std::strcmp(rules_.replacement(root), "^:$") == 0) {
+        // The identity rule of a trained root gives the word itself (a '$'
+        // in the word would end its wildcard early).
+        result_.lemma.assign(word_.c_str(), word_.c_str() + word_.size() + 1);
+        result_.lemmaLength = word_.size();
+    } else if (!applies(root, result_)) {
+        return -1;
+    }
     int64_t node = static_cast<int64_t>(root);
     for (int64_t child; (child = firstApplicableChild(static_cast<size_t>(node))) >= 0;) node = child;
     return node;

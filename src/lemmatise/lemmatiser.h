@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "lemmatise/ruleFile.h"
@@ -55,7 +54,7 @@ private:
     int64_t firstApplicableChild(size_t node);
     int64_t descend(size_t root);
     void prepareWord(std::string_view word);
-    void buildIndex();
+    void buildIndex(const std::vector<bool>& canonical);
 
     const ruleFile& rules_;
     storedRule rule_;
@@ -65,20 +64,37 @@ private:
     // The current word, NUL-terminated, and what the child index may assume.
     std::string word_;
     bool indexable_ = false;
+    bool hasDollar_ = false;
 
     // Children of nodes with many children are found through a trie of the
     // word endings that their rules demand, read from the word's last byte
     // backwards: the rules whose ending the word has are the only ones that
-    // can apply. Each trie node lists its rules in file order.
+    // can apply. Rules that demand no ending are listed by the first byte of
+    // their prefix when they have one. Each list holds its rules in file order.
     struct trieNode {
-        uint32_t first = 0;  // range in trieRules_
+        uint32_t first = 0;  // rules demanding the ending: trieRules_[first, whole)
+        uint32_t whole = 0;  // rules that are the ending as a whole word: [whole, last)
         uint32_t last = 0;
+        uint32_t labelStart = 0;   // bytes before the edge's own byte, read backwards
+        uint32_t labelLength = 0;  // through the word: labels_[labelStart, + labelLength)
+        bool prefixed = false;     // a root with lists by first byte
     };
-    std::vector<int32_t> trieOf_;  // per rule node: its trie root, or -1
+    std::vector<int32_t> trieOf_;     // per rule node: its trie root, or -1
+    std::vector<int16_t> firstByte_;  // per rule node: the byte a word must begin with, or -1
     std::vector<trieNode> trie_;
     std::vector<uint32_t> trieRules_;
-    std::unordered_map<uint64_t, uint32_t> trieEdges_;  // (trie node << 8 | byte) -> trie node
-    std::vector<uint32_t> candidates_;
+    std::string labels_;
+    // Edges: (trie node + 1) << 8 | byte -> trie node, open addressing.
+    struct edgeSlot {
+        uint64_t key = 0;  // 0: free
+        uint32_t target = 0;
+    };
+    std::vector<edgeSlot> edges_;
+    uint64_t edgeMask_ = 0;
+    int64_t edge(uint64_t key) const;  // the target, or -1
+    void addEdge(uint64_t key, uint32_t target);
+    // The lists met on the way through a trie, merged lazily in file order.
+    std::vector<std::pair<const uint32_t*, const uint32_t*>> ranges_;
 
     std::string lemmas_;
     std::vector<std::pair<size_t, size_t>> spans_;
