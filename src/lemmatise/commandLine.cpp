@@ -270,8 +270,11 @@ int runEvaluation(const ruleFile& rules, lemmatiser& lemmas, const settings& s) 
                     rules.roots().size() == 1 ? "" : "s");
         std::printf("pairs: %zu (%zu full forms)\n", r.pairs, r.forms);
         std::printf("right: %zu (%.2f%%)\n", r.right, percent(r.right, r.pairs));
-        std::printf("forms with several lemmas: %zu, with all lemmas given: %zu (%.2f%%)\n", r.ambiguousForms,
-                    r.coveredForms, percent(r.coveredForms, r.ambiguousForms));
+        if (r.ambiguousForms == 0)
+            std::printf("forms with several lemmas: 0\n");
+        else
+            std::printf("forms with several lemmas: %zu, with all lemmas given: %zu (%.2f%%)\n", r.ambiguousForms,
+                        r.coveredForms, percent(r.coveredForms, r.ambiguousForms));
         if (r.skipped) std::printf("skipped (full form holds a space): %zu\n", r.skipped);
     }
     return 0;
