@@ -309,6 +309,9 @@ int finish() {
 }  // namespace
 
 int lemmatiseMain(int argc, char** argv) {
+    // Input is read through iostreams only, output written through stdio
+    // only, so standard input need not be kept in step with stdio.
+    std::ios::sync_with_stdio(false);
     settings s;
     const int status = parseArguments(argc, argv, s);
     if (status >= 0) return status;
