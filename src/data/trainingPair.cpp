@@ -61,10 +61,16 @@ pairArray makePairs(const wordList& list, const char* columns) {
         // Every indexed line ends with a line feed inside the buffer.
         const char* lineEnd =
             static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(list.end - line)));
+        // A carriage return before the line feed belongs to the line end, not
+        // to the last field, and a byte-order mark at the start of the file is
+        // not text of the first field: kept, they would end up inside full
+        // forms and in every rule learnt from them.
+        if (lineEnd > line && lineEnd[-1] == '\r') --lineEnd;
+        const char* p = line;
+        if (line == list.buffer.data() && lineEnd - line >= 3 && memcmp(line, "\xEF\xBB\xBF", 3) == 0) p += 3;
         const char* fieldStart[maximumFields];
         const char* fieldEnd[maximumFields];
         int fields = 0;
-        const char* p = line;
         while (true) {
             fieldStart[fields] = p;
             const char* tab = fields + 1 < maximumFields

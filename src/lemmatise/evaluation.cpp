@@ -20,10 +20,15 @@ void readWordListEntries(std::string_view bytes, std::string_view columns, std::
     for (;;) {
         const size_t lf = bytes.find('\n', start);
         if (lf == std::string_view::npos) return;
-        const std::string_view text = bytes.substr(start, lf - start);
+        std::string_view text = bytes.substr(start, lf - start);
         const std::string_view line = bytes.substr(start, lf + 1 - start);
+        const bool firstLine = start == 0;
         start = lf + 1;
         if (text.find('\t') == std::string_view::npos) continue;
+        // As in training: the line end's carriage return and the file's
+        // byte-order mark belong to no column.
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (firstLine && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
         bool haveForm = false;
         wordListEntry e{{}, {}, line};

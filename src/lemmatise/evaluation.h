@@ -13,7 +13,8 @@ namespace brantle {
 // specification, as training cuts it: "1" marks the full-form column, "2"
 // the lemma column, any other character a column that is ignored; the full
 // form is taken as it is, the lemma loses trailing blanks, tabs and CRs. A
-// line without the lemma column has an empty lemma.
+// carriage return that ends the line and a byte-order mark that starts the
+// file belong to no column. A line without the lemma column has an empty lemma.
 struct wordListEntry {
     std::string_view form;
     std::string_view lemma;

@@ -85,12 +85,13 @@ TEST_F(RealWordLists, LemmaFirstCrLfListWithByteOrderMark) {
     p.pairs = makePairs(*p.list, "21");
     ASSERT_EQ(p.count(), p.list->lineCount);
 
-    // The byte-order mark sits at the start of the first lemma; every full
-    // form keeps its carriage return, no lemma does.
-    EXPECT_EQ(lemmaOf(p[0]).substr(0, 3), "\xEF\xBB\xBF");
+    // Neither the byte-order mark before the first lemma nor the carriage
+    // returns of the line ends reach a full form or a lemma.
+    EXPECT_NE(lemmaOf(p[0]).substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(p[0].lemma, p.list->buffer.data() + 3);
     for (int i = 0; i < p.count(); ++i) {
-        ASSERT_GT(p[i].wordLength, 1u);
-        ASSERT_EQ(p[i].word[p[i].wordLength - 1], '\r') << i;
+        ASSERT_GT(p[i].wordLength, 0u);
+        ASSERT_NE(p[i].word[p[i].wordLength - 1], '\r') << i;
         ASSERT_GT(p[i].lemmaLength, 0u);
         ASSERT_NE(p[i].lemma[p[i].lemmaLength - 1], '\r') << i;
     }

@@ -114,7 +114,12 @@ std::string fields(int n) {
 TEST_F(MakePairsTest, CutsFieldsByTheColumnSpecification) {
     const std::vector<MakeCase> cases = {
         {"carriage return removed from the lemma", "walked\twalk\r\n", "123", {{"walked", "walk"}}},
-        {"full form not trimmed", "walk\twalked\r\n", "21", {{"walked\r", "walk"}}},
+        {"line-end carriage return not in the full form", "walk\twalked\r\n", "21", {{"walked", "walk"}}},
+        {"full form not trimmed otherwise", "walk\twalked \r\n", "21", {{"walked ", "walk"}}},
+        {"inner carriage return kept", "walk\twalk\red\n", "21", {{"walk\red", "walk"}}},
+        {"byte-order mark before the first field", "\xEF\xBB\xBFwalk\twalked\r\nx\t\xEF\xBB\xBFy\n", "21",
+         {{"walked", "walk"}, {"\xEF\xBB\xBFy", "x"}}},
+        {"line of a mark alone", "\xEF\xBB\xBF\t\n", "12", {{"", ""}}},
         {"lemma column missing", "a\tb\n", "312", {{"b", std::nullopt}}},
         {"empty full form", "\tx\n", "12", {{"", "x"}}},
         {"lemma trimmed to nothing", "a\t \r\t\n", "12", {{"a", ""}}},
@@ -221,15 +226,15 @@ TEST_F(ClassifyTest, FirstOfIdenticalPairsInFileOrderStaysTrainable) {
     for (size_t k = 1; k < copies.size(); ++k) EXPECT_EQ(p[copies[k]].flags, skipAndDuplicate) << copies[k];
 }
 
-TEST_F(ClassifyTest, CarriageReturnOnlyMattersInTheFullForm) {
+TEST_F(ClassifyTest, CarriageReturnOfTheLineEndMattersInNoColumn) {
     auto lemmaLast = pairsOf("walked\twalk\r\nwalked\twalk\n", "12");
     classify(lemmaLast);
     EXPECT_EQ(lemmaLast[1].flags, skipAndDuplicate);
 
     auto formLast = pairsOf("walk\twalked\r\nwalk\twalked\n", "21");
     classify(formLast);
-    EXPECT_EQ(formLast[0].flags, 0u);  // "walked\r" and "walked" are different full forms
-    EXPECT_EQ(formLast[1].flags, 0u);
+    EXPECT_EQ(formLast[0].flags, 0u);
+    EXPECT_EQ(formLast[1].flags, skipAndDuplicate);
 }
 
 TEST_F(ClassifyTest, MarksAreMadeWithoutAListing) {
