@@ -228,10 +228,13 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
 
 namespace {
 
-// Whether text[0, length) decodes as decodeUTF8 reads it, with the byte
-// behind the text taken as no continuation byte (in applyRule's frame it is
-// '$'; in a pattern it is the NUL).
-bool decodesWhole(const char* text, size_t length) {
+// How text[0, length) decodes as decodeUTF8 reads it, with the byte behind
+// the text taken as no continuation byte (in applyRule's frame it is '$';
+// behind a pattern it is the NUL).
+enum class decoding { invalid, overLong, canonical };
+
+decoding decodeWhole(const char* text, size_t length) {
+    decoding result = decoding::canonical;
     size_t i = 0;
     while (i < length) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -239,19 +242,21 @@ bool decodesWhole(const char* text, size_t length) {
             ++i;
             continue;
         }
-        if (b < 0xC0 || b >= 0xFE) return false;
+        if (b < 0xC0 || b >= 0xFE) return decoding::invalid;
         const size_t n = b >= 0xFC ? 6 : b >= 0xF8 ? 5 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        if (n > length - i) return false;
+        if (n > length - i) return decoding::invalid;
         uint32_t value = b & (0x7Fu >> n);
         for (size_t k = 1; k < n; ++k) {
             const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
+            if ((next & 0xC0) != 0x80) return decoding::invalid;
             value = value << 6 | (next & 0x3F);
         }
-        if (value < 0x80) return false;
+        if (value < 0x80) return decoding::invalid;
+        // The smallest value that needs n bytes: 0x80, 0x800, 0x10000, ...
+        if (value < (n == 2 ? 0x80u : 1u << (5 * n - 4))) result = decoding::overLong;
         i += n;
     }
-    return true;
+    return result;
 }
 
 // Bytes of the frame "^" word "$" by index, the '^' at 0.
@@ -275,7 +280,9 @@ void sketchWord(const char* word, size_t wordLength, wordSketch& out) {
     out.word = word;
     out.length = length;
     out.plain = plain;
-    out.valid = decodesWhole(word, length);
+    const decoding d = decodeWhole(word, length);
+    out.valid = d != decoding::invalid;
+    out.canonical = d == decoding::canonical;
     uint64_t head = 0;
     for (size_t i = 0; i < 8 && i <= length; ++i) head |= uint64_t{frameByte(out, i + 1)} << (8 * i);
     out.head = head;
@@ -288,33 +295,52 @@ void sketchRule(const rulePair& rule, ruleSketch& out) {
     out = ruleSketch{};
     const char* p = rule.pattern();
     const char* r = rule.replacement();
-    out.valid = decodesWhole(p, std::strlen(p)) && decodesWhole(r, std::strlen(r));
-    if (*p == '\0') return;  // applied as the identity rule
+    const size_t length = std::strlen(p);
+    const decoding dp = decodeWhole(p, length);
+    const decoding dr = decodeWhole(r, std::strlen(r));
+    out.valid = dp != decoding::invalid && dr != decoding::invalid;
+    out.canonical = dp == decoding::canonical && dr == decoding::canonical;
+    if (length == 0) return;  // applied as the identity rule
+    const char* firstWildcard = std::strchr(p, ':');
     if (*p == '^') {
-        const char* e = p + 1;
-        while (*e != '\0' && *e != ':' && static_cast<unsigned char>(*e) < 0x80) ++e;
         out.headText = p + 1;
-        out.headLength = static_cast<size_t>(e - (p + 1));
+        out.headLength = static_cast<size_t>((firstWildcard ? firstWildcard : p + length) - out.headText);
+        while (out.asciiHeadLength < out.headLength &&
+               static_cast<unsigned char>(out.headText[out.asciiHeadLength]) < 0x80)
+            ++out.asciiHeadLength;
         for (size_t i = 0; i < out.headLength && i < 8; ++i)
             out.head |= uint64_t{static_cast<unsigned char>(out.headText[i])} << (8 * i);
         out.headMask = byteMask(out.headLength);
+        out.asciiHeadMask = byteMask(out.asciiHeadLength);
     }
+    if (firstWildcard == nullptr) return;
     const char* lastWildcard = std::strrchr(p, ':');
-    const size_t length = std::strlen(p);
-    if (lastWildcard != nullptr && p[length - 1] == '$') {
+    if (p[length - 1] == '$') {
         out.tailText = lastWildcard + 1;
         out.tailLength = static_cast<size_t>(p + length - 1 - out.tailText);
-        out.hasTail = out.tailLength > 0;
         for (size_t i = 0; i < out.tailLength && i < 8; ++i)
             out.tail |= uint64_t{static_cast<unsigned char>(out.tailText[out.tailLength - 1 - i])} << (8 * i);
         out.tailMask = byteMask(out.tailLength);
+    }
+    // The middle segments are searched in the word alone, so none may hold
+    // the frame's characters.
+    const char* middle = firstWildcard + 1;
+    const size_t middleLength = static_cast<size_t>(lastWildcard > middle ? lastWildcard - middle : 0);
+    bool searchable = false;
+    for (size_t i = 0; i < middleLength; ++i) {
+        if (middle[i] == '^' || middle[i] == '$') return;
+        if (middle[i] != ':') searchable = true;
+    }
+    if (searchable) {
+        out.middleText = middle;
+        out.middleLength = middleLength;
     }
 }
 
 namespace detail {
 
-bool headFitsLong(const ruleSketch& r, const wordSketch& w) {
-    for (size_t i = 8; i < r.headLength; ++i)
+bool headFitsLong(const ruleSketch& r, const wordSketch& w, size_t headLength) {
+    for (size_t i = 8; i < headLength; ++i)
         if (frameByte(w, i + 1) != static_cast<unsigned char>(r.headText[i])) return false;
     return true;
 }
@@ -323,6 +349,29 @@ bool tailFitsLong(const ruleSketch& r, const wordSketch& w) {
     for (size_t i = 8; i < r.tailLength; ++i)
         if (frameByte(w, w.length - i) != static_cast<unsigned char>(r.tailText[r.tailLength - 1 - i]))
             return false;
+    return true;
+}
+
+// The middle segments in order, each after the previous one, in the part
+// of the word before the pattern's ending. applyRule searches each from
+// where the previous one ended or later, so it cannot find them where this
+// does not.
+bool middleFits(const ruleSketch& r, const wordSketch& w) {
+    const size_t end = w.length - std::min(w.length, r.tailLength);
+    size_t at = 0;
+    const char* segment = r.middleText;
+    const char* const middleEnd = r.middleText + r.middleLength;
+    while (segment < middleEnd) {
+        const char* e = segment;
+        while (e < middleEnd && *e != ':') ++e;
+        const size_t n = static_cast<size_t>(e - segment);
+        if (n > 0) {
+            const char* found = findSegment(w.word + at, end - at, segment, n);
+            if (found == nullptr) return false;
+            at = static_cast<size_t>(found - w.word) + n;
+        }
+        segment = e + 1;
+    }
     return true;
 }
 

@@ -29,30 +29,45 @@ ruleOutput& sharedRuleOutput();
 // Words of any length are handled; a NUL byte ends the word early.
 bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out);
 
-// A quick test, from a few bytes at both ends of a word and of a rule's
-// pattern, that the rule cannot apply to the word: the literal text after
-// the pattern's '^' and, behind its last wildcard, the literal text before
-// its '$' must be at the matching end of the word. The induction sketches
-// every word and every candidate once and tests each of their combinations
-// before applying a rule, since most candidates fail on most words.
+// A quick test, from a few bytes of a word and of a rule's pattern, that the
+// rule cannot apply to the word: the literal text after the pattern's '^'
+// must open the word, the literal text before its '$' (behind a wildcard)
+// must close it, and the segments between wildcards must occur in it. The
+// induction sketches every word and every candidate once and tests their
+// combinations before applying a rule, since most candidates fail on most
+// words.
+//
+// The test is exact only where applyRule compares bytes: the segments after
+// wildcards are searched byte-wise, but a '$' or ':' in the word can end
+// that search early, so words that hold one get only the first segment
+// tested. The first segment is compared by code point in UTF-8 mode, which
+// equals a byte-wise comparison for ASCII and for texts without over-long
+// forms. While UTF-8 mode lasts, only words, patterns and replacements that
+// decode whole are tested, so that no rule ruled out could have ended the
+// mode by being applied.
 struct wordSketch {
     const char* word = nullptr;
-    size_t length = 0;   // up to a NUL byte, as applyRule reads the word
-    uint64_t head = 0;   // the first up to 8 bytes of word + "$", byte i in bits 8i..8i+7
-    uint64_t tail = 0;   // the last up to 8 bytes of "^" + word, the last in bits 0..7
-    bool plain = false;  // no '$' and no ':': the pattern's last segment can only end at the word's end
-    bool valid = false;  // decodes as UTF-8 throughout, so no rule applied to it can end UTF-8 mode
+    size_t length = 0;       // up to a NUL byte, as applyRule reads the word
+    uint64_t head = 0;       // the first up to 8 bytes of word + "$", byte i in bits 8i..8i+7
+    uint64_t tail = 0;       // the last up to 8 bytes of "^" + word, the last in bits 0..7
+    bool plain = false;      // no '$' and no ':'
+    bool valid = false;      // decodes as UTF-8 throughout
+    bool canonical = false;  // valid, and no character in an over-long form
 };
 
 struct ruleSketch {
-    const char* headText = nullptr;  // ASCII run behind '^' of the first segment ('$' included when it is the only one)
-    size_t headLength = 0;
-    uint64_t head = 0, headMask = 0;
-    const char* tailText = nullptr;  // the last segment without its '$' (only with a wildcard before it)
+    const char* headText = nullptr;  // the first segment behind '^' ('$' included when it is the only one)
+    size_t headLength = 0;           // 0: the pattern does not begin with '^'
+    size_t asciiHeadLength = 0;      // the part of it before its first non-ASCII byte
+    uint64_t head = 0;               // its first up to 8 bytes, as in wordSketch::head
+    uint64_t headMask = 0, asciiHeadMask = 0;
+    const char* middleText = nullptr;  // the segments between the first and the last wildcard
+    size_t middleLength = 0;           // 0: nothing to search (or a segment holds '^' or '$')
+    const char* tailText = nullptr;    // the last segment without its '$' (only behind a wildcard)
     size_t tailLength = 0;
-    uint64_t tail = 0, tailMask = 0;
-    bool hasTail = false;
-    bool valid = false;  // pattern and replacement decode as UTF-8 throughout
+    uint64_t tail = 0, tailMask = 0;  // as in wordSketch::tail
+    bool valid = false;               // pattern and replacement decode as UTF-8 throughout
+    bool canonical = false;           // and hold no over-long form
 };
 
 void sketchWord(const char* word, size_t wordLength, wordSketch& out);
@@ -60,27 +75,35 @@ void sketchWord(const char* word, size_t wordLength, wordSketch& out);
 void sketchRule(const rulePair& rule, ruleSketch& out);
 
 namespace detail {
-bool headFitsLong(const ruleSketch& r, const wordSketch& w);
+bool headFitsLong(const ruleSketch& r, const wordSketch& w, size_t headLength);
 bool tailFitsLong(const ruleSketch& r, const wordSketch& w);
+bool middleFits(const ruleSketch& r, const wordSketch& w);
 }  // namespace detail
 
 // True only when applyRule(rule, word) would return false and would leave
 // textIsUTF8 as it is; false does not promise that the rule applies.
 inline bool cannotApply(const ruleSketch& r, const wordSketch& w) {
-    // An invalid sequence read by applyRule would end UTF-8 mode; that
-    // must still happen, so such words and rules are always applied.
-    if (textIsUTF8 && !(w.valid && r.valid)) return false;
-    if (r.headLength > 0) {
-        if (r.headLength > w.length + 1) return true;
-        if ((w.head & r.headMask) != r.head) return true;
-        if (r.headLength > 8 && !detail::headFitsLong(r, w)) return true;
+    size_t headLength = r.headLength;
+    uint64_t headMask = r.headMask;
+    if (textIsUTF8) {
+        if (!(w.valid && r.valid)) return false;
+        if (!(w.canonical && r.canonical)) {
+            headLength = r.asciiHeadLength;
+            headMask = r.asciiHeadMask;
+        }
     }
-    if (r.hasTail && w.plain) {
+    if (headLength > 0) {
+        if (headLength > w.length + 1) return true;
+        if (((w.head ^ r.head) & headMask) != 0) return true;
+        if (headLength > 8 && !detail::headFitsLong(r, w, headLength)) return true;
+    }
+    if (!w.plain) return false;
+    if (r.tailLength > 0) {
         if (r.tailLength > w.length + 1) return true;
         if ((w.tail & r.tailMask) != r.tail) return true;
         if (r.tailLength > 8 && !detail::tailFitsLong(r, w)) return true;
     }
-    return false;
+    return r.middleLength > 0 && !detail::middleFits(r, w);
 }
 
 enum class judgement { notApplicable, wrong, right };

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/settings.h"
 #include "data/trainingPair.h"
@@ -23,6 +25,7 @@
 #include "tree/induceInternals.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
+#include "unicode/utf8.h"
 
 namespace brantle {
 
@@ -148,11 +151,95 @@ inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
 
-// A candidate's sketch, and how many pairs it was found not to apply to
-// without being applied.
-struct sketchedCandidate {
-    ruleSketch sketch;
-    long notApplicable = 0;
+// The candidates of one count, sketched, and grouped by one byte that each
+// needs at an end of a word: the last byte of its ending or, when it has no
+// ending, the first byte of its ASCII start. A word that holds no '$' or ':'
+// (and, while UTF-8 mode lasts, decodes whole) can only be matched by the
+// candidates of its two groups and by those of no group, which hold every
+// candidate that cannot be grouped; the others are ruled out unseen.
+class sketchedCandidates {
+public:
+    explicit sketchedCandidates(vertex* const* candidates, size_t n)
+        : candidates_(candidates), n_(n), sketches_(n), applied_(n) {
+        std::vector<uint32_t> groupOf(n);
+        std::vector<uint32_t> sizes(groupCount + 1, 0);
+        for (size_t c = 0; c < n; ++c) {
+            ruleSketch& r = sketches_[c];
+            sketchRule(*candidates[c], r);
+            uint32_t g = ungrouped;
+            if (r.valid && r.tailLength > 0)
+                g = static_cast<uint32_t>(r.tail & 0xFF);
+            else if (r.valid && r.asciiHeadLength > 0)
+                g = 256 + static_cast<uint32_t>(r.head & 0xFF);
+            groupOf[c] = g;
+            ++sizes[g];
+        }
+        // Each group in candidate order, closed by n.
+        groupStart_.resize(groupCount + 1);
+        uint32_t at = 0;
+        for (uint32_t g = 0; g <= groupCount; ++g) {
+            groupStart_[g] = at;
+            at += sizes[g] + 1;
+        }
+        members_.assign(at, static_cast<uint32_t>(n));
+        std::vector<uint32_t> fill(groupStart_);
+        for (size_t c = 0; c < n; ++c) members_[fill[groupOf[c]]++] = static_cast<uint32_t>(c);
+    }
+
+    // Counts all candidates on the first limit pairs of list (-1: all).
+    void count(trainingPair* list, long limit, bool wasRight) {
+        std::fill(applied_.begin(), applied_.end(), 0);
+        long pairs = 0;
+        wordSketch word;
+        for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
+            if (limit > 0) --limit;
+            ++pairs;
+            sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
+            bool lastApplied = false;
+            if (word.plain && (word.valid || !textIsUTF8)) {
+                const uint32_t* t = &members_[groupStart_[word.tail & 0xFF]];
+                const uint32_t* h = &members_[groupStart_[256 + (word.head & 0xFF)]];
+                const uint32_t* o = &members_[groupStart_[ungrouped]];
+                for (;;) {
+                    // The three groups are disjoint and each ends with n.
+                    const uint32_t c = std::min(std::min(*t, *h), *o);
+                    if (c == n_) break;
+                    if (*t == c)
+                        ++t;
+                    else if (*h == c)
+                        ++h;
+                    else
+                        ++o;
+                    lastApplied = judge(c, *p, word, wasRight);
+                }
+            } else {
+                for (size_t c = 0; c < n_; ++c) lastApplied = judge(c, *p, word, wasRight);
+            }
+            if (!lastApplied) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+        }
+        for (size_t c = 0; c < n_; ++c)
+            (wasRight ? candidates_[c]->RN : candidates_[c]->WN) += static_cast<int32_t>(pairs - applied_[c]);
+    }
+
+private:
+    static constexpr uint32_t ungrouped = 512;
+    static constexpr uint32_t groupCount = 512;  // 256 by the ending's last byte, 256 by the first byte
+
+    // True when the candidate was applied and is the last of all, so that
+    // its judgement stays in the pair's flags.
+    bool judge(size_t c, trainingPair& p, const wordSketch& word, bool wasRight) {
+        if (cannotApply(sketches_[c], word)) return false;
+        ++applied_[c];
+        countPair(*candidates_[c], p, wasRight);
+        return c + 1 == n_;
+    }
+
+    vertex* const* candidates_;
+    size_t n_;
+    std::vector<ruleSketch> sketches_;
+    std::vector<long> applied_;  // pairs of the current list on which each was applied
+    std::vector<uint32_t> groupStart_;
+    std::vector<uint32_t> members_;
 };
 
 // Counts candidates[from..] on the first limit pairs of list (-1: all), pair
@@ -160,35 +247,10 @@ struct sketchedCandidate {
 // so each pair and its word are fetched from memory once, not once per
 // candidate. For each pair the judgements still run in candidate order, as
 // when the candidates are counted one after the other, so links, counts and
-// the pair's last judgement come out the same. Candidates whose sketch rules
-// them out are not applied: they count the pair as not applicable, and when
-// the last judgement of a pair is one of these, the pair ends with neither
-// right nor wrong set, as judgePair leaves it.
-void countOnList(std::vector<vertex*>& candidates, size_t from,
-                 std::vector<sketchedCandidate>& sketches, trainingPair* list, long limit,
-                 bool wasRight) {
-    vertex* const* const begin = candidates.data() + from;
-    const size_t n = candidates.size() - from;
-    sketchedCandidate* const sketched = sketches.data();
-    for (auto& s : sketches) s.notApplicable = 0;
-    wordSketch word;
-    for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
-        if (limit > 0) --limit;
-        sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
-        bool lastRuledOut = false;
-        for (size_t c = 0; c < n; ++c) {
-            lastRuledOut = cannotApply(sketched[c].sketch, word);
-            if (lastRuledOut)
-                ++sketched[c].notApplicable;
-            else
-                countPair(*begin[c], *p, wasRight);
-        }
-        if (lastRuledOut) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
-    }
-    for (size_t c = 0; c < n; ++c)
-        (wasRight ? begin[c]->RN : begin[c]->WN) += static_cast<int32_t>(sketched[c].notApplicable);
-}
-
+// the pair's last judgement come out the same. Candidates that are ruled out
+// are not applied: they count the pair as not applicable, and when the last
+// candidate is one of them, the pair ends with neither right nor wrong set,
+// as judgePair leaves it.
 }  // namespace
 
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
@@ -208,15 +270,14 @@ void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainin
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress) {
     const size_t from = static_cast<size_t>(first);
-    std::vector<sketchedCandidate> sketches(candidates.size() - std::min(from, candidates.size()));
     for (size_t c = from; c < candidates.size(); ++c) {
         if (progress) std::printf("%d \r", static_cast<int>(c));
         resetCounts(*candidates[c]);
-        sketchRule(*candidates[c], sketches[c - from].sketch);
     }
-    if (sketches.empty()) return;
-    countOnList(candidates, from, sketches, wrongList, wrongLimit, false);
-    countOnList(candidates, from, sketches, rightList, rightLimit, true);
+    if (from >= candidates.size()) return;
+    sketchedCandidates sketched(candidates.data() + from, candidates.size() - from);
+    sketched.count(wrongList, wrongLimit, false);
+    sketched.count(rightList, rightLimit, true);
 }
 
 void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,

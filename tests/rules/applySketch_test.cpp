@@ -78,6 +78,20 @@ TEST(ApplySketch, RulesOutWordsWithTheWrongEnds) {
         {"^\xc2\xa9$", "^x$", "\xe0\x82\xa9", false},
         {"^:\xc2\xa9$", "^:$", "s\xe0\x82\xa9", true},
         {"^a\xc2\xa9:$", "^:$", "b\xc2\xa9", true},
+        {"^\xe0\x82\xa9:$", "^\xe0\x82\xa9:$", "\xc2\xa9s", false},
+        // Without over-long forms, equal bytes are equal code points.
+        {"^\xc3\xa4:$", "^:$", "\xc3\xb6s", true},
+        {"^\xc3\xa4:$", "^:$", "\xc3\xa4s", false},
+        {"^\xc3\xa4$", "^a$", "\xc3\xa4", false},
+        {"^\xc3\xa4$", "^a$", "\xc3\xa4\xc3\xa4", true},
+        // Segments between wildcards must occur, in order, before the ending.
+        {"^:te:$", "^:te:$", "hinarbeitest", false},
+        {"^:te:$", "^:te:$", "Gew\xc3\xa4sserschutzes", true},
+        {"^:ab:b$", "^:ab:b$", "ab", true},
+        {"^:ab:b$", "^:ab:b$", "abb", false},
+        {"^:a::b:c$", "^:a::b:c$", "xaybzc", false},
+        {"^:b::a:c$", "^:b::a:c$", "xaybzc", true},
+        {"^:a$b:c$", "^:a$b:c$", "xabc", false},  // a '$' in a segment: not searched
     };
     for (const row& r : rows) {
         textIsUTF8 = true;
@@ -107,6 +121,10 @@ TEST(ApplySketch, InvalidUTF8IsAppliedWhileUTF8ModeLasts) {
     EXPECT_TRUE(ruledOut("^:d:ing$", "^:d:$", latin1));
     EXPECT_FALSE(ruledOut("^gr:ed$", "^:$", latin1));
     EXPECT_TRUE(applies("^gr:ed$", "^:$", latin1));
+    EXPECT_TRUE(ruledOut("^gr\xe4:$", "^:$", latin1));
+    EXPECT_FALSE(ruledOut("^gr\xfc:$", "^:$", latin1));
+    EXPECT_TRUE(ruledOut("^:\xe4:$", "^:$", latin1));
+    EXPECT_FALSE(ruledOut("^:\xdf:$", "^:$", latin1));
 }
 
 // Random rules and words over an alphabet rich in the notation's characters,
@@ -130,7 +148,7 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
     };
     long ruledOutCount = 0, checked = 0;
     for (int round = 0; round < 60000; ++round) {
-        const size_t wildcards = random() % 3;
+        const size_t wildcards = random() % 4;
         std::string pattern = random() % 8 ? "^" : "";
         std::string replacement = random() % 8 ? "^" : "";
         pattern += literal(3);
