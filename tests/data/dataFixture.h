@@ -13,23 +13,16 @@
 #include <string>
 
 #include "base/settings.h"
+#include "support/scratch.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
 #include "unicode/utf8.h"
 
 namespace brantle::testing {
 
-inline void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
-inline std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Everything a FILE* received, from its start.
 inline std::string contents(FILE* f) {
     fflush(f);
     rewind(f);
@@ -51,23 +44,17 @@ inline std::string lemmaOf(const trainingPair& p) {
 // Runs each test in a new temporary directory, since the code under test
 // writes fixed file names into the current directory. The run-wide switches
 // start as in a fresh run, also when all tests share one process.
-class InTempDir : public ::testing::Test {
+class InTempDir : public testing_support::inTempFolder {
 protected:
     void SetUp() override {
         verbose = false;
         textIsUTF8 = true;
         unusablePairsReported = false;
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "brantle-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
+        testing_support::inTempFolder::SetUp();
     }
     void TearDown() override {
         verbose = false;
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        testing_support::inTempFolder::TearDown();
     }
 
     // A word list read back from a file holding the given bytes.
@@ -91,8 +78,6 @@ protected:
         return p;
     }
 
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
 };
 
 }  // namespace brantle::testing

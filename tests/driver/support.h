@@ -19,55 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 extern char** environ;
 
 namespace brantle::driver_testing {
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
+using testing_support::readFile;
+using testing_support::tempFolder;
+using testing_support::writeFile;
 
 inline bool exists(const std::string& path) {
     struct stat s;
     return lstat(path.c_str(), &s) == 0;
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class tempFolder {
-public:
-    tempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brantle-driver-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        if (!made) ADD_FAILURE() << "cannot make a temporary folder";
-        path_ = made ? made : "";
-    }
-    ~tempFolder() {
-        std::error_code ignored;
-        if (path_.empty()) return;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    tempFolder(const tempFolder&) = delete;
-    tempFolder& operator=(const tempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string read(const std::string& name) const { return readFile(file(name)); }
-    void write(const std::string& name, const std::string& content) const { writeFile(file(name), content); }
-    bool has(const std::string& name) const { return exists(file(name)); }
-
-private:
-    std::string path_;
-};
 
 struct runResult {
     int exitCode = -1000;  // -1000: did not end normally

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/strng.h"
+#include "support/scratch.h"
 #include "lemmatise/lemmatiser.h"
 #include "lemmatise/ruleFile.h"
 #include "output/ruleFiles.h"
@@ -21,31 +22,12 @@
 
 namespace brantle::testing {
 
-inline std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out << bytes;
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 // Each test runs in a fresh temporary folder, removed afterwards.
-class inTempDir : public ::testing::Test {
+class inTempDir : public testing_support::inTempFolder {
 protected:
-    void SetUp() override {
-        previous = std::filesystem::current_path();
-        char pattern[] = "/tmp/brantle-lemmatise-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
-    }
-
     // Runs a shell command with its output in out.txt and err.txt; returns its exit status.
     int run(const std::string& command) {
         const int status = std::system((command + " >out.txt 2>err.txt").c_str());
@@ -53,9 +35,6 @@ protected:
     }
     std::string out() { return readFile("out.txt"); }
     std::string err() { return readFile("err.txt"); }
-
-    std::filesystem::path previous;
-    std::filesystem::path dir;
 };
 
 // One node of a hand-made tree in pre-order: its depth and its rule in full notation.

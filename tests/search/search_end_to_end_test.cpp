@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,15 +42,14 @@ constexpr int wordListBlobs = 8, wordListLines = 40, wordListLineFeeds = 47;
 
 class searchRun : public ::testing::Test {
 protected:
+    brantle::testing_support::tempFolder scratch;
     void SetUp() override {
-        char pattern[] = "/tmp/brantle-search-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path().empty());
+        folder = scratch.path();
         temporary = folder / "tmp";  // TMPDIR of the runs
         fs::create_directory(temporary);
-        std::ofstream(folder / "words.txt", std::ios::binary) << wordList;
+        scratch.write("words.txt", wordList);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Runs brantle in the folder; returns its exit status.
     int run(const std::string& arguments, const fs::path& tmpdir) {
@@ -57,10 +58,7 @@ protected:
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::string& name) const { return scratch.read(name); }
     std::vector<std::string> lines(const std::string& name) const {
         std::vector<std::string> result;
         std::istringstream in(read(name));

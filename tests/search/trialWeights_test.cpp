@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "support/scratch.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
@@ -111,19 +112,8 @@ TEST(NextTrialWeights, AStageStepsEachRowWithEveryDirection) {
 }
 
 // Runs each test in a fresh temporary folder.
-class inTempFolder : public ::testing::Test {
+class inTempFolder : public testing_support::inTempFolder {
 protected:
-    void SetUp() override {
-        previous = std::filesystem::current_path();
-        char pattern[] = "/tmp/brantle-search-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        std::filesystem::current_path(folder);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
     static std::string read(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -132,7 +122,6 @@ protected:
         for (int k = 0; k < 12; ++k) competitionWeights[k] = w[k];
     }
 
-    std::filesystem::path previous, folder;
 };
 
 using BestWeightsFile = inTempFolder;
@@ -214,7 +203,7 @@ TEST_F(ParameterFile, NothingIsWrittenWithoutAName) {
     appendWeightBlock(nullptr, 1, 1.0);
     appendRowUse(nullptr);
     EXPECT_EQ(rowDecisions[1], 0);  // cleared all the same
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/wordList.h"
 #include "rules/apply.h"
 #include "rules/store.h"
+#include "support/scratch.h"
 #include "tree/comp/comp.h"
 #include "tree/induce.h"
 #include "tree/induceInternals.h"
@@ -29,11 +30,11 @@ namespace brantle::testing {
 // that makes pairs works in a scratch directory of its own (each test runs in
 // a process of its own).
 inline void enterScratchDirectory() {
+    static testing_support::tempFolder scratch;  // removed when the test process ends
     static bool entered = false;
     if (entered) return;
-    char name[] = "/tmp/brantle-induce-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    ASSERT_EQ(chdir(name), 0);
+    ASSERT_FALSE(scratch.path().empty());
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
     entered = true;
 }
 
