@@ -8,6 +8,7 @@
 
 #include "induceFixture.h"
 #include "rules/vertexPointer.h"
+#include "unicode/utf8.h"
 
 namespace brantle {
 namespace {
@@ -209,6 +210,8 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
         }
     }
     text.append("gr\xc3\xbc\xc3\x9f" "ed\tgr\xc3\xbc\xc3\x9f\ncopy\xe0\x82\xa9s\tcopy\xc2\xa9\n");
+    // Texts that training leaves out, where a segment search can stop inside the word.
+    text.append("xed$yz\tx\nxed:yz\tx\n");
     using ruleList = std::vector<std::pair<const char*, const char*>>;
     // Rules that fail on most words, before or after one that applies to all:
     // the pair's last judgement is then a failure or a success.
@@ -217,6 +220,8 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
          {"^:$", "^:$"}},
         {{"^:$", "^:$"}, {"^:ed$", "^:$"}, {"^:\xc2\xa9s$", "^:\xc2\xa9$"}, {"^w1:$", "^w1:$"},
          {"^gr\xc3\xbc:$", "^gr\xc3\xbc:$"}, {"^copy\xc2\xa9:$", "^:$"}, {"^:ice$", "^:ouse$"}},
+        // Only the first reads a Latin-1 word far enough to end UTF-8 mode.
+        {{"^:e:s$", "^::$"}, {"^w1:$", "^w1:$"}, {"^:ice$", "^:ouse$"}},
     };
     struct counted {
         inductionPass pass;
@@ -257,15 +262,26 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     struct limits {
         long first, wrong, right;
     };
-    for (const ruleList& rules : ruleLists)
-        for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
-            counted oneByOne(text, rules), atOnce(text, rules);
-            for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
-                countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
-            countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
-            EXPECT_EQ(atOnce.state(), oneByOne.state())
-                << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
-        }
+    // A Latin-1 word first: UTF-8 mode ends on the first pair, and every
+    // word is then read byte by byte.
+    const std::string texts[] = {text, "gr\xfc\xdf" "ed\tgr\xfc\xdf\n" + text};
+    int endedUTF8 = 0;
+    for (const std::string& t : texts)
+        for (const ruleList& rules : ruleLists)
+            for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
+                counted oneByOne(t, rules), atOnce(t, rules);
+                textIsUTF8 = true;
+                for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
+                    countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
+                const bool utf8 = textIsUTF8;
+                textIsUTF8 = true;
+                countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
+                EXPECT_EQ(atOnce.state(), oneByOne.state())
+                    << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
+                EXPECT_EQ(textIsUTF8, utf8);
+                endedUTF8 += !utf8;
+            }
+    EXPECT_GE(endedUTF8, 5);  // the Latin-1 word is counted unless the limit is 0
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
