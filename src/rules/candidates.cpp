@@ -362,13 +362,8 @@ void normaliseShortRulePair(shortRulePair& s) {
         if (r.empty() || (r[0] != ':' && r[0] != '^')) r.insert(0, 1, '^');
     }
     if (p.empty() && r.empty()) return;
-    if (p.empty()) {
-        r += '$';
-        p = "$";
-    } else if (r.empty()) {
-        p += '$';
-        r = "$";
-    } else if (p.back() == ':' && r.back() == ':') {
+    // An empty text gets its '$' like any text that does not end in a wildcard.
+    if (!p.empty() && !r.empty() && p.back() == ':' && r.back() == ':') {
         p.pop_back();
         r.pop_back();
     } else {
