@@ -28,16 +28,17 @@ void removeVertexPointers(trainingPair& pair) {
     while (p) {
         vertexPointer* next = p->next;
         if (keepVertexCounts) {
-            const bool wasRight = p->flags & vertexPointer::wasRight;
-            const bool candidateRight = p->flags & vertexPointer::candidateRight;
+            vertex* v = p->v();
+            const bool wasRight = p->flags() & vertexPointer::wasRight;
+            const bool candidateRight = p->flags() & vertexPointer::candidateRight;
             if (wasRight && candidateRight)
-                --p->v->RR;
+                --v->RR;
             else if (wasRight)
-                --p->v->RW;
+                --v->RW;
             else if (candidateRight)
-                --p->v->WR;
+                --v->WR;
             else
-                --p->v->WW;
+                --v->WW;
         }
         deleteVertexPointer(p);
         p = next;

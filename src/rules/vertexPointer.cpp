@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/counters.h"
+#include "rules/rulePair.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -15,6 +16,8 @@
 #endif
 
 namespace brantle {
+
+static_assert(alignof(vertex) > 3, "the flags of a vertexPointer need the two low bits of a vertex's address");
 
 namespace {
 
@@ -82,9 +85,8 @@ vertexPointer* takeRecord() {
 
 vertexPointer* newVertexPointer(vertex* v, vertexPointer* next, uint8_t flags) {
     vertexPointer* p = takeRecord();
-    p->v = v;
+    p->set(v, flags);
     p->next = next;
-    p->flags = flags;
     ++pool.live;
     ++VertexPointerCount;
     return p;
@@ -92,7 +94,7 @@ vertexPointer* newVertexPointer(vertex* v, vertexPointer* next, uint8_t flags) {
 
 void deleteVertexPointer(vertexPointer* p) {
     if (!p) return;
-    p->v = nullptr;
+    p->set(nullptr, 0);
     p->next = pool.freeList;
     pool.freeList = p;
     BRANTLE_POISON(p, sizeof(vertexPointer));

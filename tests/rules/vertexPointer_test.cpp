@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/counters.h"
+#include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
 
 namespace brantle {
@@ -22,7 +23,7 @@ TEST(VertexPointer, CountedAndRecycled) {
     EXPECT_EQ(VertexPointerCount, 20000);
     EXPECT_EQ(distinct.size(), 20000u);
     EXPECT_EQ(nodes[5]->next, nodes[4]);
-    EXPECT_EQ(nodes[5]->flags, 1);
+    EXPECT_EQ(nodes[5]->flags(), 1);
 
     vertexPointer* const sixth = nodes[6];
     for (int i = 0; i < 20000; i += 2) deleteVertexPointer(nodes[i]);
@@ -36,12 +37,47 @@ TEST(VertexPointer, CountedAndRecycled) {
         nodes[static_cast<size_t>(2 * i)] = p;
     }
     EXPECT_EQ(nodes[7]->next, sixth);
-    EXPECT_EQ(nodes[7]->flags, 3);
+    EXPECT_EQ(nodes[7]->flags(), 3);
     for (vertexPointer* p : nodes) deleteVertexPointer(p);
     EXPECT_EQ(VertexPointerCount, 0);
     deleteVertexPointer(nullptr);
     EXPECT_EQ(VertexPointerCount, 0);
 }
+
+TEST(VertexPointer, HoldsVertexAndFlagsInSixteenBytes) {
+    const fullRulePair identity;
+    vertex a(identity, nullptr), b(identity, nullptr);
+    vertexPointer* head = nullptr;
+    for (uint8_t flags = 0; flags < 4; ++flags) {
+        head = newVertexPointer(flags % 2 ? &a : &b, head, flags);
+        EXPECT_EQ(head->v(), flags % 2 ? &a : &b);
+        EXPECT_EQ(head->flags(), flags);
+    }
+    // The neighbours in the pool are untouched by writing a record.
+    EXPECT_EQ(head->next->v(), &b);
+    EXPECT_EQ(head->next->flags(), 2);
+    EXPECT_EQ(reinterpret_cast<char*>(head->next) - reinterpret_cast<char*>(head), -16);
+    while (head) {
+        vertexPointer* next = head->next;
+        deleteVertexPointer(head);
+        head = next;
+    }
+    EXPECT_EQ(VertexPointerCount, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Freed records are poisoned, so a list that still reaches one is caught.
+TEST(VertexPointerDeathTest, ReadingADeletedRecordIsCaught) {
+    EXPECT_DEATH(
+        {
+            vertexPointer* p = newVertexPointer(nullptr, nullptr, 1);
+            deleteVertexPointer(p);
+            volatile uint8_t flags = p->flags();
+            (void)flags;
+        },
+        "use-after-poison");
+}
+#endif
 
 }  // namespace
 }  // namespace brantle

@@ -99,7 +99,7 @@ protected:
     static std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
         std::vector<uint8_t> flags;
         for (const vertexPointer* l = pair.vertexPointers; l != nullptr; l = l->next)
-            if (l->v == v) flags.push_back(l->flags);
+            if (l->v() == v) flags.push_back(l->flags());
         return flags;
     }
 
@@ -170,8 +170,8 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     // New links go in front of the old ones.
     vertex* d = rule("^:d$", "^:$");
     countCandidate(*d, wrong, -1, nullptr, -1);
-    EXPECT_EQ(p("walked", "walk").vertexPointers->v, d);
-    EXPECT_EQ(p("walked", "walk").vertexPointers->next->v, ed);
+    EXPECT_EQ(p("walked", "walk").vertexPointers->v(), d);
+    EXPECT_EQ(p("walked", "walk").vertexPointers->next->v(), ed);
 
     // Removing the links gives exactly the counts back.
     removeVertexPointersOfList(wrong);
@@ -249,9 +249,9 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
                 const trainingPair& q = pass.pairs.pairs[i];
                 std::vector<int> row{static_cast<int>(q.flags)};
                 for (const vertexPointer* l = q.vertexPointers; l != nullptr; l = l->next) {
-                    const auto at = std::find(candidates.begin(), candidates.end(), l->v);
+                    const auto at = std::find(candidates.begin(), candidates.end(), l->v());
                     row.push_back(static_cast<int>(at - candidates.begin()));
-                    row.push_back(l->flags);
+                    row.push_back(l->flags());
                 }
                 s.push_back(row);
             }

@@ -154,8 +154,8 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     const ruleNode* setAsideRule = childrenOf(*pass.root)[2];
     EXPECT_EQ(setAsideRule->pairs, nullptr);
     ASSERT_NE(reading.vertexPointers, nullptr);
-    EXPECT_EQ(reading.vertexPointers->v, setAsideRule->rule);
-    EXPECT_EQ(reading.vertexPointers->flags, vertexPointer::candidateRight);
+    EXPECT_EQ(reading.vertexPointers->v(), setAsideRule->rule);
+    EXPECT_EQ(reading.vertexPointers->flags(), vertexPointer::candidateRight);
     pass.destroy();
     expectCountersAtZero();
 }
