@@ -7,7 +7,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 mkdir -p scratch
 cd scratch
-../build/brantle -i ../data/en-sample.txt -f sugar -c 2 -o rules -e en
+# The induction's warnings (candidates used up at a node) go to messages.txt.
+../build/brantle -i ../data/en-sample.txt -f sugar -c 2 -o rules -e en 2>messages.txt
 echo
+for c in 0 1 2; do
+  echo "cutoff $c: $(head -n 1 numberOfRules_$c.txt) rules in rules$c"
+done
 echo "Files written in scratch/:"
 ls -l
