@@ -322,6 +322,17 @@ void sketchRule(const rulePair& rule, ruleSketch& out) {
             out.tail |= uint64_t{static_cast<unsigned char>(out.tailText[out.tailLength - 1 - i])} << (8 * i);
         out.tailMask = byteMask(out.tailLength);
     }
+    const char* replacementWildcard = std::strchr(r, ':');
+    const size_t replacementLength = std::strlen(r);
+    if (*p == '^' && p[length - 1] == '$' && firstWildcard == lastWildcard && *r == '^' &&
+        replacementLength >= 2 && r[replacementLength - 1] == '$' && replacementWildcard != nullptr &&
+        replacementWildcard == std::strrchr(r, ':')) {
+        out.simple = true;
+        out.replacementHead = r + 1;
+        out.replacementHeadLength = static_cast<size_t>(replacementWildcard - (r + 1));
+        out.replacementTail = replacementWildcard + 1;
+        out.replacementTailLength = static_cast<size_t>(r + replacementLength - 1 - out.replacementTail);
+    }
     // The middle segments are searched in the word alone, so none may hold
     // the frame's characters.
     const char* middle = firstWildcard + 1;
@@ -376,6 +387,12 @@ bool middleFits(const ruleSketch& r, const wordSketch& w) {
 }
 
 }  // namespace detail
+
+void setJudgement(trainingPair& pair, judgement j) {
+    pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+    if (j == judgement::right) pair.flags |= trainingPair::right;
+    if (j == judgement::wrong) pair.flags |= trainingPair::wrong;
+}
 
 judgement judgePair(const rulePair& rule, trainingPair& pair) {
     pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);

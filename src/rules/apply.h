@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,13 @@ struct ruleSketch {
     uint64_t tail = 0, tailMask = 0;  // as in wordSketch::tail
     bool valid = false;               // pattern and replacement decode as UTF-8 throughout
     bool canonical = false;           // and hold no over-long form
+    // A rule ^H:T$ -> ^R1:R2$ with one wildcard on each side, which makes
+    // R1, the text between H and T, and R2 of every word it applies to.
+    bool simple = false;
+    const char* replacementHead = nullptr;  // R1
+    size_t replacementHeadLength = 0;
+    const char* replacementTail = nullptr;  // R2
+    size_t replacementTailLength = 0;
 };
 
 void sketchWord(const char* word, size_t wordLength, wordSketch& out);
@@ -108,9 +116,35 @@ inline bool cannotApply(const ruleSketch& r, const wordSketch& w) {
 
 enum class judgement { notApplicable, wrong, right };
 
+// The judgement of a simple rule on a word that cannotApply let through, as
+// comparing applyRule's lemma with lemma[0, lemmaLength) would give it, in
+// the cases where the sketches compared the whole start and ending of the
+// word: then the rule applies exactly when they do not overlap. False when
+// the sketches cannot tell.
+inline bool judgeQuickly(const ruleSketch& r, const wordSketch& w, const char* lemma,
+                         size_t lemmaLength, judgement& out) {
+    if (!r.simple || !w.plain || (textIsUTF8 && !(w.canonical && r.canonical))) return false;
+    if (r.headLength + r.tailLength > w.length) {
+        out = judgement::notApplicable;
+        return true;
+    }
+    const size_t middle = w.length - r.headLength - r.tailLength;
+    const size_t n1 = r.replacementHeadLength;
+    const size_t n2 = r.replacementTailLength;
+    auto same = [](const char* a, const char* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; };
+    const bool right = n1 + middle + n2 == lemmaLength && same(lemma, r.replacementHead, n1) &&
+                       same(lemma + n1, w.word + r.headLength, middle) &&
+                       same(lemma + n1 + middle, r.replacementTail, n2);
+    out = right ? judgement::right : judgement::wrong;
+    return true;
+}
+
 // Clears the pair's right/wrong flags, applies rule with the shared buffers
 // and sets right or wrong. The pair's matchMask is not touched.
 judgement judgePair(const rulePair& rule, trainingPair& pair);
+
+// The flags that judgePair leaves for judgement j.
+void setJudgement(trainingPair& pair, judgement j);
 
 // The segments of a full pattern: the stretches between its ':' wildcards,
 // "^" opening the first and "$" closing the last. Views into the pattern.

@@ -125,8 +125,8 @@ namespace {
 
 // One judgement of v on a pair that was right (wasRight) or wrong under the
 // parent rule.
-inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
-    switch (judgePair(v, p)) {
+inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement j) {
+    switch (j) {
     case judgement::right:
         if (wasRight) {
             linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight);
@@ -147,6 +147,10 @@ inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
         ++(wasRight ? v.RN : v.WN);
         break;
     }
+}
+
+inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
+    countJudgement(v, p, wasRight, judgePair(v, p));
 }
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
@@ -228,9 +232,15 @@ private:
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.
     bool judge(size_t c, trainingPair& p, const wordSketch& word, bool wasRight) {
-        if (cannotApply(sketches_[c], word)) return false;
+        const ruleSketch& sketch = sketches_[c];
+        if (cannotApply(sketch, word)) return false;
         ++applied_[c];
-        countPair(*candidates_[c], p, wasRight);
+        judgement j;
+        if (judgeQuickly(sketch, word, p.lemma, static_cast<size_t>(p.lemmaLength), j))
+            setJudgement(p, j);
+        else
+            j = judgePair(*candidates_[c], p);
+        countJudgement(*candidates_[c], p, wasRight, j);
         return c + 1 == n_;
     }
 

@@ -129,7 +129,8 @@ TEST(ApplySketch, InvalidUTF8IsAppliedWhileUTF8ModeLasts) {
 
 // Random rules and words over an alphabet rich in the notation's characters,
 // multi-byte, over-long and broken UTF-8: whatever is ruled out must not
-// apply, and applying it must leave UTF-8 mode as it was.
+// apply, and applying it must leave UTF-8 mode as it was; a quick judgement
+// must be the one that applying the rule gives.
 TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
     const std::vector<std::string> pieces = {"a", "b", "e", "d", "$", ":", "^", "\xc2\xa9",
                                              "\xe0\x82\xa9", "\xc3", "\xa9", "\xc3\xa4", "\xff"};
@@ -146,7 +147,7 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
             if (c == ':') c = 'a';
         return t;
     };
-    long ruledOutCount = 0, checked = 0;
+    long ruledOutCount = 0, judgedCount = 0;
     for (int round = 0; round < 60000; ++round) {
         const size_t wildcards = random() % 4;
         std::string pattern = random() % 8 ? "^" : "";
@@ -157,6 +158,7 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
             pattern += ":" + literal(3);
             replacement += ":" + literal(2);
         }
+        if (random() % 8 == 0) replacement += ":" + literal(1);  // wildcards that do not pair up
         if (random() % 8) pattern += "$";
         if (random() % 8) replacement += "$";
         const rawRule rule(pattern, replacement);
@@ -175,17 +177,34 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
                 textIsUTF8 = utf8;
                 wordSketch s;
                 sketchWord(word.data(), word.size(), s);
-                if (!cannotApply(r, s)) continue;
-                ++ruledOutCount;
                 ruleOutput out;
-                ++checked;
-                EXPECT_FALSE(applyRule(rule, word.data(), word.size(), out)) << pattern << " " << replacement << " " << word;
+                if (cannotApply(r, s)) {
+                    ++ruledOutCount;
+                    EXPECT_FALSE(applyRule(rule, word.data(), word.size(), out)) << pattern << " " << replacement << " " << word;
+                    EXPECT_EQ(textIsUTF8, utf8) << pattern << " " << replacement << " " << word;
+                    continue;
+                }
+                // A quick judgement must agree with the lemma that applyRule makes,
+                // against that lemma and against one that differs from it.
+                judgement quick;
+                const std::string other = text(2);
+                const std::string& wanted = w % 2 ? word : other;
+                if (!judgeQuickly(r, s, wanted.data(), wanted.size(), quick)) continue;
+                ++judgedCount;
+                const bool applies = applyRule(rule, word.data(), word.size(), out);
+                const std::string lemma(out.lemma.data(), out.lemmaLength);
+                EXPECT_EQ(quick, !applies ? judgement::notApplicable : lemma == wanted ? judgement::right : judgement::wrong)
+                    << pattern << " " << replacement << " " << word << " " << wanted;
+                if (applies && judgeQuickly(r, s, lemma.data(), lemma.size(), quick)) {
+                    EXPECT_EQ(quick, judgement::right) << pattern << " " << replacement << " " << word;
+                }
                 EXPECT_EQ(textIsUTF8, utf8) << pattern << " " << replacement << " " << word;
             }
         }
     }
     // Most random combinations are ruled out; the test is about them.
     EXPECT_GT(ruledOutCount, 100000);
+    EXPECT_GT(judgedCount, 10000);
 }
 
 }  // namespace
