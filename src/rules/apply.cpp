@@ -1,6 +1,7 @@
 #include "rules/apply.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "base/settings.h"
@@ -273,22 +274,49 @@ inline uint64_t byteMask(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1}
 void sketchWord(const char* word, size_t wordLength, wordSketch& out) {
     size_t length = 0;
     bool plain = true;
-    while (length < wordLength && word[length] != '\0') {
-        if (word[length] == '$' || word[length] == ':') plain = false;
-        ++length;
+    unsigned char high = 0;  // the high bits of all bytes
+    uint64_t bytes = 0;
+    for (; length < wordLength; ++length) {
+        const unsigned char c = static_cast<unsigned char>(word[length]);
+        if (c == '\0') break;
+        plain &= c != '$' && c != ':';
+        high |= c;
+        bytes |= uint64_t{1} << (c & 63);
     }
     out.word = word;
     out.length = length;
     out.plain = plain;
-    const decoding d = decodeWhole(word, length);
+    out.bytes = bytes;
+    const decoding d = high < 0x80 ? decoding::canonical : decodeWhole(word, length);
     out.valid = d != decoding::invalid;
     out.canonical = d == decoding::canonical;
-    uint64_t head = 0;
-    for (size_t i = 0; i < 8 && i <= length; ++i) head |= uint64_t{frameByte(out, i + 1)} << (8 * i);
-    out.head = head;
-    uint64_t tail = 0;
-    for (size_t i = 0; i < 8 && i <= length; ++i) tail |= uint64_t{frameByte(out, length - i)} << (8 * i);
-    out.tail = tail;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t head, tail;
+        if (length >= 8) {
+            std::memcpy(&head, word, 8);
+            std::memcpy(&tail, word + length - 8, 8);
+            tail = __builtin_bswap64(tail);
+        } else {
+            // "^" word "$" and zeros: the head starts behind the '^', the
+            // tail ends before the '$'.
+            unsigned char frame[16] = {'^'};
+            std::memcpy(frame + 1, word, length);
+            frame[length + 1] = '$';
+            std::memcpy(&head, frame + 1, 8);
+            head &= byteMask(length + 1);
+            std::memcpy(&tail, frame, 8);
+            tail = __builtin_bswap64(tail & byteMask(length + 1)) >> (8 * (7 - length));
+        }
+        out.head = head;
+        out.tail = tail;
+    } else {
+        uint64_t head = 0;
+        for (size_t i = 0; i < 8 && i <= length; ++i) head |= uint64_t{frameByte(out, i + 1)} << (8 * i);
+        out.head = head;
+        uint64_t tail = 0;
+        for (size_t i = 0; i < 8 && i <= length; ++i) tail |= uint64_t{frameByte(out, length - i)} << (8 * i);
+        out.tail = tail;
+    }
 }
 
 void sketchRule(const rulePair& rule, ruleSketch& out) {
@@ -338,13 +366,18 @@ void sketchRule(const rulePair& rule, ruleSketch& out) {
     const char* middle = firstWildcard + 1;
     const size_t middleLength = static_cast<size_t>(lastWildcard > middle ? lastWildcard - middle : 0);
     bool searchable = false;
+    uint64_t bytes = 0;
     for (size_t i = 0; i < middleLength; ++i) {
         if (middle[i] == '^' || middle[i] == '$') return;
-        if (middle[i] != ':') searchable = true;
+        if (middle[i] != ':') {
+            searchable = true;
+            bytes |= uint64_t{1} << (static_cast<unsigned char>(middle[i]) & 63);
+        }
     }
     if (searchable) {
         out.middleText = middle;
         out.middleLength = middleLength;
+        out.middleBytes = bytes;
     }
 }
 

@@ -51,6 +51,7 @@ struct wordSketch {
     size_t length = 0;       // up to a NUL byte, as applyRule reads the word
     uint64_t head = 0;       // the first up to 8 bytes of word + "$", byte i in bits 8i..8i+7
     uint64_t tail = 0;       // the last up to 8 bytes of "^" + word, the last in bits 0..7
+    uint64_t bytes = 0;      // bit b & 63 set for every byte b of the word
     bool plain = false;      // no '$' and no ':'
     bool valid = false;      // decodes as UTF-8 throughout
     bool canonical = false;  // valid, and no character in an over-long form
@@ -64,6 +65,7 @@ struct ruleSketch {
     uint64_t headMask = 0, asciiHeadMask = 0;
     const char* middleText = nullptr;  // the segments between the first and the last wildcard
     size_t middleLength = 0;           // 0: nothing to search (or a segment holds '^' or '$')
+    uint64_t middleBytes = 0;          // the bytes of the middle segments, as in wordSketch::bytes
     const char* tailText = nullptr;    // the last segment without its '$' (only behind a wildcard)
     size_t tailLength = 0;
     uint64_t tail = 0, tailMask = 0;  // as in wordSketch::tail
@@ -111,7 +113,8 @@ inline bool cannotApply(const ruleSketch& r, const wordSketch& w) {
         if ((w.tail & r.tailMask) != r.tail) return true;
         if (r.tailLength > 8 && !detail::tailFitsLong(r, w)) return true;
     }
-    return r.middleLength > 0 && !detail::middleFits(r, w);
+    if (r.middleLength == 0) return false;
+    return (r.middleBytes & ~w.bytes) != 0 || !detail::middleFits(r, w);
 }
 
 enum class judgement { notApplicable, wrong, right };

@@ -6,10 +6,12 @@
 #include "tree/induce.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,11 +73,21 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
                trainingPair**& wrongTail, trainingPair**& rightTail) {
     const ruleOutput& out = sharedRuleOutput();
+    // Most pairs of the parent do not fit a child's rule; the sketches tell
+    // many of them without applying it.
+    ruleSketch rule;
+    sketchRule(*node.rule, rule);
+    wordSketch word;
     while (list != nullptr) {
         trainingPair* pair = list;
         list = pair->next;
         pair->next = nullptr;
-        const judgement j = judgePair(*node.rule, *pair);
+        sketchWord(pair->word, static_cast<size_t>(pair->wordLength), word);
+        judgement j = judgement::notApplicable;
+        if (cannotApply(rule, word))
+            setJudgement(*pair, j);
+        else
+            j = judgePair(*node.rule, *pair);
         trainingPair**& tail = j == judgement::right   ? rightTail
                                : j == judgement::wrong ? wrongTail
                                                        : notApplicableTail;
@@ -155,39 +167,100 @@ inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
 
-// The candidates of one count, sketched, and grouped by one byte that each
-// needs at an end of a word: the last byte of its ending or, when it has no
-// ending, the first byte of its ASCII start. A word that holds no '$' or ':'
-// (and, while UTF-8 mode lasts, decodes whole) can only be matched by the
-// candidates of its two groups and by those of no group, which hold every
-// candidate that cannot be grouped; the others are ruled out unseen.
+// Byte strings in a trie whose edges are found through one hash table. Node
+// 0 is the root of the candidates' endings, read backwards from their last
+// byte; node 1 the root of their ASCII starts, read forwards.
+class byteTrie {
+public:
+    static constexpr uint32_t endings = 0, starts = 1, none = UINT32_MAX;
+
+    // Room for strings of at most totalLength bytes in all.
+    explicit byteTrie(size_t totalLength) : nodes_(2) {
+        size_t capacity = 16;
+        while (capacity < 2 * totalLength) capacity *= 2;
+        keys_.assign(capacity, 0);
+        children_.resize(capacity);
+    }
+
+    uint32_t nodes() const { return nodes_; }
+
+    uint32_t child(uint32_t node, unsigned char b) const {
+        const uint64_t key = (uint64_t{node} << 8 | b) + 1;
+        for (size_t i = slot(key);; i = (i + 1) & (keys_.size() - 1)) {
+            if (keys_[i] == key) return children_[i];
+            if (keys_[i] == 0) return none;
+        }
+    }
+
+    // The node of text[0, length) from root, read backwards when asked.
+    uint32_t insert(uint32_t root, const char* text, size_t length, bool backwards) {
+        uint32_t node = root;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char b = static_cast<unsigned char>(backwards ? text[length - 1 - i] : text[i]);
+            const uint64_t key = (uint64_t{node} << 8 | b) + 1;
+            size_t at = slot(key);
+            while (keys_[at] != 0 && keys_[at] != key) at = (at + 1) & (keys_.size() - 1);
+            if (keys_[at] == 0) {
+                keys_[at] = key;
+                children_[at] = nodes_++;
+            }
+            node = children_[at];
+        }
+        return node;
+    }
+
+private:
+    size_t slot(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (keys_.size() - 1);
+    }
+
+    uint32_t nodes_;
+    std::vector<uint64_t> keys_;  // (parent << 8 | byte) + 1; 0 is a free slot
+    std::vector<uint32_t> children_;
+};
+
+// The candidates of one count, sketched, and filed in a trie under the
+// literal text that a word must end with (the pattern's ending) or, for those
+// without one, begin with (the ASCII part of its start). A word that holds no
+// '$' or ':' (and, while UTF-8 mode lasts, decodes whole) can only be matched
+// by the candidates filed under its own ends and by the unfiled ones; the
+// others are ruled out unseen.
 class sketchedCandidates {
 public:
     explicit sketchedCandidates(vertex* const* candidates, size_t n)
-        : candidates_(candidates), n_(n), sketches_(n), applied_(n) {
-        std::vector<uint32_t> groupOf(n);
-        std::vector<uint32_t> sizes(groupCount + 1, 0);
+        : candidates_(candidates), n_(n), sketches_(n), applied_(n), trie_(textLength(candidates, n)) {
+        std::vector<uint32_t> nodeOf(n);
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
-            uint32_t g = ungrouped;
+            uint32_t node = byteTrie::none;
             if (r.valid && r.tailLength > 0)
-                g = static_cast<uint32_t>(r.tail & 0xFF);
+                node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
             else if (r.valid && r.asciiHeadLength > 0)
-                g = 256 + static_cast<uint32_t>(r.head & 0xFF);
-            groupOf[c] = g;
-            ++sizes[g];
+                node = trie_.insert(byteTrie::starts, r.headText, r.asciiHeadLength, false);
+            nodeOf[c] = node;
         }
-        // Each group in candidate order, closed by n.
-        groupStart_.resize(groupCount + 1);
+        // The candidates of each node in candidate order, closed by n.
+        const uint32_t nodes = trie_.nodes();
+        std::vector<uint32_t> sizes(nodes, 0);
+        for (size_t c = 0; c < n; ++c)
+            if (nodeOf[c] != byteTrie::none) ++sizes[nodeOf[c]];
+        memberStart_.resize(nodes);
         uint32_t at = 0;
-        for (uint32_t g = 0; g <= groupCount; ++g) {
-            groupStart_[g] = at;
-            at += sizes[g] + 1;
+        for (uint32_t node = 0; node < nodes; ++node) {
+            memberStart_[node] = at;
+            at += sizes[node] + 1;
         }
         members_.assign(at, static_cast<uint32_t>(n));
-        std::vector<uint32_t> fill(groupStart_);
-        for (size_t c = 0; c < n; ++c) members_[fill[groupOf[c]]++] = static_cast<uint32_t>(c);
+        std::vector<uint32_t> fill(memberStart_);
+        marks_.assign((n + 63) / 64, 0);
+        unfiled_.assign(marks_.size(), 0);
+        for (size_t c = 0; c < n; ++c) {
+            if (nodeOf[c] != byteTrie::none)
+                members_[fill[nodeOf[c]]++] = static_cast<uint32_t>(c);
+            else
+                unfiled_[c >> 6] |= uint64_t{1} << (c & 63);
+        }
     }
 
     // Counts all candidates on the first limit pairs of list (-1: all).
@@ -201,20 +274,35 @@ public:
             sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
             bool lastApplied = false;
             if (word.plain && (word.valid || !textIsUTF8)) {
-                const uint32_t* t = &members_[groupStart_[word.tail & 0xFF]];
-                const uint32_t* h = &members_[groupStart_[256 + (word.head & 0xFF)]];
-                const uint32_t* o = &members_[groupStart_[ungrouped]];
-                for (;;) {
-                    // The three groups are disjoint and each ends with n.
-                    const uint32_t c = std::min(std::min(*t, *h), *o);
-                    if (c == n_) break;
-                    if (*t == c)
-                        ++t;
-                    else if (*h == c)
-                        ++h;
-                    else
-                        ++o;
-                    lastApplied = judge(c, *p, word, wasRight);
+                // Mark the candidates filed under the word's ends: its last
+                // bytes, read backwards into the '^' before it, and its first
+                // bytes, read on into the '$' behind it. Then visit them and
+                // the unfiled ones in candidate order.
+                auto mark = [&](uint32_t node) {
+                    for (const uint32_t* m = &members_[memberStart_[node]]; *m != n_; ++m)
+                        marks_[*m >> 6] |= uint64_t{1} << (*m & 63);
+                };
+                const size_t length = word.length;
+                uint32_t node = byteTrie::endings;
+                for (size_t i = 0; i <= length; ++i) {
+                    node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[length - 1 - i]) : '^');
+                    if (node == byteTrie::none) break;
+                    mark(node);
+                }
+                node = byteTrie::starts;
+                for (size_t i = 0; i <= length; ++i) {
+                    node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[i]) : '$');
+                    if (node == byteTrie::none) break;
+                    mark(node);
+                }
+                for (size_t i = 0; i < marks_.size(); ++i) {
+                    uint64_t bits = marks_[i] | unfiled_[i];
+                    marks_[i] = 0;
+                    while (bits != 0) {
+                        const size_t c = 64 * i + static_cast<size_t>(std::countr_zero(bits));
+                        bits &= bits - 1;
+                        lastApplied = judge(c, *p, word, wasRight);
+                    }
                 }
             } else {
                 for (size_t c = 0; c < n_; ++c) lastApplied = judge(c, *p, word, wasRight);
@@ -226,8 +314,11 @@ public:
     }
 
 private:
-    static constexpr uint32_t ungrouped = 512;
-    static constexpr uint32_t groupCount = 512;  // 256 by the ending's last byte, 256 by the first byte
+    static size_t textLength(vertex* const* candidates, size_t n) {
+        size_t total = 0;
+        for (size_t c = 0; c < n; ++c) total += std::strlen(candidates[c]->pattern());
+        return total;
+    }
 
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.
@@ -248,8 +339,11 @@ private:
     size_t n_;
     std::vector<ruleSketch> sketches_;
     std::vector<long> applied_;  // pairs of the current list on which each was applied
-    std::vector<uint32_t> groupStart_;
+    byteTrie trie_;
+    std::vector<uint32_t> memberStart_;  // per trie node
     std::vector<uint32_t> members_;
+    std::vector<uint64_t> unfiled_;  // one bit per candidate
+    std::vector<uint64_t> marks_;    // the candidates to visit for the current pair
 };
 
 // Counts candidates[from..] on the first limit pairs of list (-1: all), pair
