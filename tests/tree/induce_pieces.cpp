@@ -196,6 +196,18 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
     EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
 }
 
+// A rule whose texts are used exactly as given.
+class rawRule : public rulePair {
+public:
+    rawRule(const char* p, const char* r) : p_(p), r_(r) {}
+    const char* pattern() const override { return p_; }
+    const char* replacement() const override { return r_; }
+
+private:
+    const char* p_;
+    const char* r_;
+};
+
 // Counting all candidates at once visits the pairs in another order than
 // counting them one by one; what it leaves behind must be the same.
 TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
@@ -215,14 +227,28 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     using ruleList = std::vector<std::pair<const char*, const char*>>;
     // Rules that fail on most words, before or after one that applies to all:
     // the pair's last judgement is then a failure or a success.
-    const ruleList ruleLists[] = {
+    ruleList ruleLists[] = {
         {{"^:ed$", "^:$"}, {"^:s$", "^:$"}, {"^:d$", "^:$"}, {"^:ice$", "^:ouse$"}, {"^w1:$", "^w1:$"},
          {"^:$", "^:$"}},
         {{"^:$", "^:$"}, {"^:ed$", "^:$"}, {"^:\xc2\xa9s$", "^:\xc2\xa9$"}, {"^w1:$", "^w1:$"},
          {"^gr\xc3\xbc:$", "^gr\xc3\xbc:$"}, {"^copy\xc2\xa9:$", "^:$"}, {"^:ice$", "^:ouse$"}},
         // Only the first reads a Latin-1 word far enough to end UTF-8 mode.
         {{"^:e:s$", "^::$"}, {"^w1:$", "^w1:$"}, {"^:ice$", "^:ouse$"}},
+        {},  // many candidates with shared starts and endings, below
     };
+    std::vector<std::pair<std::string, std::string>> many;
+    for (const char* head : {"", "w", "w1", "w12", "w\xc3\xbc"})
+        for (const char* ending : {"", "d", "ed", "s", "es", "ice", "ce", "0ed", "10ed", "1s"}) {
+            many.emplace_back(std::string("^") + head + ":" + ending + "$", std::string("^") + head + ":$");
+            many.emplace_back(std::string("^") + head + ":" + ending + "$", "^:x$");
+        }
+    for (const char* middle : {"1", "12", "e", "ic"}) many.emplace_back(std::string("^:") + middle + ":$", "^::$");
+    // Whole words: the start runs into the '$' behind the word. Without a
+    // leading '^' the ending may reach back over the '^' before it.
+    many.emplace_back("^w1ed$", "^w1$");
+    many.emplace_back("^w12s$", "^w12s$");
+    many.emplace_back(":^w1ed$", ":^w1$");
+    for (const auto& r : many) ruleLists[3].emplace_back(r.first.c_str(), r.second.c_str());
     struct counted {
         inductionPass pass;
         std::vector<vertex*> candidates;
@@ -230,7 +256,13 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
         trainingPair* right = nullptr;
         counted(const std::string& t, const ruleList& rules) : pass(t) {
             bool isNew = false;
-            for (auto& r : rules) candidates.push_back(pass.store->getVertex(fullRulePair(r.first, r.second), isNew));
+            for (auto& r : rules) {
+                // Texts that begin with ':' are taken as they are, not as short notation.
+                if (r.first[0] == ':')
+                    candidates.push_back(pass.store->getVertex(rawRule(r.first, r.second), isNew));
+                else
+                    candidates.push_back(pass.store->getVertex(fullRulePair(r.first, r.second), isNew));
+            }
             trainingPair** wrongTail = &wrong;
             trainingPair** rightTail = &right;
             for (int32_t i = 0; i < pass.pairs.count; ++i) {
