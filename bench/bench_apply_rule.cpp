@@ -70,6 +70,44 @@ void applyRuleOnWords(benchmark::State& state) {
 
 BENCHMARK(applyRuleOnWords)->ArgNames({"list", "rule"})->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}});
 
+// The judgement as the induction's counting makes it: the rule ruled out or
+// judged from the sketches where they can tell, applied otherwise. Words are
+// sketched beforehand, as counting sketches each word once for all
+// candidates. One iteration is one word; the lemma compared is the word's own.
+void sketchedJudgementOnWords(benchmark::State& state) {
+    const std::vector<std::string>& list = words(static_cast<int>(state.range(0)));
+    if (list.empty()) {
+        state.SkipWithError("word list not found");
+        return;
+    }
+    const ruleText& text = rules[state.range(1)];
+    const fullRulePair rule(text.pattern, text.replacement);
+    brantle::ruleSketch sketch;
+    brantle::sketchRule(rule, sketch);
+    std::vector<brantle::wordSketch> sketches(list.size());
+    for (size_t k = 0; k < list.size(); ++k) brantle::sketchWord(list[k].data(), list[k].size(), sketches[k]);
+    ruleOutput out;
+    size_t i = 0;
+    int64_t applied = 0;
+    for (auto _ : state) {
+        const std::string& w = list[i];
+        const brantle::wordSketch& word = sketches[i];
+        brantle::judgement j = brantle::judgement::notApplicable;
+        if (!brantle::cannotApply(sketch, word) &&
+            !brantle::judgeQuickly(sketch, word, w.data(), w.size(), j)) {
+            j = applyRule(rule, w.data(), w.size(), out) ? brantle::judgement::wrong : brantle::judgement::notApplicable;
+            benchmark::DoNotOptimize(out.lemma.data());
+        }
+        applied += j != brantle::judgement::notApplicable;
+        benchmark::DoNotOptimize(j);
+        if (++i == list.size()) i = 0;
+    }
+    state.SetLabel(std::string(text.pattern) + " / " + text.replacement);
+    state.counters["matched"] = benchmark::Counter(static_cast<double>(applied) / static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(sketchedJudgementOnWords)->ArgNames({"list", "rule"})->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}});
+
 }  // namespace
 
 BENCHMARK_MAIN();
