@@ -322,9 +322,17 @@ private:
 
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.
-    bool judge(size_t c, trainingPair& p, const wordSketch& word, bool wasRight) {
+    [[gnu::always_inline]] bool judge(size_t c, trainingPair& p, const wordSketch& word,
+                                      bool wasRight) {
+        if (cannotApply(sketches_[c], word)) return false;
+        return applyAndCount(c, p, word, wasRight);
+    }
+
+    // The rest of judge, kept out of line: most visits end in a rejection,
+    // and the visiting loop stays small without it.
+    [[gnu::noinline]] bool applyAndCount(size_t c, trainingPair& p, const wordSketch& word,
+                                         bool wasRight) {
         const ruleSketch& sketch = sketches_[c];
-        if (cannotApply(sketch, word)) return false;
         ++applied_[c];
         judgement j;
         if (judgeQuickly(sketch, word, p.lemma, static_cast<size_t>(p.lemmaLength), j))
