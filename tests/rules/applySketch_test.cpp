@@ -155,10 +155,15 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
         pattern += literal(3);
         replacement += literal(2);
         for (size_t k = 0; k < wildcards; ++k) {
-            pattern += ":" + literal(3);
-            replacement += ":" + literal(2);
+            pattern += ':';
+            pattern += literal(3);
+            replacement += ':';
+            replacement += literal(2);
         }
-        if (random() % 8 == 0) replacement += ":" + literal(1);  // wildcards that do not pair up
+        if (random() % 8 == 0) {  // wildcards that do not pair up
+            replacement += ':';
+            replacement += literal(1);
+        }
         if (random() % 8) pattern += "$";
         if (random() % 8) replacement += "$";
         const rawRule rule(pattern, replacement);

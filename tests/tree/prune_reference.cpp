@@ -69,6 +69,14 @@ ruleNode* referencePruneRedundant(ruleNode* x, ruleNode* p) {
 const char* const patterns[] = {"^:a$", "^:ba$", "^:b$", "^x:$", "^x:a$", "^:ab$", "^:$"};
 const char* const words[] = {"a", "ba", "xa", "xba", "ab", "xab", "b", "bb"};
 
+// A name such as "p12", appended piece by piece (GCC 12 warns, wrongly, about
+// the overlap of "p" + std::to_string(12) in optimised builds).
+std::string numbered(const char* prefix, int n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 struct randomTree {
     std::mt19937 rng;
     treeBuilder& t;
@@ -86,8 +94,8 @@ struct randomTree {
                 case 2: lemma = w.substr(0, w.size() - 1); break;       // right under ^:a$ or ^:b$
                 default: lemma = w.substr(w.size() > 1 ? 1 : 0); break;  // right under ^x:$
             }
-            trainingPair* p = t.pair(w.c_str(), lemma.c_str(), "p" + std::to_string(pairs++));
-            p->matchMask = "m";
+            trainingPair* p = t.pair(w.c_str(), lemma.c_str(), numbered("p", pairs++));
+            p->matchMask.assign(1, 'm');
             if (pick(2)) p->flags = trainingPair::pending;
             t.give(n, {p});
         }
@@ -96,7 +104,7 @@ struct randomTree {
     void grow(ruleNode* n, int depth) {
         const int children = depth >= 4 ? 0 : pick(depth == 0 ? 6 : 4);
         for (int i = 0; i < children; ++i) {
-            ruleNode* c = t.node(patterns[pick(7)], "^:$", "n" + std::to_string(nodes++));
+            ruleNode* c = t.node(patterns[pick(7)], "^:$", numbered("n", nodes++));
             givePairs(c);
             t.adopt(n, c);
             grow(c, depth + 1);
