@@ -61,7 +61,10 @@ inline std::string compactFile(const std::vector<ruleLine>& lines) {
         }
         open.push_back(n);
     }
-    const char* name = "tree.lem";
+    // A folder of its own: tests run in parallel in the same current folder.
+    const testing_support::tempFolder scratch;
+    const std::string path = scratch.file("tree.lem");
+    const char* name = path.c_str();
     FILE* text = std::tmpfile();
     {
         strng empty("");
@@ -72,9 +75,7 @@ inline std::string compactFile(const std::vector<ruleLine>& lines) {
     std::fclose(text);
     destroySubtree(root);
     delete root;
-    std::string bytes = readFile(name);
-    std::remove(name);
-    return bytes;
+    return readFile(name);
 }
 
 // A record of a compact rule file: the sibling offset, the content, a line
