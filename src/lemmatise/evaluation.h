@@ -9,8 +9,8 @@
 
 namespace brantle {
 
-// One data line of a word list cut into full form and lemma by a column
-// specification, as training cuts it: "1" marks the full-form column, "2"
+// One data line of a word list cut into full form and lemma by the columns
+// given (as with brantle -n), as training cuts it: "1" marks the full-form column, "2"
 // the lemma column, any other character a column that is ignored; the full
 // form is taken as it is, the lemma loses trailing blanks, tabs and CRs. A
 // carriage return that ends the line and a byte-order mark that starts the

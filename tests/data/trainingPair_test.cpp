@@ -125,7 +125,7 @@ TEST_F(MakePairsTest, CutsFieldsByTheColumnSpecification) {
         {"lemma trimmed to nothing", "a\t \r\t\n", "12", {{"a", ""}}},
         {"later field wins", "x\ty\tz\n", "121", {{"z", "y"}}},
         {"full form column beyond the line", "a\tb\n", "0001", {}},
-        {"empty specification", "a\tb\n", "", {}},
+        {"no columns given", "a\tb\n", "", {}},
         {"non-data line between", "a\tb\nno tab here\nc\td\n", "12", {{"a", "b"}, {"c", "d"}}},
         {"18th field holds the rest", fields(20) + "\n", "200000000000000001", {{"f18\tf19\tf20", "f1"}}},
         {"no 19th field", fields(20) + "\n", "1000000000000000002", {{"f1", std::nullopt}}},
