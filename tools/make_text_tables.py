@@ -12,7 +12,8 @@ src/unicode/characterClassTable.cpp and src/unicode/lowerCaseTable.cpp.
 
 Character classes, first match wins:
     space        White_Space, and U+FEFF (a byte-order mark separates words)
-    sentenceEnd  Sentence_Terminal, and U+2026 HORIZONTAL ELLIPSIS
+    sentenceEnd  Sentence_Terminal, and U+2026 HORIZONTAL ELLIPSIS and U+037E GREEK
+                 QUESTION MARK (which Unicode counts as a semicolon)
     closing      general category Pe, Pf, Pi, and U+0022, U+0027
     upperLetter  Lu, Lt
     lowerLetter  Ll
@@ -85,7 +86,7 @@ def read_property(path, wanted):
 def class_of(c, category, spaces, terminals):
     if c in spaces or c == 0xFEFF:
         return "space"
-    if c in terminals or c == 0x2026:
+    if c in terminals or c in (0x2026, 0x037E):
         return "sentenceEnd"
     if c in (0x22, 0x27):
         return "closing"

@@ -15,6 +15,11 @@ bool isJoiner(int32_t c, textMode mode) {
     return mode == textMode::utf8 && (c == 0x2019 || c == 0x2010 || c == 0x2011);
 }
 
+// The ideographic and full-width stops of scripts written without spaces.
+bool endsWithoutSpace(int32_t c, textMode mode) {
+    return mode == textMode::utf8 && (c == 0x3002 || c == 0xFF01 || c == 0xFF0E || c == 0xFF1F || c == 0xFF61);
+}
+
 bool isWordClass(characterClass k) {
     return isLetterClass(k) || k == characterClass::mark || k == characterClass::digit;
 }
@@ -128,6 +133,7 @@ void tokeniser::character(std::string_view bytes, int32_t codePoint, bool invali
         return;
     }
     other(bytes, k == characterClass::sentenceEnd, k == characterClass::closing);
+    if (k == characterClass::sentenceEnd && endsWithoutSpace(codePoint, mode_)) endsAtOnce_ = true;
 }
 
 // Adds a character to the open word, after the joiner held before it.
@@ -140,6 +146,7 @@ void tokeniser::wordCharacter(std::string_view bytes) {
 }
 
 void tokeniser::emitWord() {
+    if (afterTerminal_ && endsAtOnce_) endSentence();
     sink_({pieceKind::word, word_});
     word_.clear();
     sentenceOpen_ = true;
@@ -158,6 +165,7 @@ void tokeniser::endWord() {
 }
 
 void tokeniser::other(std::string_view bytes, bool terminal, bool closing) {
+    if (afterTerminal_ && endsAtOnce_ && !closing) endSentence();
     flushSpace();
     sink_({pieceKind::other, bytes});
     sentenceOpen_ = true;
@@ -184,9 +192,10 @@ void tokeniser::flushSpace() {
 }
 
 void tokeniser::endSentence() {
+    afterTerminal_ = false;
+    endsAtOnce_ = false;
     if (!sentenceOpen_) return;
     sentenceOpen_ = false;
-    afterTerminal_ = false;
     sink_({pieceKind::sentenceEnd, {}});
 }
 

@@ -23,12 +23,15 @@ namespace brantle {
 //   controls), one character per piece.
 // space: white space (Unicode White_Space and U+FEFF) as it came, to be
 //   copied where the text is written back. A run may come in several pieces.
-// sentenceEnd: a sentence ends after a sentence-final character (. ! ? …
-//   and the other Unicode Sentence_Terminal characters), optionally followed
-//   by closing brackets and quotation marks, when white space or the end of the
-//   input follows; at a blank line (two line feeds with only white space
-//   between them); and at the end of the input. A sentence holds at least one
-//   word or other piece. Abbreviations ("e.g. this") end a sentence too.
+// sentenceEnd: a sentence ends after a sentence-final character (. ! ? …,
+//   U+037E GREEK QUESTION MARK and the other Unicode Sentence_Terminal
+//   characters), optionally followed by closing brackets and quotation marks,
+//   when white space or the end of the input follows; at a blank line (two
+//   line feeds with only white space between them); and at the end of the
+//   input. After an ideographic or full-width stop (U+3002, U+FF01, U+FF0E,
+//   U+FF1F, U+FF61) and its closing marks a sentence ends whatever follows.
+//   A sentence holds at least one word or other piece. Abbreviations
+//   ("e.g. this") end a sentence too.
 enum class pieceKind { word, other, space, sentenceEnd };
 
 struct textPiece {
@@ -72,6 +75,7 @@ private:
     std::string space_;   // white space not yet handed over
     bool sentenceOpen_ = false;
     bool afterTerminal_ = false;  // the last piece ended a sentence if white space follows
+    bool endsAtOnce_ = false;     // ... or anything but a closing mark, after a full-width stop
     int lineFeeds_ = 0;           // line feeds since the last word or other piece
 };
 

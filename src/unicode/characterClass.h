@@ -14,7 +14,7 @@ enum class characterClass : uint8_t {
     digit,        // numbers (Nd, Nl, No)
     format,       // format controls such as ZERO WIDTH NON-JOINER
     space,        // White_Space and U+FEFF
-    sentenceEnd,  // Sentence_Terminal and U+2026
+    sentenceEnd,  // Sentence_Terminal, U+2026 and U+037E
     closing,      // closing brackets and quotation marks, " and '
 };
 

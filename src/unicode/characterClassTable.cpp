@@ -364,7 +364,7 @@ const uint32_t characterClassRuns[] = {
     0x00037800u,  // U+0378 other
     0x00037A03u,  // U+037A letter
     0x00037B02u,  // U+037B lowerLetter
-    0x00037E00u,  // U+037E other
+    0x00037E08u,  // U+037E sentenceEnd
     0x00037F01u,  // U+037F upperLetter
     0x00038000u,  // U+0380 other
     0x00038601u,  // U+0386 upperLetter
