@@ -1,6 +1,7 @@
 // Measures the case policies on the held-out part of a word list: the top-1
 // accuracy (the first lemma given is one of the form's lemmas) of keep, lower
-// and auto on three sets of forms:
+// and auto (each form taken as the start of a sentence, and once more as a
+// word inside a sentence) on three sets of forms:
 //   lower        forms without capitals that begin with a small letter
 //   lower, Cap   the same forms with a capital first letter, lemmas unchanged
 //                (as at the start of a sentence)
@@ -122,13 +123,18 @@ int main(int argc, char** argv) {
                 rules.size(), static_cast<unsigned long long>(evidence.changingRules()),
                 static_cast<unsigned long long>(evidence.changingCapitalRules()), 100.0 * evidence.capitalShare(),
                 lexical ? "lexical" : "not lexical");
-    std::printf("set\tforms\tkeep\tlower\tauto\n");
+    std::printf("set\tforms\tkeep\tlower\tauto\tauto inside a sentence\n");
     const std::pair<const char*, const std::vector<testForm>*> sets[] = {
         {"lower", &lower}, {"lower, Cap", &lowerCapitalised}, {"capitalised", &capitals}};
     for (const auto& [name, forms] : sets) {
         std::printf("%s\t%zu", name, forms->size());
         for (casePolicy policy : {casePolicy::keep, casePolicy::lower, casePolicy::automatic})
-            std::printf("\t%.2f", accuracy(*forms, withCasePolicy(plain, policy, lexical, mode)));
+            std::printf("\t%.2f", accuracy(*forms, withCasePolicy(plain, {policy, lexical, mode})));
+        const casedLemmas inside(plain, {casePolicy::automatic, lexical, mode});
+        const lemmaSource insideSource = [&inside](std::string_view word, std::vector<std::string>& out) {
+            inside(word, false, out);
+        };
+        std::printf("\t%.2f", accuracy(*forms, insideSource));
         std::printf("\n");
     }
     return 0;

@@ -1,8 +1,5 @@
 #include "text/casePolicy.h"
 
-#include <utility>
-#include <vector>
-
 #include "unicode/characterClass.h"
 #include "unicode/lowerCase.h"
 #include "unicode/utf8Sequence.h"
@@ -71,6 +68,14 @@ wordCase caseOfWord(std::string_view word, textMode mode) {
     return wordCase::mixed;
 }
 
+bool hasLetterOrDigit(std::string_view text, textMode mode) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length) {
+        const characterClass k = characterAt(text, i, mode, length);
+        if (isLetterClass(k) || k == characterClass::digit) return true;
+    }
+    return false;
+}
+
 std::string titleCase(std::string_view word, textMode mode) {
     if (word.empty()) return {};
     size_t length = 0;
@@ -78,37 +83,42 @@ std::string titleCase(std::string_view word, textMode mode) {
     return std::string(word.substr(0, length)) + toLowerText(word.substr(length), mode);
 }
 
-lemmaSource withCasePolicy(lemmaSource lemmas, casePolicy policy, bool capitalsAreLexical, textMode mode) {
-    switch (policy) {
+void casedLemmas::operator()(std::string_view word, bool sentenceStart, std::vector<std::string>& out) const {
+    const textMode mode = settings_.mode;
+    switch (settings_.policy) {
         case casePolicy::keep:
-            return lemmas;
+            lemmas_(word, out);
+            return;
         case casePolicy::lower:
-            return [lemmas = std::move(lemmas), mode](std::string_view word, std::vector<std::string>& out) {
-                lemmas(toLowerText(word, mode), out);
-            };
+            lemmas_(toLowerText(word, mode), out);
+            return;
         case casePolicy::automatic:
             break;
     }
-    return [lemmas = std::move(lemmas), capitalsAreLexical, mode](std::string_view word,
-                                                                  std::vector<std::string>& out) {
-        switch (caseOfWord(word, mode)) {
-            case wordCase::noCapitals:
-            case wordCase::mixed:
-                lemmas(word, out);
-                return;
-            case wordCase::capitalised:
-                if (capitalsAreLexical)
-                    lemmas(word, out);
-                else
-                    lemmas(toLowerText(word, mode), out);
-                return;
-            case wordCase::capitals: {
-                const std::string reading = capitalsAreLexical ? titleCase(word, mode) : toLowerText(word, mode);
-                lemmas(reading, out);
-                if (out.empty() || (out.size() == 1 && out[0] == reading)) lemmas(word, out);
-                return;
-            }
+    switch (caseOfWord(word, mode)) {
+        case wordCase::noCapitals:
+        case wordCase::mixed:
+            lemmas_(word, out);
+            return;
+        case wordCase::capitalised:
+            if (settings_.capitalsAreLexical || !sentenceStart)
+                lemmas_(word, out);
+            else
+                lemmas_(toLowerText(word, mode), out);
+            return;
+        case wordCase::capitals: {
+            const std::string reading = settings_.capitalsAreLexical ? titleCase(word, mode) : toLowerText(word, mode);
+            lemmas_(reading, out);
+            if (out.empty() || (out.size() == 1 && out[0] == reading)) lemmas_(word, out);
+            return;
         }
+    }
+}
+
+lemmaSource withCasePolicy(lemmaSource lemmas, caseSettings settings) {
+    if (settings.policy == casePolicy::keep) return lemmas;
+    return [cased = casedLemmas(std::move(lemmas), settings)](std::string_view word, std::vector<std::string>& out) {
+        cased(word, true, out);
     };
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "brantle/textMode.h"
 #include "text/lemmaSource.h"
@@ -14,12 +16,14 @@ namespace brantle {
 // automatic ("auto"): a word without capitals is lemmatised as it is. A
 //   capitalised word (an upper-case first character and no other capital) is
 //   lemmatised as it is when the rule file treats capitals as part of the
-//   words (capitalsAreLexical, below), else lower-cased. A word in capitals
-//   (at least two capitals, no small letter) is lemmatised in title case
-//   (first character kept, the rest lower-cased) when capitals are part of the
-//   words, else lower-cased; when the rules leave that form unchanged, the
-//   word is taken as an abbreviation and lemmatised as it is. Other mixtures
-//   ("iPhone", "McDonald") are lemmatised as they are.
+//   words (capitalsAreLexical, below: German nouns) or when it stands inside
+//   a sentence (a name); at the start of a sentence, or standing alone, it is
+//   lower-cased. A word in capitals (at least two capitals, no small letter)
+//   is lemmatised in title case (first character kept, the rest lower-cased)
+//   when capitals are part of the words, else lower-cased; when the rules
+//   leave that form unchanged, the word is taken as an abbreviation and
+//   lemmatised as it is. Other mixtures ("iPhone", "McDonald") are lemmatised
+//   as they are.
 enum class casePolicy { keep, lower, automatic };
 
 // Reads the names keep, lower and auto; false for any other name.
@@ -57,11 +61,33 @@ private:
 enum class wordCase { noCapitals, capitalised, capitals, mixed };
 wordCase caseOfWord(std::string_view word, textMode mode);
 
+// True when the text holds a letter or a digit (a word, not punctuation).
+bool hasLetterOrDigit(std::string_view text, textMode mode);
+
 // The word with every character after the first lower-cased.
 std::string titleCase(std::string_view word, textMode mode);
 
-// A source that lemmatises through lemmas under the policy; capitalsAreLexical
-// (from capitalEvidence) matters only to the automatic policy.
-lemmaSource withCasePolicy(lemmaSource lemmas, casePolicy policy, bool capitalsAreLexical, textMode mode);
+// Lemmatises through a source under a case policy; capitalsAreLexical (from
+// capitalEvidence) matters only to the automatic policy.
+struct caseSettings {
+    casePolicy policy = casePolicy::keep;
+    bool capitalsAreLexical = false;
+    textMode mode = textMode::utf8;
+};
+
+class casedLemmas {
+public:
+    casedLemmas(lemmaSource lemmas, caseSettings settings) : lemmas_(std::move(lemmas)), settings_(settings) {}
+    // sentenceStart: the word is the first word of its sentence, or stands alone.
+    void operator()(std::string_view word, bool sentenceStart, std::vector<std::string>& out) const;
+
+private:
+    lemmaSource lemmas_;
+    caseSettings settings_;
+};
+
+// The policy for words that stand alone (a word list): every word is taken
+// as the start of a sentence.
+lemmaSource withCasePolicy(lemmaSource lemmas, caseSettings settings);
 
 }  // namespace brantle

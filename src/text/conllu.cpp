@@ -78,6 +78,8 @@ conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSou
     std::string problem;
     std::vector<std::string> found;
     conlluColumns columns;
+    const casedLemmas cased(lemmas, options.casing);
+    bool sentenceStart = true;
     while (std::getline(in, line)) {
         ++counts.lines;
         const bool lineFeed = !in.eof();
@@ -88,10 +90,15 @@ conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSou
             ++counts.malformed;
             if (report) report(counts.lines, problem);
         }
-        if (kind == conlluLineKind::word) ++counts.words;
+        if (kind == conlluLineKind::blank) sentenceStart = true;
+        const bool first = sentenceStart;
+        if (kind == conlluLineKind::word) {
+            ++counts.words;
+            if (hasLetterOrDigit(columns[1], options.casing.mode)) sentenceStart = false;
+        }
         if (kind == conlluLineKind::word && (options.overwrite || columns[2] == "_")) {
             found.clear();
-            lemmas(columns[1], found);
+            cased(columns[1], first, found);
             const std::string_view lemma = !found.empty() && cleanLemma(found[0]) ? found[0] : columns[1];
             // Everything around the LEMMA column is copied as it was.
             const size_t before = static_cast<size_t>(columns[2].data() - line.data());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/casePolicy.h"
 #include "text/lemmaSource.h"
 
 namespace brantle {
@@ -28,6 +29,9 @@ conlluLineKind readConlluLine(std::string_view line, conlluColumns& columns, std
 struct conlluOptions {
     // Replace every word's lemma, not only those that are "_".
     bool overwrite = false;
+    // The case policy; a sentence starts with its first word line whose FORM
+    // holds a letter or a digit.
+    caseSettings casing;
 };
 
 // A malformed line, by its number (from 1) and what is wrong with it.

@@ -17,8 +17,8 @@ bool parseTextFormat(std::string_view name, textFormat& format) {
     return true;
 }
 
-textWriter::textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format)
-    : out_(out), lemmas_(lemmas), format_(format) {}
+textWriter::textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing)
+    : out_(out), lemmas_(lemmas, casing), format_(format) {}
 
 void textWriter::piece(const textPiece& p) {
     switch (p.kind) {
@@ -35,13 +35,15 @@ void textWriter::piece(const textPiece& p) {
             if (format_ == textFormat::vertical && sentenceOpen_) out_ << "</s>\n";
             sentenceOpen_ = false;
             sentenceDone_ = true;
+            sentenceStart_ = true;
             break;
     }
 }
 
 void textWriter::lemmasOf(std::string_view word) {
     found_.clear();
-    lemmas_(word, found_);
+    lemmas_(word, sentenceStart_, found_);
+    sentenceStart_ = false;
     if (found_.empty()) found_.emplace_back(word);
 }
 
@@ -83,7 +85,7 @@ void textWriter::token(std::string_view text, bool isWord) {
 }
 
 void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemmas, const textOptions& options) {
-    textWriter writer(out, lemmas, options.format);
+    textWriter writer(out, lemmas, options.format, options.casing);
     tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); });
     constexpr size_t chunkSize = 1 << 16;
     std::string chunk(chunkSize, '\0');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brantle/textMode.h"
+#include "text/casePolicy.h"
 #include "text/lemmaSource.h"
 #include "text/tokeniser.h"
 
@@ -26,6 +27,8 @@ bool parseTextFormat(std::string_view name, textFormat& format);
 struct textOptions {
     textFormat format = textFormat::tsv;
     textMode mode = textMode::utf8;
+    // The case policy; its mode should be the one above.
+    caseSettings casing;
     // Flush the output after every line read (interactive use).
     bool flushEachLine = false;
 };
@@ -33,7 +36,7 @@ struct textOptions {
 // Writes the pieces of a tokeniser in one of the formats as they come.
 class textWriter {
 public:
-    textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format);
+    textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing);
     void piece(const textPiece& p);
 
 private:
@@ -41,14 +44,17 @@ private:
     void token(std::string_view text, bool isWord);
 
     std::ostream& out_;
-    const lemmaSource& lemmas_;
+    casedLemmas lemmas_;
     textFormat format_;
+    bool sentenceStart_ = true;  // no word yet in this sentence
     std::vector<std::string> found_;
     bool sentenceOpen_ = false;  // vertical: "<s>" written, "</s>" not yet
     bool sentenceDone_ = false;  // tsv: a sentence ended before the next token
 };
 
-// Lemmatises the running text of in and writes it to out; reads in chunks
+// Lemmatises the running text of in and writes it to out, under the case
+// policy of the options (the first word of a sentence counts as its start);
+// reads in chunks
 // (or lines with flushEachLine), so memory does not grow with the input.
 void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemmas, const textOptions& options);
 

@@ -34,28 +34,36 @@ std::string first(const lemmaSource& source, std::string_view word) {
 TEST(casePolicy, keepLowerAndAutoOnEachShapeOfWord) {
     std::vector<std::string> asked;
     const lemmaSource tree = endingCutter{&asked};
-    const lemmaSource keep = withCasePolicy(tree, casePolicy::keep, false, textMode::utf8);
-    const lemmaSource lower = withCasePolicy(tree, casePolicy::lower, false, textMode::utf8);
-    const lemmaSource names = withCasePolicy(tree, casePolicy::automatic, false, textMode::utf8);
-    const lemmaSource nouns = withCasePolicy(tree, casePolicy::automatic, true, textMode::utf8);
+    const lemmaSource keep = withCasePolicy(tree, {casePolicy::keep, false, textMode::utf8});
+    const lemmaSource lower = withCasePolicy(tree, {casePolicy::lower, false, textMode::utf8});
+    const lemmaSource names = withCasePolicy(tree, {casePolicy::automatic, false, textMode::utf8});
+    const lemmaSource nouns = withCasePolicy(tree, {casePolicy::automatic, true, textMode::utf8});
+    const casedLemmas namesInside(tree, {casePolicy::automatic, false, textMode::utf8});
+    const casedLemmas nounsInside(tree, {casePolicy::automatic, true, textMode::utf8});
+    const auto inside = [](const casedLemmas& source, std::string_view word) {
+        std::vector<std::string> lemmas;
+        source(word, false, lemmas);
+        return lemmas.at(0);
+    };
     const struct {
         const char* word;
         const char* keep;
         const char* lower;
-        const char* autoNames;  // capitals not lexical (English)
+        const char* autoNames;  // capitals not lexical (English), at the start of a sentence
         const char* autoNouns;  // capitals lexical (German)
+        const char* autoNamesInside;  // not lexical, inside a sentence
     } cases[] = {
-        {"walked", "walk", "walk", "walk", "walk"},
-        {"Walked", "Walk", "walk", "walk", "Walk"},
-        {"\u00c4pfels", "\u00c4pfel", "\u00e4pfel", "\u00e4pfel", "\u00c4pfel"},
+        {"walked", "walk", "walk", "walk", "walk", "walk"},
+        {"Walked", "Walk", "walk", "walk", "Walk", "Walk"},
+        {"\u00c4pfels", "\u00c4pfel", "\u00e4pfel", "\u00e4pfel", "\u00c4pfel", "\u00c4pfel"},
         // In capitals: the lower-case or title-case reading when the rules change it ...
-        {"WALKED", "WALKED", "walk", "walk", "Walk"},
-        {"H\u00c4USER", "H\u00c4USER", "h\u00e4us", "h\u00e4us", "H\u00e4us"},
+        {"WALKED", "WALKED", "walk", "walk", "Walk", "walk"},
+        {"H\u00c4USER", "H\u00c4USER", "h\u00e4us", "h\u00e4us", "H\u00e4us", "h\u00e4us"},
         // ... else an abbreviation, as it is.
-        {"NATO", "NATO", "nato", "NATO", "NATO"},
-        {"iPhones", "iPhone", "iphone", "iPhone", "iPhone"},
-        {"McDonalds", "McDonald", "mcdonald", "McDonald", "McDonald"},
-        {"3Ds", "3D", "3d", "3D", "3D"},
+        {"NATO", "NATO", "nato", "NATO", "NATO", "NATO"},
+        {"iPhones", "iPhone", "iphone", "iPhone", "iPhone", "iPhone"},
+        {"McDonalds", "McDonald", "mcdonald", "McDonald", "McDonald", "McDonald"},
+        {"3Ds", "3D", "3d", "3D", "3D", "3D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -63,6 +71,8 @@ TEST(casePolicy, keepLowerAndAutoOnEachShapeOfWord) {
         EXPECT_EQ(first(lower, c.word), c.lower);
         EXPECT_EQ(first(names, c.word), c.autoNames);
         EXPECT_EQ(first(nouns, c.word), c.autoNouns);
+        EXPECT_EQ(inside(namesInside, c.word), c.autoNamesInside);
+        EXPECT_EQ(inside(nounsInside, c.word), c.autoNouns);  // position does not matter here
     }
     // A word without capitals is asked once, as it is.
     asked.clear();
@@ -72,7 +82,7 @@ TEST(casePolicy, keepLowerAndAutoOnEachShapeOfWord) {
 
 TEST(casePolicy, byteModeKnowsOnlyAsciiCapitals) {
     std::vector<std::string> asked;
-    const lemmaSource names = withCasePolicy(endingCutter{&asked}, casePolicy::automatic, false, textMode::bytes);
+    const lemmaSource names = withCasePolicy(endingCutter{&asked}, {casePolicy::automatic, false, textMode::bytes});
     EXPECT_EQ(first(names, "Walked"), "walk");
     // 0xC4 (Ä in Latin-1) has no known case: the word has no capitals.
     EXPECT_EQ(first(names, "\xc4pfels"), "\xc4pfel");
@@ -94,6 +104,9 @@ TEST(casePolicy, shapesOfWords) {
     };
     for (const auto& c : cases) EXPECT_EQ(caseOfWord(c.word, textMode::utf8), c.shape) << c.word;
     EXPECT_EQ(titleCase("\u00c4RGER", textMode::utf8), "\u00c4rger");
+    EXPECT_TRUE(hasLetterOrDigit("\u00ab1", textMode::utf8));
+    EXPECT_TRUE(hasLetterOrDigit("\u6771", textMode::utf8));
+    EXPECT_FALSE(hasLetterOrDigit("\u00ab\u2014.", textMode::utf8));
     EXPECT_EQ(titleCase("", textMode::utf8), "");
 }
 

@@ -86,6 +86,28 @@ TEST(conllu, overwriteReplacesEveryWordLemma) {
     EXPECT_NE(r.out.find("3.1\tbarks\t_\tVERB"), std::string::npos);
 }
 
+TEST(conllu, casePolicyKnowsTheFirstWordOfEachSentence) {
+    const lemmaSource asIs = [](std::string_view word, std::vector<std::string>& lemmas) {
+        lemmas.assign(1, std::string(word));
+    };
+    std::istringstream in(
+        "1\t\u00ab\t_\tPUNCT\t_\t_\t2\tpunct\t_\t_\n"
+        "2\tThe\t_\tDET\t_\t_\t0\troot\t_\t_\n"
+        "3\tTimes\t_\tPROPN\t_\t_\t2\tdep\t_\t_\n"
+        "\n"
+        "1\tBut\t_\tCCONJ\t_\t_\t0\troot\t_\t_\n");
+    std::ostringstream out;
+    conlluOptions options;
+    options.casing = {casePolicy::automatic, false, textMode::utf8};
+    lemmatiseConllu(in, out, asIs, options, {});
+    EXPECT_EQ(out.str(),
+              "1\t\u00ab\t\u00ab\tPUNCT\t_\t_\t2\tpunct\t_\t_\n"
+              "2\tThe\tthe\tDET\t_\t_\t0\troot\t_\t_\n"
+              "3\tTimes\tTimes\tPROPN\t_\t_\t2\tdep\t_\t_\n"
+              "\n"
+              "1\tBut\tbut\tCCONJ\t_\t_\t0\troot\t_\t_\n");
+}
+
 TEST(conllu, unusableLemmasGiveTheForm) {
     const lemmaSource bad = [](std::string_view word, std::vector<std::string>& lemmas) {
         lemmas.clear();

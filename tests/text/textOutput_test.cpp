@@ -59,6 +59,20 @@ TEST(textOutput, lineByLineReadingGivesTheSameOutput) {
         EXPECT_EQ(lemmatised(text, format, true), lemmatised(text, format));
 }
 
+TEST(textOutput, casePolicyLowersOnlyTheFirstWordOfASentence) {
+    const lemmaSource asIs = [](std::string_view word, std::vector<std::string>& lemmas) {
+        lemmas.assign(1, std::string(word));
+    };
+    std::istringstream in("\"The Times\" said. The END.\n\nOK");
+    std::ostringstream out;
+    textOptions options;
+    options.format = textFormat::inlined;
+    options.casing = {casePolicy::automatic, false, textMode::utf8};
+    lemmatiseText(in, out, asIs, options);
+    // END and OK are abbreviations to rules that change nothing.
+    EXPECT_EQ(out.str(), "\"The/the Times/Times\" said/said. The/the END/END.\n\nOK/OK");
+}
+
 TEST(textOutput, emptyInputGivesNothing) {
     for (textFormat format : {textFormat::tsv, textFormat::vertical, textFormat::inlined})
         EXPECT_EQ(lemmatised("", format), "");
