@@ -18,6 +18,7 @@
 #include "data/trainingPair.h"
 #include "data/wordList.h"
 #include "rules/store.h"
+#include "rules/vertexPointer.h"
 #include "tree/comp/comp.h"
 #include "tree/induce.h"
 #include "tree/inductionContext.h"
@@ -73,14 +74,15 @@ void run(const char* path) {
 
     competition comp;
     comp.fixed = sugar;
-    inductionContext context(comp);
+    vertexPointerPool links;
+    inductionContext context(comp, links);
     context.apply.mode = textModeOf(pairs);
     ruleTree root = buildTree(*store, list, context);
     const auto t2 = clock::now();
     const double peakAfter = peakMiB();
     treeSize size;
     measure(root.get(), 0, size);
-    const int32_t linksLeft = VertexPointerCount;
+    const int32_t linksLeft = links.live();
 
     root.reset();
     pairs.pairs.reset();  // the pairs drop their links, leaving dead candidates alone

@@ -2,7 +2,6 @@
 
 namespace brantle {
 
-instanceCount VertexPointerCount = 0;
 instanceCount VertexCount = 0;
 instanceCount TrainingPairCount = 0;
 instanceCount HashCount = 0;
@@ -12,8 +11,8 @@ instanceCount RuleTemplateCount = 0;
 instanceCount ShortRulePairCount = 0;
 instanceCount FullRulePairCount = 0;
 
-const InstanceCounter instanceCounters[9] = {
-    {"VertexPointerCount", &VertexPointerCount}, {"VertexCount", &VertexCount},
+const InstanceCounter instanceCounters[8] = {
+    {"VertexCount", &VertexCount},
     {"TrainingPairCount", &TrainingPairCount},   {"HashCount", &HashCount},
     {"RulePairCount", &RulePairCount},           {"StrngCount", &StrngCount},
     {"RuleTemplateCount", &RuleTemplateCount},   {"ShortRulePairCount", &ShortRulePairCount},

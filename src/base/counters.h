@@ -7,9 +7,9 @@ namespace brantle {
 // Live-object counters, one per class, printed after every training pass so
 // that a pass that fails to free what it made shows up in the statistics.
 // They count the objects of the whole process, so they are atomic: runs in
-// several threads count into the same figures.
+// several threads count into the same figures. (The pair-to-candidate links
+// are counted by the pool of their pass.)
 using instanceCount = std::atomic<int32_t>;
-extern instanceCount VertexPointerCount;
 extern instanceCount VertexCount;
 extern instanceCount TrainingPairCount;
 extern instanceCount HashCount;
@@ -24,8 +24,8 @@ struct InstanceCounter {
     instanceCount* value;
 };
 
-// The counters in the order of the statistics file.
-extern const InstanceCounter instanceCounters[9];
+// The counters in the order of the statistics file, after the pass's links.
+extern const InstanceCounter instanceCounters[8];
 
 void resetInstanceCounters();
 

@@ -15,14 +15,11 @@ namespace brantle {
 
 trainingPair::trainingPair() { ++TrainingPairCount; }
 
-trainingPair::~trainingPair() {
-    dropVertexPointers(*this);
-    --TrainingPairCount;
-}
+trainingPair::~trainingPair() { --TrainingPairCount; }
 
 namespace {
 
-void unlink(trainingPair& pair, bool giveCountsBack) {
+void unlink(trainingPair& pair, bool giveCountsBack, vertexPointerPool& pool) {
     vertexPointer* p = pair.vertexPointers;
     while (p) {
         vertexPointer* next = p->next;
@@ -39,7 +36,7 @@ void unlink(trainingPair& pair, bool giveCountsBack) {
             else
                 --v->WW;
         }
-        deleteVertexPointer(p);
+        pool.give(p);
         p = next;
     }
     pair.vertexPointers = nullptr;
@@ -47,12 +44,12 @@ void unlink(trainingPair& pair, bool giveCountsBack) {
 
 }  // namespace
 
-void removeVertexPointers(trainingPair& pair) { unlink(pair, true); }
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, true, pool); }
 
-void dropVertexPointers(trainingPair& pair) { unlink(pair, false); }
+void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, false, pool); }
 
-void removeVertexPointersOfList(trainingPair* first) {
-    for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair);
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool) {
+    for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair, pool);
 }
 
 pairArray makePairs(const wordList& list, const char* columns) {

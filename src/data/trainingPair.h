@@ -9,6 +9,7 @@
 namespace brantle {
 
 struct vertexPointer;
+class vertexPointerPool;
 struct wordList;
 
 // One full form / lemma pair pointing into the word list's bytes.
@@ -35,7 +36,7 @@ struct trainingPair {
     trainingPair* alternative = this;  // next reading of the homograph ring
 
     trainingPair();   // TrainingPairCount + 1
-    ~trainingPair();  // dropVertexPointers, TrainingPairCount - 1
+    ~trainingPair();  // TrainingPairCount - 1; the links die with their pool
     trainingPair(const trainingPair&) = delete;
     trainingPair& operator=(const trainingPair&) = delete;
 
@@ -43,12 +44,12 @@ struct trainingPair {
 };
 
 // Unlinks the pair from the candidates that counted it, giving its counts
-// back to them.
-void removeVertexPointers(trainingPair& pair);
+// back to them and its records back to the pool they came from.
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool);
 // The same for every pair of a next-linked list.
-void removeVertexPointersOfList(trainingPair* first);
-// Frees the pair's links without touching the candidates, which may be gone.
-void dropVertexPointers(trainingPair& pair);
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool);
+// Gives the pair's records back without touching the candidates, which may be gone.
+void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool);
 
 // The pairs of one pass: one element per data line, the first count used.
 struct pairArray {

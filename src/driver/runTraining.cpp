@@ -34,10 +34,8 @@ void appendStatistics(const runSettings& settings, const std::string& nameTag, l
                       int32_t linksLeft) {
     FILE* f = std::fopen(settings.file("statistics_" + nameTag + ".txt").c_str(), "ab");
     if (!f) return;
-    for (const InstanceCounter& c : instanceCounters) {
-        const int32_t value = c.value == &VertexPointerCount ? linksLeft : c.value->load();
-        std::fprintf(f, "%-28s%d\n", c.label, value);
-    }
+    std::fprintf(f, "%-28s%d\n", "VertexPointerCount", linksLeft);
+    for (const InstanceCounter& c : instanceCounters) std::fprintf(f, "%-28s%d\n", c.label, c.value->load());
     double seconds = secondsSince(start);
     std::fprintf(f, "%2.1f seconds\n", seconds);
     std::fclose(f);

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "base/counters.h"
 #include "base/settings.h"
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
@@ -33,21 +32,26 @@ std::string tagged(const char* format, const char* tag) {
 
 std::string numbered(const char* base, int j) { return std::string(base) + std::to_string(j); }
 
-// A pass's pairs, the store of the root's rule and the tree, taken down in
-// the one order that is safe: the tree first, then the pairs, whose links
-// may lead to candidates that died with their nodes and are therefore
-// dropped without giving counts back, then the store.
+// A pass's link records, pairs, the store of the root's rule and the tree,
+// taken down in the one order that is safe: the tree first, then the pairs'
+// links, which may lead to candidates that died with their nodes and are
+// therefore dropped without giving counts back, then the pairs, the store
+// and the records. linksLeft tells how many records were still held
+// elsewhere once the pairs had given theirs back: none, unless some leaked.
 struct trainedPass {
+    vertexPointerPool links;
     pairArray pairs;
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
     ruleTree root;
+    int32_t* linksLeft;
 
-    trainedPass() = default;
+    explicit trainedPass(int32_t& left) : linksLeft(&left) {}
     trainedPass(const trainedPass&) = delete;
     trainedPass& operator=(const trainedPass&) = delete;
     ~trainedPass() {
         root.reset();
-        for (int32_t i = 0; i < pairs.count; ++i) dropVertexPointers(pairs.pairs[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < pairs.count; ++i) dropVertexPointers(pairs.pairs[static_cast<size_t>(i)], links);
+        *linksLeft = links.live();
         pairs.pairs.reset();
         store.reset();
     }
@@ -147,14 +151,13 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
                         const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
                         const passFiles& files) {
     passResult result;
-    VertexPointerCount = 0;
     {
-        trainedPass pass;
+        trainedPass pass(result.linksLeft);
         pass.pairs = makePairs(list, columns);
         if (settings.verbose)
             std::fprintf(settings.out, "%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
         if (!state.mode) state.mode = textModeOf(pass.pairs);
-        inductionContext context(comp);
+        inductionContext context(comp, pass.links);
         context.apply = applyOptions{*state.mode, settings.suffixOnly};
         context.verbose = settings.verbose;
         context.out = settings.out;
@@ -173,7 +176,6 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         writeReports(pass.root.get(), nameTag, settings);
         writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, result);
     }
-    result.linksLeft = VertexPointerCount;
     return result;
 }
 

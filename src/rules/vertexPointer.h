@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace brantle {
@@ -25,10 +26,30 @@ private:
 };
 static_assert(sizeof(vertexPointer) == 16);
 
-// Node allocation from a pool of small records. newVertexPointer raises
-// VertexPointerCount by one, deleteVertexPointer lowers it by one (null is
-// ignored). Neither touches the vertex's counts.
-vertexPointer* newVertexPointer(vertex* v, vertexPointer* next, uint8_t flags);
-void deleteVertexPointer(vertexPointer* p);
+// The records of one training pass. Candidates link to every pair they count,
+// so records come and go by the million: they are carved from large blocks
+// and recycled through a free list threaded through their next fields, and
+// all blocks go with the pool. Neither call touches the vertex's counts.
+class vertexPointerPool {
+public:
+    vertexPointerPool() = default;
+    vertexPointerPool(const vertexPointerPool&) = delete;
+    vertexPointerPool& operator=(const vertexPointerPool&) = delete;
+    ~vertexPointerPool();
+
+    vertexPointer* take(vertex* v, vertexPointer* next, uint8_t flags);
+    void give(vertexPointer* p);  // null is ignored
+
+    // Records handed out and not given back.
+    int32_t live() const { return live_; }
+
+private:
+    static constexpr size_t recordsPerBlock = 8192;
+    struct block;
+    block* newest_ = nullptr;
+    size_t carved_ = recordsPerBlock;  // records of the newest block handed out at least once
+    vertexPointer* freeList_ = nullptr;
+    int32_t live_ = 0;
+};
 
 }  // namespace brantle

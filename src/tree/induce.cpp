@@ -53,8 +53,8 @@ long listLength(const trainingPair* p) {
     return n;
 }
 
-void linkCandidate(trainingPair& pair, vertex& v, uint8_t flags) {
-    pair.vertexPointers = newVertexPointer(&v, pair.vertexPointers, flags);
+void linkCandidate(trainingPair& pair, vertex& v, uint8_t flags, vertexPointerPool& links) {
+    pair.vertexPointers = links.take(&v, pair.vertexPointers, flags);
 }
 
 }  // namespace
@@ -152,21 +152,21 @@ namespace {
 
 // One judgement of v on a pair that was right (wasRight) or wrong under the
 // parent rule.
-inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement j) {
+inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement j, vertexPointerPool& links) {
     switch (j) {
     case judgement::right:
         if (wasRight) {
-            linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight);
+            linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight, links);
             ++v.RR;
         } else {
-            linkCandidate(p, v, vertexPointer::candidateRight);
+            linkCandidate(p, v, vertexPointer::candidateRight, links);
             ++v.WR;
         }
         break;
     case judgement::wrong:
         // A reading whose sibling is right is not held against the candidate.
         if ((p.flags & trainingPair::siblingRight) == 0) {
-            linkCandidate(p, v, wasRight ? vertexPointer::wasRight : 0);
+            linkCandidate(p, v, wasRight ? vertexPointer::wasRight : 0, links);
             ++(wasRight ? v.RW : v.WW);
         }
         break;
@@ -177,7 +177,7 @@ inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement 
 }
 
 inline void countPair(vertex& v, trainingPair& p, bool wasRight, inductionContext& context) {
-    countJudgement(v, p, wasRight, judgePair(v, p, context.judged, context.apply));
+    countJudgement(v, p, wasRight, judgePair(v, p, context.judged, context.apply), context.links);
 }
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
@@ -355,7 +355,7 @@ private:
             setJudgement(p, j);
         else
             j = judgePair(*candidates_[c], p, context_.judged, context_.apply);
-        countJudgement(*candidates_[c], p, wasRight, j);
+        countJudgement(*candidates_[c], p, wasRight, j, context_.links);
         return c + 1 == n_;
     }
 
@@ -417,8 +417,8 @@ void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair
     // candidate of the node (a chosen one took all pairs it applies to), and
     // each of those is counted from zero below, so dropping the links with the
     // counts kept in step costs nothing and leaves no pair linked twice.
-    removeVertexPointersOfList(wrongList);
-    removeVertexPointersOfList(rightList);
+    removeVertexPointersOfList(wrongList, context.links);
+    removeVertexPointersOfList(rightList, context.links);
     countCandidates(candidates, first, wrongList, -1, rightList, -1, false, context);
 }
 
@@ -489,9 +489,9 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
-    removeVertexPointersOfList(n.pairs);
+    removeVertexPointersOfList(n.pairs, context.links);
     if (wrongList == nullptr) return;
-    removeVertexPointersOfList(wrongList);
+    removeVertexPointersOfList(wrongList, context.links);
 
     // 5. Readings with a right sibling stay for now (list A, in front) but need
     //    no child of their own.

@@ -6,16 +6,18 @@
 namespace brantle {
 
 struct competition;
+class vertexPointerPool;
 
 // What the induction of one pass works with besides its pairs, its store and
-// its tree: the run's competition function, how rules read texts, where
+// its tree: the run's competition function, the pass's link records, how rules read texts, where
 // messages go, and the buffers that rule applications write into.
 struct inductionContext {
-    explicit inductionContext(competition& comp) : comp(comp) {}
+    inductionContext(competition& comp, vertexPointerPool& links) : comp(comp), links(links) {}
     inductionContext(const inductionContext&) = delete;
     inductionContext& operator=(const inductionContext&) = delete;
 
     competition& comp;
+    vertexPointerPool& links;  // the pass's pair-to-candidate records
     applyOptions apply;  // text mode and suffix-only
     bool verbose = false;
     FILE* out = stdout;  // progress and verbose lines

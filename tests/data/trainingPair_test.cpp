@@ -38,20 +38,21 @@ protected:
     void pushAllKinds(trainingPair& pair) {
         const uint8_t kinds[] = {vertexPointer::wasRight | vertexPointer::candidateRight, vertexPointer::wasRight,
                                  vertexPointer::candidateRight, 0};
-        for (uint8_t k : kinds) pair.vertexPointers = newVertexPointer(&v, pair.vertexPointers, k);
+        for (uint8_t k : kinds) pair.vertexPointers = pool.take(&v, pair.vertexPointers, k);
     }
     fullRulePair identity;
     vertex v{identity, nullptr};
+    vertexPointerPool pool;
 };
 
 TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
     trainingPair pair;
     pushAllKinds(pair);
-    pair.vertexPointers = newVertexPointer(&v, pair.vertexPointers, vertexPointer::wasRight);
-    const int32_t nodes = VertexPointerCount;
-    removeVertexPointers(pair);
+    pair.vertexPointers = pool.take(&v, pair.vertexPointers, vertexPointer::wasRight);
+    const int32_t nodes = pool.live();
+    removeVertexPointers(pair, pool);
     EXPECT_EQ(pair.vertexPointers, nullptr);
-    EXPECT_EQ(VertexPointerCount, nodes - 5);
+    EXPECT_EQ(pool.live(), nodes - 5);
     EXPECT_EQ(v.RR, 9);
     EXPECT_EQ(v.RW, 8);
     EXPECT_EQ(v.WR, 9);
@@ -63,29 +64,29 @@ TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
 TEST_F(VertexPointerRemoval, DroppingKeepsTheCounts) {
     trainingPair pair;
     pushAllKinds(pair);
-    const int32_t nodes = VertexPointerCount;
-    dropVertexPointers(pair);
+    const int32_t nodes = pool.live();
+    dropVertexPointers(pair, pool);
     EXPECT_EQ(pair.vertexPointers, nullptr);
-    EXPECT_EQ(VertexPointerCount, nodes - 4);
+    EXPECT_EQ(pool.live(), nodes - 4);
     EXPECT_EQ(v.RR + v.RW + v.WR + v.WW, 40);
 }
 
-TEST_F(VertexPointerRemoval, ListFormAndDestructorEmptyEveryPair) {
-    const int32_t nodes = VertexPointerCount;
+TEST_F(VertexPointerRemoval, ListFormEmptiesEveryPairOfTheList) {
+    const int32_t nodes = pool.live();
     {
         auto pairs = std::make_unique<trainingPair[]>(3);
         for (int i = 0; i < 3; ++i) pushAllKinds(pairs[i]);
         pairs[0].next = &pairs[1];  // pairs[2] is not in the list
-        removeVertexPointersOfList(&pairs[0]);
+        removeVertexPointersOfList(&pairs[0], pool);
         EXPECT_EQ(pairs[0].vertexPointers, nullptr);
         EXPECT_EQ(pairs[1].vertexPointers, nullptr);
         EXPECT_NE(pairs[2].vertexPointers, nullptr);
         EXPECT_EQ(v.WW, 8);
-        EXPECT_EQ(VertexPointerCount, nodes + 4);
+        EXPECT_EQ(pool.live(), nodes + 4);
     }
-    // The destructor freed the rest, leaving the counts alone: the candidates
-    // may be gone when pairs die.
-    EXPECT_EQ(VertexPointerCount, nodes);
+    // A pair that dies leaves its records to the pool and the counts alone:
+    // the candidates may be gone when pairs die.
+    EXPECT_EQ(pool.live(), nodes + 4);
     EXPECT_EQ(v.WW, 8);
 }
 

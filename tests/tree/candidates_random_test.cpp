@@ -10,6 +10,7 @@
 #include "rules/store.h"
 #include "tree/candidates_support.h"
 #include "tree/comp/comp.h"
+#include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
@@ -84,7 +85,8 @@ protected:
     std::mt19937 random{20240611};
     hash parents{1000};
     competition comp;
-    inductionContext context{comp};
+    vertexPointerPool links;
+    inductionContext context{comp, links};
 
     size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
 

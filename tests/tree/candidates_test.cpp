@@ -9,6 +9,7 @@
 #include "rules/store.h"
 #include "tree/candidates_support.h"
 #include "tree/comp/comp.h"
+#include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
@@ -24,7 +25,8 @@ class candidateTest : public ::testing::Test {
 protected:
     hash parents{10};
     competition comp;
-    inductionContext context{comp};
+    vertexPointerPool links;
+    inductionContext context{comp, links};
     const vertex* rule(const char* pattern, const char* replacement) {
         const fullRulePair f(pattern, replacement);
         bool isNew = false;

@@ -22,6 +22,7 @@
 #include "tree/comp/comp.h"
 #include "tree/induce.h"
 #include "tree/induceInternals.h"
+#include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
@@ -126,7 +127,8 @@ public:
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
     ruleTree root;
     competition comp = competitionNamed("sugar");
-    inductionContext context{comp};  // in the list's own text mode
+    vertexPointerPool links;
+    inductionContext context{comp, links};  // in the list's own text mode
 
 private:
     void loadPairs(const char* columns) {

@@ -147,7 +147,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat"), &zed});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &p("zed", "z"), &biked});
     ed->RN = 99;
-    const int32_t linksBefore = VertexPointerCount;
+    const int32_t linksBefore = pass.links.live();
     countCandidate(*ed, wrong, -1, right, -1, pass.context);
 
     EXPECT_EQ(ed->WR, 1);  // walked
@@ -156,7 +156,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     EXPECT_EQ(ed->RR, 2);  // fed, zed/z
     EXPECT_EQ(ed->RW, 1);  // jumped
     EXPECT_EQ(ed->RN, 1);  // dog
-    EXPECT_EQ(VertexPointerCount - linksBefore, 5);
+    EXPECT_EQ(pass.links.live() - linksBefore, 5);
     using vp = vertexPointer;
     EXPECT_EQ(linkFlags(p("walked", "walk"), ed), (std::vector<uint8_t>{vp::candidateRight}));
     EXPECT_EQ(linkFlags(p("played", "plays"), ed), (std::vector<uint8_t>{0}));
@@ -174,11 +174,11 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     EXPECT_EQ(p("walked", "walk").vertexPointers->next->v(), ed);
 
     // Removing the links gives exactly the counts back.
-    removeVertexPointersOfList(wrong);
-    removeVertexPointersOfList(right);
+    removeVertexPointersOfList(wrong, pass.links);
+    removeVertexPointersOfList(right, pass.links);
     EXPECT_EQ(ed->RR + ed->RW + ed->WR + ed->WW, 0);
     EXPECT_EQ(d->RR + d->RW + d->WR + d->WW, 0);
-    EXPECT_EQ(VertexPointerCount, linksBefore);
+    EXPECT_EQ(pass.links.live(), linksBefore);
 }
 
 TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
@@ -335,9 +335,9 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     EXPECT_EQ(ed->RR, 1);
     EXPECT_EQ(ed->RW, 1);
     EXPECT_EQ(ed->RN, 1);
-    EXPECT_EQ(VertexPointerCount, 10);  // ed: 5 pairs, d: the same 5
-    removeVertexPointersOfList(wrong);
-    removeVertexPointersOfList(right);
+    EXPECT_EQ(pass.links.live(), 10);  // ed: 5 pairs, d: the same 5
+    removeVertexPointersOfList(wrong, pass.links);
+    removeVertexPointersOfList(right, pass.links);
     for (vertex* v : {ed, d}) EXPECT_EQ(v->RR | v->RW | v->WR | v->WW, 0) << v->pattern();
 }
 

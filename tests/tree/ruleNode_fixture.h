@@ -18,6 +18,7 @@
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
 #include "tree/comp/comp.h"
+#include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
@@ -32,7 +33,8 @@ public:
 
     ruleNode* root = nullptr;
     competition comp;
-    inductionContext context{comp};  // for pruning, which judges pairs
+    vertexPointerPool links;
+    inductionContext context{comp, links};  // for pruning, which judges pairs
 
     // A node whose rule no store holds; label names it in describe().
     ruleNode* node(const char* pattern, const char* replacement = "^:$", std::string label = "") {
@@ -188,7 +190,6 @@ protected:
         EXPECT_EQ(RulePairCount, 0);
         EXPECT_EQ(FullRulePairCount, 0);
         EXPECT_EQ(TrainingPairCount, 0);
-        EXPECT_EQ(VertexPointerCount, 0);
         EXPECT_EQ(HashCount, 0);
     }
     std::unique_ptr<treeBuilder> tree = std::make_unique<treeBuilder>();
