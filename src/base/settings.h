@@ -27,4 +27,16 @@ struct runSettings {
     std::string file(const std::string& name) const { return folder.empty() ? name : folder + "/" + name; }
 };
 
+// Sets the extra name and suffix-only mode from the options: an extra name
+// that says "_suffix" asks for suffix-only rules, and asking for them adds
+// "_suffix" to a name that does not say so already ("xx" when there is none).
+inline void settleExtraName(runSettings& settings, const std::optional<std::string>& extra, bool suffixOnly) {
+    settings.extraName = extra;
+    settings.suffixOnly = settings.extraName && settings.extraName->find("_suffix") != std::string::npos;
+    if (suffixOnly && !settings.suffixOnly) {
+        settings.suffixOnly = true;
+        settings.extraName = (settings.extraName ? *settings.extraName : std::string("xx")) + "_suffix";
+    }
+}
+
 }  // namespace brantle

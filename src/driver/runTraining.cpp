@@ -125,12 +125,12 @@ void settleFinalNames(const char* flexrules, int32_t cutoff) {
 
 }  // namespace
 
-bool runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
-                 const char* flexrules, const char* columns) {
+trainingReport runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
+                           const char* flexrules, const char* columns, bool keepRuleFiles) {
     passNames names;
     const long long start = processMilliseconds();
     runState state;
-    bool delivered = true;
+    trainingReport report;
 
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
@@ -146,19 +146,24 @@ bool runTraining(const runSettings& settings, competition& comp, const char* wor
         files.done = names.done.c_str();
         files.combined = names.combined.c_str();
         files.disambiguationTraining = names.disambiguationTraining.c_str();
-        const passResult result =
+        passResult result =
             trainOnePass(settings, comp, state, *list, nameTag.c_str(), cutoff, flexrules, columns, files);
-        if (result.ruleFileFailed) delivered = false;
+        if (result.ruleFileFailed) report.delivered = false;
+        if (keepRuleFiles && flexrules)
+            for (int j = 0; j <= cutoff; ++j) result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
         list.reset();
         if (settings.verbose) std::fprintf(settings.out, "No more training to do\n");
 
         appendStatistics(settings, nameTag, start, result.linksLeft);
         if (cutoff >= 0) combineRuleFiles(settings, flexrules, cutoff, pass);
-        if (!result.another) break;
+        const bool another = result.another;
+        report.passes.push_back(std::move(result));
+        if (!another) break;
     }
     if (settings.verbose) std::fprintf(settings.out, "\n");
     settleFinalNames(flexrules, cutoff);
-    return delivered;
+    if (state.mode) report.mode = *state.mode;
+    return report;
 }
 
 }  // namespace brantle

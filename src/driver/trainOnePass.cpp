@@ -122,6 +122,7 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
         compactFailed = true;
     }
     if (compactFailed) result.ruleFileFailed = true;
+    result.ruleCounts.push_back(result.ruleCount);
 }
 
 // One rule file per cutoff, pruning the same tree a little further each time.

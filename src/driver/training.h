@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "brantle/textMode.h"
 
@@ -30,7 +32,15 @@ struct passResult {
     bool ruleFileFailed = false;   // a compact rule file could not be created or written
     int32_t ruleCount = 0;         // of the last rule file written
     double weightedRuleCount = 0.0;
+    std::vector<int32_t> ruleCounts;     // of every rule file written, in order
+    std::vector<std::string> ruleFiles;  // the bytes of the pass's rule files per cutoff, when asked for
     int32_t linksLeft = 0;         // pair-to-candidate links still alive after the pass: 0
+};
+
+struct trainingReport {
+    bool delivered = true;  // false when a compact rule file could not be created or written
+    std::vector<passResult> passes;
+    textMode mode = textMode::utf8;  // of every pass: the first decided it
 };
 
 // One training pass over the list's pairs: classification, pair files,
@@ -39,9 +49,10 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
                         const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
                         const passFiles& files);
 
-// The training mode: one or two passes, rule combining, statistics. False
-// when a compact rule file of the run could not be created or written.
-bool runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
-                 const char* flexrules, const char* columns);
+// The training mode: one or two passes, rule combining, statistics. With
+// keepRuleFiles (and a cutoff and flexrules), each pass's rule files are read
+// back into its result before they are combined.
+trainingReport runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
+                           const char* flexrules, const char* columns, bool keepRuleFiles);
 
 }  // namespace brantle

@@ -45,14 +45,7 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
 
     run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
 
-    // An extra name that says "_suffix" asks for suffix-only rules; -s adds
-    // "_suffix" to a name that does not say so already.
-    settings.extraName = opts.extra;
-    if (settings.extraName && settings.extraName->find("_suffix") != std::string::npos) settings.suffixOnly = true;
-    if (opts.suffixonly && !settings.suffixOnly) {
-        settings.suffixOnly = true;
-        settings.extraName = (settings.extraName ? *settings.extraName : std::string("xx")) + "_suffix";
-    }
+    settleExtraName(settings, opts.extra, opts.suffixonly);
     const char* extraName = settings.extra();
 
     if (!opts.besttxt) opts.besttxt = std::string("best_") + (extraName ? extraName : "") + ".txt";
@@ -135,7 +128,8 @@ int runProgram(int argc, char** argv) {
                                run.besttxt);
         } else {
             delivered = runTraining(run.settings, run.comp, textOrNull(opts.wordlistFile), run.cutoff,
-                                    textOrNull(opts.flexrules), run.columns);
+                                    textOrNull(opts.flexrules), run.columns, false)
+                            .delivered;
         }
 
         if (run.settings.verbose) {

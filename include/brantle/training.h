@@ -1,0 +1,58 @@
+#pragma once
+// Training rule files from a word list, as the brantle program does.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brantle/error.h"
+#include "brantle/textMode.h"
+
+namespace brantle {
+
+// What to train; the fields are the brantle program's options.
+struct trainingOptions {
+    std::string function = "sugar";    // competition function, by name or index (-f); not the parameter search
+    int cutoff = 2;                    // rule files for the cutoffs 0 to cutoff, 0 to 9 (-c)
+    bool suffixOnly = false;           // suffix-only rules (-s)
+    std::optional<std::string> extra;  // language code (-e); needed by parms0
+    std::string columns = "123";       // columns of the word list (-n): 1 full form, 2 lemma, others ignored
+    bool verbose = false;              // progress and verbose lines into trainingResult::output (-v)
+    // The folder for the side files that a run writes (reports, pair files,
+    // statistics), which must exist; empty: none are kept (they go to a
+    // private temporary folder that is removed when training ends).
+    std::string workFolder;
+};
+
+// The rules of one training pass.
+struct passRules {
+    std::vector<std::string> ruleFiles;  // the pass's own rule file of each cutoff, 0 first
+    std::vector<int32_t> ruleCounts;     // and its number of rules
+};
+
+struct trainingResult {
+    // The rule file of each cutoff, 0 first, byte for byte as the program
+    // writes it with -o: the trees of both passes combined when the list
+    // needed a second pass.
+    std::vector<std::string> ruleFiles;
+    std::vector<passRules> passes;  // one or two
+    textMode mode = textMode::utf8; // how the list's texts were read
+    std::string output;             // what the program prints on its standard output
+    std::string warnings;           // and on its standard error
+};
+
+// Trains on the word list at path. Throws brantle::error with the program's
+// message and exit status when the list cannot be read, the function is
+// unknown, a weight set is missing, or the induction fails; rule files that
+// cannot be written are an error too. Safe to call from several threads at
+// once, each call with a work folder of its own.
+trainingResult train(const std::string& wordListPath, const trainingOptions& options);
+
+// Trains on pairs (full form, lemma) held in memory, as on a word list that
+// holds them one per line in this order (columns "12"). No text may hold a
+// tab, a line feed or a carriage return.
+trainingResult train(const std::vector<std::pair<std::string, std::string>>& pairs,
+                     const trainingOptions& options);
+
+}  // namespace brantle
