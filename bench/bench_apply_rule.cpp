@@ -60,7 +60,7 @@ void applyRuleOnWords(benchmark::State& state) {
     int64_t matched = 0;
     for (auto _ : state) {
         const std::string& w = list[i];
-        matched += applyRule(rule, w.data(), w.size(), out);
+        matched += applyRule(rule, w.data(), w.size(), out, {});
         benchmark::DoNotOptimize(out.lemma.data());
         if (++i == list.size()) i = 0;
     }
@@ -93,9 +93,9 @@ void sketchedJudgementOnWords(benchmark::State& state) {
         const std::string& w = list[i];
         const brantle::wordSketch& word = sketches[i];
         brantle::judgement j = brantle::judgement::notApplicable;
-        if (!brantle::cannotApply(sketch, word) &&
-            !brantle::judgeQuickly(sketch, word, w.data(), w.size(), j)) {
-            j = applyRule(rule, w.data(), w.size(), out) ? brantle::judgement::wrong : brantle::judgement::notApplicable;
+        if (!brantle::cannotApply(sketch, word, brantle::textMode::utf8) &&
+            !brantle::judgeQuickly(sketch, word, w.data(), w.size(), j, brantle::textMode::utf8)) {
+            j = applyRule(rule, w.data(), w.size(), out, {}) ? brantle::judgement::wrong : brantle::judgement::notApplicable;
             benchmark::DoNotOptimize(out.lemma.data());
         }
         applied += j != brantle::judgement::notApplicable;

@@ -20,6 +20,7 @@
 #include "rules/store.h"
 #include "tree/comp/comp.h"
 #include "tree/induce.h"
+#include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
 using namespace brantle;
@@ -69,7 +70,9 @@ void run(const char* path) {
     const auto t1 = clock::now();
     const double peakBefore = peakMiB();
 
-    ruleNode* root = buildTree(*store, list);
+    inductionContext context;
+    context.apply.mode = textModeOf(pairs);
+    ruleNode* root = buildTree(*store, list, context);
     const auto t2 = clock::now();
     const double peakAfter = peakMiB();
     treeSize size;

@@ -41,48 +41,25 @@ bool isLower8(char c) {
     return upper8(u) != u;
 }
 
-// The 1- to 4-byte UTF-8 form of c; returns its length.
-int encodeUTF8(int32_t c, char* out) {
-    const auto u = static_cast<uint32_t>(c);
-    if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    if (u < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (u >> 12));
-        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (u & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
-    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (u & 0x3F));
-    return 4;
-}
-
 // A capitalised full form with a lower-case lemma. word and lemma are
 // NUL-terminated copies of the pair's texts, both non-empty.
-bool capitalisedWithLowerLemma(const std::string& word, const std::string& lemma) {
-    if (textIsUTF8)
-        return isNotLowercase(firstCodePoint(word.c_str())) && !isNotLowercase(firstCodePoint(lemma.c_str()));
+bool capitalisedWithLowerLemma(const std::string& word, const std::string& lemma, textMode mode) {
+    if (mode == textMode::utf8)
+        return isNotLowercase(firstCodePoint(word.c_str(), mode)) &&
+               !isNotLowercase(firstCodePoint(lemma.c_str(), mode));
     return !isLower8(word[0]) && isLower8(lemma[0]);
 }
 
 // Raises the beginning of lemma, in place, as far as it matches the full form.
-void raiseLemmaStart(const std::string& word, std::string& lemma) {
-    if (textIsUTF8) {
+void raiseLemmaStart(const std::string& word, std::string& lemma, textMode mode) {
+    if (mode == textMode::utf8) {
         const char* w = word.c_str();
         char* l = lemma.data();
+        bool valid = true;
         for (size_t step = 0; step < word.size() && *l; ++step) {
             const char* after = l;
-            const int32_t lemmaCode = decodeUTF8(after, textIsUTF8);
-            const int32_t wordCode = decodeUTF8(w, textIsUTF8);
+            const int32_t lemmaCode = decodeUTF8(after, valid);
+            const int32_t wordCode = decodeUTF8(w, valid);
             const int32_t capital = toUpperCodePoint(lemmaCode);
             if (capital != wordCode) break;
             char encoded[4];
@@ -101,7 +78,7 @@ void raiseLemmaStart(const std::string& word, std::string& lemma) {
 
 }  // namespace
 
-void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag) {
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag, textMode mode) {
     const std::string name = std::string("availabletrainingpairs_") + orNull(nameTag) + ".txt";
     FILE* f = fopen(name.c_str(), "wb");
     if (!f) return;
@@ -116,23 +93,20 @@ void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* n
         // The case functions read NUL-terminated texts; the word list's are not.
         const std::string word(pair.word, static_cast<size_t>(pair.wordLength));
         std::string lemma(pair.lemma, static_cast<size_t>(pair.lemmaLength));
-        if (!capitalisedWithLowerLemma(word, lemma)) {
+        if (!capitalisedWithLowerLemma(word, lemma, mode)) {
             writePairLine(f, pair);
             continue;
         }
-        const char* adapted;
-        size_t adaptedLength;
+        std::string adapted;
         if (hasNoLowercase(word.c_str(), word.size())) {
-            adaptedLength = lemma.size();
-            adapted = toUpperText(lemma.c_str(), adaptedLength, lemma.size());
+            adapted = toUpperText(lemma.c_str(), lemma.size());
         } else {
-            raiseLemmaStart(word, lemma);
-            adapted = lemma.c_str();
-            adaptedLength = strlen(adapted);
+            raiseLemmaStart(word, lemma, mode);
+            adapted.assign(lemma.c_str());  // up to a NUL, as the lemma's own text ends there
         }
         fwrite(word.data(), 1, word.size(), f);
         fputc('\t', f);
-        fwrite(adapted, 1, adaptedLength, f);
+        fwrite(adapted.data(), 1, adapted.size(), f);
         fputc('\n', f);
     }
     fclose(f);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "brantle/textMode.h"
+
 namespace brantle {
 
 struct trainingPair;
@@ -13,7 +15,7 @@ void writePairLine(FILE* f, const trainingPair& pair);
 
 // "availabletrainingpairs_%s.txt": trainable pairs with the lemma's capitals
 // adapted to the full form.
-void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag);
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag, textMode mode);
 
 // The four next-pass files; returns the number of ambiguous readings written
 // to the done file.

@@ -10,6 +10,7 @@
 #include "data/wordList.h"
 #include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
+#include "unicode/utf8.h"
 
 namespace brantle {
 
@@ -107,8 +108,16 @@ pairArray makePairs(const wordList& list, const char* columns) {
             pair.lemmaLength = static_cast<uint64_t>(e - lemma);
         }
     }
-    if (verbose) printf("%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
     return result;
+}
+
+textMode textModeOf(const pairArray& pairs) {
+    for (int32_t i = 0; i < pairs.count; ++i) {
+        const trainingPair& p = pairs.pairs[static_cast<size_t>(i)];
+        if (!isValidUTF8(p.word, static_cast<size_t>(p.wordLength))) return textMode::bytes;
+        if (p.lemma && !isValidUTF8(p.lemma, static_cast<size_t>(p.lemmaLength))) return textMode::bytes;
+    }
+    return textMode::utf8;
 }
 
 namespace {

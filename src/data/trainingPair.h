@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "brantle/textMode.h"
+
 namespace brantle {
 
 struct vertexPointer;
@@ -59,6 +61,10 @@ struct pairArray {
 };
 
 pairArray makePairs(const wordList& list, const char* columns);
+
+// UTF-8 when every full form and lemma of the pairs is valid UTF-8, else
+// single bytes: the one text mode of a training run.
+textMode textModeOf(const pairArray& pairs);
 
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the
 // listing (may be null) and allFile.txt.

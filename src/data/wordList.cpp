@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/settings.h"
 
 namespace brantle {
 
@@ -70,12 +69,17 @@ std::unique_ptr<wordList> readWordList(const char* path) {
         p = lf + 1;
     }
     list->lineCount = static_cast<int32_t>(list->lines.size());
+    fclose(f);
+    return list;
+}
+
+std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose) {
+    auto list = readWordList(path);
     if (verbose) {
         printf("line %d\n", list->lineCount);
         printf("line %d read\n", list->lineCount);
+        printf("%s:", path);
     }
-    fclose(f);
-    if (verbose) printf("%s:", path);
     return list;
 }
 

@@ -19,4 +19,7 @@ struct wordList {
 // with "reading input file %s FAILED\n" and exit code -1.
 std::unique_ptr<wordList> readWordList(const char* path);
 
+// readWordList, followed by the lines that verbose runs print about it.
+std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose);
+
 }  // namespace brantle

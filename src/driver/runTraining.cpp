@@ -111,11 +111,12 @@ void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, co
     const long long start = processMilliseconds();
     int32_t ruleCount = 0;
     double weightedRuleCount = 0.0;
+    std::optional<textMode> mode;
 
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
-        auto list = readWordList(pass == 1 ? wordlistFile : names.nextTraining.c_str());
+        auto list = readWordListAnnounced(pass == 1 ? wordlistFile : names.nextTraining.c_str(), verbose);
         names.nextTraining[0] = digit;
         const std::string nameTag = std::string(extra ? extra : "") + std::to_string(pass);
 
@@ -125,7 +126,7 @@ void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, co
         files.combined = names.combined.c_str();
         files.disambiguationTraining = names.disambiguationTraining.c_str();
         bool another = trainOnePass(*list, nameTag.c_str(), cutoff, flexrules, columns, files, ruleCount,
-                                    weightedRuleCount);
+                                    weightedRuleCount, mode);
         list.reset();
         if (verbose) std::printf("No more training to do\n");
 

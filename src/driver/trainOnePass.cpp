@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/counters.h"
+#include "base/settings.h"
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
@@ -11,6 +12,7 @@
 #include "output/ruleFiles.h"
 #include "rules/store.h"
 #include "tree/induce.h"
+#include "tree/inductionContext.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
 
@@ -100,13 +102,13 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
 
 // One rule file per cutoff, pruning the same tree a little further each time.
 void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* flexrules,
-                         int32_t& ruleCount, double& weightedRuleCount) {
+                         int32_t& ruleCount, double& weightedRuleCount, inductionContext& context) {
     if (cutoff >= 0 && flexrules) {
         writeRules(root, nameTag, 0, numbered(flexrules, 0).c_str(), ruleCount, weightedRuleCount);
         for (int j = 1; j <= cutoff; ++j) {
             pruneByCutoff(root, j);
-            if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root);
-            if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr);
+            if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
+            if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
             writeRules(root, nameTag, j, numbered(flexrules, j).c_str(), ruleCount, weightedRuleCount);
         }
     } else {
@@ -123,21 +125,25 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
 
 bool trainOnePass(wordList& list, const char* nameTag, int32_t cutoff, const char* flexrules,
                   const char* columns, const passFiles& files, int32_t& ruleCount,
-                  double& weightedRuleCount) {
+                  double& weightedRuleCount, std::optional<textMode>& mode) {
     VertexPointerCount = 0;
     pairArray pairs = makePairs(list, columns);
+    if (verbose) std::printf("%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
+    if (!mode) mode = textModeOf(pairs);
+    inductionContext context;
+    context.apply = applyOptions{*mode, suffixonly};
 
     FILE* listing = std::fopen(tagged("ambiguouspairs_%s.txt", nameTag).c_str(), "wb");
     classifyPairs(pairs.pairs.get(), pairs.count, listing);
     if (listing) std::fclose(listing);
-    writeAvailablePairs(pairs.pairs.get(), pairs.count, nameTag);
+    writeAvailablePairs(pairs.pairs.get(), pairs.count, nameTag, *mode);
 
     auto store = std::make_unique<hash>(10);
-    ruleNode* root = buildTree(*store, linkTrainingList(pairs));
+    ruleNode* root = buildTree(*store, linkTrainingList(pairs), context);
 
     bool result = writeNextPass(pairs, files);
     writeReports(root, nameTag);
-    writeRulesPerCutoff(root, nameTag, cutoff, flexrules, ruleCount, weightedRuleCount);
+    writeRulesPerCutoff(root, nameTag, cutoff, flexrules, ruleCount, weightedRuleCount, context);
 
     // The pairs still link to candidates that died with their nodes, so they
     // are destroyed without giving counts back, before the root's store goes.

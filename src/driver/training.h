@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+
+#include "brantle/textMode.h"
 
 namespace brantle {
 
@@ -14,9 +17,11 @@ struct passFiles {
 };
 
 // One training pass; true when an ambiguous reading went to the done file.
+// The run's text mode is decided from the pairs of its first pass (mode
+// empty) and kept for the later ones.
 bool trainOnePass(wordList& list, const char* nameTag, int32_t cutoff, const char* flexrules,
                   const char* columns, const passFiles& files, int32_t& ruleCount,
-                  double& weightedRuleCount);
+                  double& weightedRuleCount, std::optional<textMode>& mode);
 
 // The training mode: one or two passes, rule combining, statistics.
 void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, const char* flexrules,

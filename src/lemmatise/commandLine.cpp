@@ -247,13 +247,10 @@ int runEvaluation(const ruleFile& rules, lemmatiser& lemmas, const settings& s) 
     }
     // Training decides on single bytes when some word of its list is not
     // UTF-8; looking at the whole list first makes the lemmatiser agree.
-    if (textIsUTF8) {
-        for (const wordListEntry& e : entries) {
-            bool canonical;
-            if (!validUTF8(std::string(e.form).c_str(), canonical)) {
-                textIsUTF8 = false;
-                break;
-            }
+    for (const wordListEntry& e : entries) {
+        if (!isValidUTF8(e.form.data(), e.form.size())) {
+            lemmas.useBytes();
+            break;
         }
     }
     const evaluationResult r = evaluate(lemmas, entries, s.mistakes);

@@ -72,15 +72,13 @@ lemmatiser::lemmatiser(const ruleFile& rules) : rules_(rules) {
     // Over-long sequences decode to code points that other bytes spell too,
     // so rules written with them are not looked up by their bytes.
     std::vector<bool> canonical(rules_.size(), true);
-    if (textIsUTF8) {
-        for (size_t i = 0; i < rules_.size() && textIsUTF8; ++i) {
-            bool c = true;
-            bool r = true;
-            if (!validUTF8(rules_.pattern(i), c) || !validUTF8(rules_.replacement(i), r)) textIsUTF8 = false;
-            canonical[i] = c;
-        }
+    for (size_t i = 0; i < rules_.size() && mode_ == textMode::utf8; ++i) {
+        bool c = true;
+        bool r = true;
+        if (!validUTF8(rules_.pattern(i), c) || !validUTF8(rules_.replacement(i), r)) mode_ = textMode::bytes;
+        canonical[i] = c;
     }
-    if (!textIsUTF8) canonical.assign(rules_.size(), true);
+    if (mode_ == textMode::bytes) canonical.assign(rules_.size(), true);
 
     // The byte a word must begin with: the first of the literal prefix, for
     // rules with wildcards (matched from the start of the word) and rules
@@ -220,19 +218,21 @@ void lemmatiser::prepareWord(std::string_view word) {
     // say nothing about such a word.
     hasDollar_ = word.find('$') != std::string_view::npos;
     indexable_ = !hasDollar_;
-    if (textIsUTF8) {
+    if (mode_ == textMode::utf8) {
         // The first word that is not UTF-8 switches to single bytes for the
         // rest of the run, before any rule reads it.
         bool canonical = true;
-        scanUTF8(word_.c_str(), textIsUTF8, canonical);
-        if (textIsUTF8 && !canonical) indexable_ = false;
+        bool valid = true;
+        scanUTF8(word_.c_str(), valid, canonical);
+        if (!valid) mode_ = textMode::bytes;
+        if (valid && !canonical) indexable_ = false;
     }
 }
 
 bool lemmatiser::applies(size_t node, ruleOutput& out) {
     rule_.p = rules_.pattern(node);
     rule_.r = rules_.replacement(node);
-    return applyRule(rule_, word_.data(), word_.size(), out);
+    return applyRule(rule_, word_.data(), word_.size(), out, applyOptions{mode_, false});
 }
 
 int64_t lemmatiser::firstApplicableChild(size_t node) {

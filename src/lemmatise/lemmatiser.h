@@ -17,9 +17,10 @@ namespace brantle {
 // reached gives the lemma. Every top-level tree gives one lemma; the lemmas
 // come out distinct, in tree order.
 //
-// Characters are UTF-8 sequences or single bytes as textIsUTF8 says. A rule
-// file whose texts are not valid UTF-8 was trained on single bytes, so
-// loading one clears textIsUTF8; so does the first word that is not UTF-8.
+// Characters are UTF-8 sequences or single bytes as the lemmatiser's mode
+// says. A rule file whose texts are not valid UTF-8 was trained on single
+// bytes, so such a file starts in byte mode; the first word that is not
+// UTF-8 switches to bytes too.
 class lemmatiser {
 public:
     explicit lemmatiser(const ruleFile& rules);
@@ -30,6 +31,9 @@ public:
     // distinct lemmas. They stay valid until the next call.
     size_t lemmatise(std::string_view word);
     size_t lemmaCount() const { return spans_.size(); }
+    textMode mode() const { return mode_; }
+    // Reads all later words as single bytes.
+    void useBytes() { mode_ = textMode::bytes; }
     std::string_view lemma(size_t k) const {
         return std::string_view(lemmas_).substr(spans_[k].first, spans_[k].second);
     }
@@ -57,6 +61,7 @@ private:
     void buildIndex(const std::vector<bool>& canonical);
 
     const ruleFile& rules_;
+    textMode mode_ = textMode::utf8;
     storedRule rule_;
     ruleOutput result_;
     ruleOutput scratch_;

@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "base/settings.h"
-#include "data/trainingPair.h"
 #include "unicode/utf8.h"
 
 namespace brantle {
@@ -13,16 +11,17 @@ namespace brantle {
 namespace {
 
 // The character at p: its code point (0 at the end of the text) and its
-// length in bytes. In UTF-8 mode this is the reading of firstCodePoint,
-// which also gives up UTF-8 mode at an invalid sequence; otherwise a byte.
-inline int32_t readChar(const char* p, size_t& length) {
+// length in bytes. In UTF-8 mode this is the reading of firstCodePoint;
+// otherwise a byte.
+inline int32_t readChar(const char* p, size_t& length, textMode mode) {
     const unsigned char b = static_cast<unsigned char>(*p);
-    if (b < 0x80 || !textIsUTF8) {
+    if (b < 0x80 || mode == textMode::bytes) {
         length = b != 0;
         return b;
     }
     const char* q = p;
-    const int32_t c = decodeUTF8(q, textIsUTF8);
+    bool valid = true;
+    const int32_t c = decodeUTF8(q, valid);
     length = static_cast<size_t>(q - p);
     return c;
 }
@@ -44,6 +43,7 @@ bool noMatch(ruleOutput& out) {
 struct lemmaWriter {
     ruleOutput& out;
     char* data;
+    textMode mode;
     size_t length = 0;
     bool dropFirst = true;
 
@@ -52,7 +52,7 @@ struct lemmaWriter {
         if (dropFirst) {
             dropFirst = false;
             size_t l;
-            readChar(from, l);
+            readChar(from, l, mode);
             l = std::min(l, n);
             from += l;
             n -= l;
@@ -89,12 +89,9 @@ inline const char* findSegment(const char* hay, size_t hayLength, const char* ne
 
 }  // namespace
 
-ruleOutput& sharedRuleOutput() {
-    static ruleOutput shared;
-    return shared;
-}
-
-bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out) {
+bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out,
+               const applyOptions& options) {
+    const textMode mode = options.mode;
     const char* p = rule.pattern();
     const char* r = rule.replacement();
     if (*p == '\0') p = r = "^:$";
@@ -128,13 +125,13 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
     fit(out.lemma, wordLength + 16);
     char* const mask = out.mask.data();
     size_t m = 0;  // entry of the current frame character
-    lemmaWriter lemma{out, out.lemma.data()};
+    lemmaWriter lemma{out, out.lemma.data(), mode};
 
     const char* s = frame;
     size_t lp, ls, lr;
-    int32_t cp = readChar(p, lp);
-    int32_t cs = readChar(s, ls);
-    int32_t cr = readChar(r, lr);
+    int32_t cp = readChar(p, lp, mode);
+    int32_t cs = readChar(s, ls, mode);
+    int32_t cr = readChar(r, lr, mode);
     for (;;) {
         if (cp == 0) {
             if (cr == 0) break;
@@ -155,10 +152,10 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
                 mask[m++] = '#';
                 p += lp;
                 s += ls;
-                cp = readChar(p, lp);
-                cs = readChar(s, ls);
+                cp = readChar(p, lp, mode);
+                cs = readChar(s, ls, mode);
             } while (cp != 0 && cp != ':' && cp == cs);
-            cr = readChar(r, lr);
+            cr = readChar(r, lr, mode);
             if (cp != cr) return noMatch(out);
         } else {
             if (cr != ':' || cp != ':') return noMatch(out);
@@ -174,11 +171,11 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
             lemma.put(s, static_cast<size_t>(stop - s));
             if (m == 0 && s < stop) {  // a pattern that does not begin with '^'
                 size_t l;
-                readChar(s, l);
+                readChar(s, l, mode);
                 s += std::min(l, static_cast<size_t>(stop - s));
                 m = 1;
             }
-            if (!textIsUTF8) {
+            if (mode == textMode::bytes) {
                 const size_t n = static_cast<size_t>(stop - s);
                 if (n > 0) std::memset(mask + (m - 1), '=', n);
                 m += n;
@@ -196,14 +193,14 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
                         if (s == stop) break;
                     }
                     size_t l;
-                    readChar(s, l);
+                    readChar(s, l, mode);
                     mask[m++ - 1] = '=';
                     s += std::min(l, static_cast<size_t>(stop - s));
                 }
             }
-            cp = readChar(p, lp);
-            cs = readChar(s, ls);
-            cr = readChar(r, lr);
+            cp = readChar(p, lp, mode);
+            cs = readChar(s, ls, mode);
+            cr = readChar(r, lr, mode);
         }
     }
 
@@ -217,7 +214,7 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
     lemma.data[length] = '\0';
     out.lemmaLength = length;
 
-    if (suffixonly) {
+    if (options.suffixOnly) {
         // Only the end of a word may change: literal marks after the first
         // stretch that a wildcard took.
         size_t k = 0;
@@ -228,37 +225,6 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
 }
 
 namespace {
-
-// How text[0, length) decodes as decodeUTF8 reads it, with the byte behind
-// the text taken as no continuation byte (in applyRule's frame it is '$';
-// behind a pattern it is the NUL).
-enum class decoding { invalid, overLong, canonical };
-
-decoding decodeWhole(const char* text, size_t length) {
-    decoding result = decoding::canonical;
-    size_t i = 0;
-    while (i < length) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (b < 0xC0 || b >= 0xFE) return decoding::invalid;
-        const size_t n = b >= 0xFC ? 6 : b >= 0xF8 ? 5 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        if (n > length - i) return decoding::invalid;
-        uint32_t value = b & (0x7Fu >> n);
-        for (size_t k = 1; k < n; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return decoding::invalid;
-            value = value << 6 | (next & 0x3F);
-        }
-        if (value < 0x80) return decoding::invalid;
-        // The smallest value that needs n bytes: 0x80, 0x800, 0x10000, ...
-        if (value < (n == 2 ? 0x80u : 1u << (5 * n - 4))) result = decoding::overLong;
-        i += n;
-    }
-    return result;
-}
 
 // Bytes of the frame "^" word "$" by index, the '^' at 0.
 inline unsigned char frameByte(const wordSketch& w, size_t i) {
@@ -287,9 +253,9 @@ void sketchWord(const char* word, size_t wordLength, wordSketch& out) {
     out.length = length;
     out.plain = plain;
     out.bytes = bytes;
-    const decoding d = high < 0x80 ? decoding::canonical : decodeWhole(word, length);
-    out.valid = d != decoding::invalid;
-    out.canonical = d == decoding::canonical;
+    const utf8Form d = high < 0x80 ? utf8Form::canonical : classifyUTF8(word, length);
+    out.valid = d != utf8Form::invalid;
+    out.canonical = d == utf8Form::canonical;
     if constexpr (std::endian::native == std::endian::little) {
         uint64_t head, tail;
         if (length >= 8) {
@@ -324,10 +290,10 @@ void sketchRule(const rulePair& rule, ruleSketch& out) {
     const char* p = rule.pattern();
     const char* r = rule.replacement();
     const size_t length = std::strlen(p);
-    const decoding dp = decodeWhole(p, length);
-    const decoding dr = decodeWhole(r, std::strlen(r));
-    out.valid = dp != decoding::invalid && dr != decoding::invalid;
-    out.canonical = dp == decoding::canonical && dr == decoding::canonical;
+    const utf8Form dp = classifyUTF8(p, length);
+    const utf8Form dr = classifyUTF8(r, std::strlen(r));
+    out.valid = dp != utf8Form::invalid && dr != utf8Form::invalid;
+    out.canonical = dp == utf8Form::canonical && dr == utf8Form::canonical;
     if (length == 0) return;  // applied as the identity rule
     const char* firstWildcard = std::strchr(p, ':');
     if (*p == '^') {
@@ -420,25 +386,6 @@ bool middleFits(const ruleSketch& r, const wordSketch& w) {
 }
 
 }  // namespace detail
-
-void setJudgement(trainingPair& pair, judgement j) {
-    pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
-    if (j == judgement::right) pair.flags |= trainingPair::right;
-    if (j == judgement::wrong) pair.flags |= trainingPair::wrong;
-}
-
-judgement judgePair(const rulePair& rule, trainingPair& pair) {
-    pair.flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
-    ruleOutput& out = sharedRuleOutput();
-    if (!applyRule(rule, pair.word, pair.wordLength, out)) return judgement::notApplicable;
-    const size_t n = pair.lemmaLength;
-    if (out.lemmaLength == n && (n == 0 || std::memcmp(out.lemma.data(), pair.lemma, n) == 0)) {
-        pair.flags |= trainingPair::right;
-        return judgement::right;
-    }
-    pair.flags |= trainingPair::wrong;
-    return judgement::wrong;
-}
 
 void patternSegments::push(std::string_view segment) {
     if (count_ < inlineCapacity)

@@ -10,8 +10,6 @@
 
 namespace brantle {
 
-struct trainingPair;
-
 // Where applyRule writes its results. The buffers grow to fit the longest
 // word seen and are reused, so applying a rule allocates nothing once warm.
 struct ruleOutput {
@@ -22,13 +20,19 @@ struct ruleOutput {
     std::vector<char> frame;  // work area: "^" full form "$"
 };
 
-// The run-wide result buffers used by the tree induction.
-ruleOutput& sharedRuleOutput();
+// How rules read texts: the characters of the text mode, and in suffix-only
+// runs a mask that lets only the end of a word change.
+struct applyOptions {
+    textMode mode = textMode::utf8;
+    bool suffixOnly = false;
+};
 
 // Applies rule to the full form word[0, wordLength); true when it matches.
 // On a match the lemma and the mask are in out; otherwise both are empty.
-// Words of any length are handled; a NUL byte ends the word early.
-bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out);
+// Words of any length are handled; a NUL byte ends the word early. In UTF-8
+// mode, a byte that opens no valid sequence is a character of its own.
+bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out,
+               const applyOptions& options);
 
 // A quick test, from a few bytes of a word and of a rule's pattern, that the
 // rule cannot apply to the word: the literal text after the pattern's '^'
@@ -43,9 +47,8 @@ bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOu
 // that search early, so words that hold one get only the first segment
 // tested. The first segment is compared by code point in UTF-8 mode, which
 // equals a byte-wise comparison for ASCII and for texts without over-long
-// forms. While UTF-8 mode lasts, only words, patterns and replacements that
-// decode whole are tested, so that no rule ruled out could have ended the
-// mode by being applied.
+// forms. In UTF-8 mode only words, patterns and replacements that decode
+// whole are tested.
 struct wordSketch {
     const char* word = nullptr;
     size_t length = 0;       // up to a NUL byte, as applyRule reads the word
@@ -90,12 +93,12 @@ bool tailFitsLong(const ruleSketch& r, const wordSketch& w);
 bool middleFits(const ruleSketch& r, const wordSketch& w);
 }  // namespace detail
 
-// True only when applyRule(rule, word) would return false and would leave
-// textIsUTF8 as it is; false does not promise that the rule applies.
-inline bool cannotApply(const ruleSketch& r, const wordSketch& w) {
+// True only when applyRule(rule, word) in the given mode would return false;
+// false does not promise that the rule applies.
+inline bool cannotApply(const ruleSketch& r, const wordSketch& w, textMode mode) {
     size_t headLength = r.headLength;
     uint64_t headMask = r.headMask;
-    if (textIsUTF8) {
+    if (mode == textMode::utf8) {
         if (!(w.valid && r.valid)) return false;
         if (!(w.canonical && r.canonical)) {
             headLength = r.asciiHeadLength;
@@ -125,8 +128,8 @@ enum class judgement { notApplicable, wrong, right };
 // word: then the rule applies exactly when they do not overlap. False when
 // the sketches cannot tell.
 inline bool judgeQuickly(const ruleSketch& r, const wordSketch& w, const char* lemma,
-                         size_t lemmaLength, judgement& out) {
-    if (!r.simple || !w.plain || (textIsUTF8 && !(w.canonical && r.canonical))) return false;
+                         size_t lemmaLength, judgement& out, textMode mode) {
+    if (!r.simple || !w.plain || (mode == textMode::utf8 && !(w.canonical && r.canonical))) return false;
     if (r.headLength + r.tailLength > w.length) {
         out = judgement::notApplicable;
         return true;
@@ -141,13 +144,6 @@ inline bool judgeQuickly(const ruleSketch& r, const wordSketch& w, const char* l
     out = right ? judgement::right : judgement::wrong;
     return true;
 }
-
-// Clears the pair's right/wrong flags, applies rule with the shared buffers
-// and sets right or wrong. The pair's matchMask is not touched.
-judgement judgePair(const rulePair& rule, trainingPair& pair);
-
-// The flags that judgePair leaves for judgement j.
-void setJudgement(trainingPair& pair, judgement j);
 
 // The segments of a full pattern: the stretches between its ':' wildcards,
 // "^" opening the first and "$" closing the last. Views into the pattern.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "data/trainingPair.h"
 #include "data/wordList.h"
 #include "driver/training.h"
 #include "search/sampling.h"
@@ -112,11 +113,15 @@ struct passResult {
     double weight = 0.0;
 };
 
-passResult trainPass(const char* trainingFile, const std::string& nameTag, const char* flexrules,
-                     const char* columns) {
+passResult trainPass(const char* wordlistFile, const char* trainingFile, const std::string& nameTag,
+                     const char* flexrules, const char* columns, std::optional<textMode>& mode) {
     passResult r;
-    auto list = readWordList(trainingFile);
-    trainOnePass(*list, nameTag.c_str(), 0, flexrules, columns, passFiles{}, r.count, r.weight);
+    if (!mode) {
+        auto whole = readWordList(wordlistFile);
+        mode = textModeOf(makePairs(*whole, columns));
+    }
+    auto list = readWordListAnnounced(trainingFile, verbose);
+    trainOnePass(*list, nameTag.c_str(), 0, flexrules, columns, passFiles{}, r.count, r.weight, mode);
     return r;
 }
 
@@ -127,6 +132,10 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
                         bool minimiseWeight, const char* parmstxt, const char* besttxt) {
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
     const std::string nameTag = extra ? extra : "";
+    // Every trial reads its texts in the mode of the whole word list, decided
+    // before the first trial (after the first sample, whose messages about an
+    // unreadable list come first).
+    std::optional<textMode> mode;
 
     int bestCount = 0, latestCount = 0;
     double bestWeight = 0.0, latestWeight = 0.0;
@@ -138,7 +147,7 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
                 trainingFile = drawSample(wordlistFile, fraction, parmstxt);
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
-                passResult r = trainPass(trainingFile, nameTag, flexrules, columns);
+                passResult r = trainPass(wordlistFile, trainingFile, nameTag, flexrules, columns, mode);
                 saveBestWeights(besttxt, r.count, r.weight, p, -1);
                 appendWeightBlock(parmstxt, r.count, r.weight);
                 appendRowUse(parmstxt);
@@ -150,7 +159,7 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
             nextTrialWeights();
             appendLine(parmstxt, "//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count");
             if (verbose) std::printf("%d.%d ", p, i);
-            passResult r = trainPass(trainingFile, nameTag, flexrules, columns);
+            passResult r = trainPass(wordlistFile, trainingFile, nameTag, flexrules, columns, mode);
             if (bestCount == 0) {
                 bestCount = r.count;
                 bestWeight = r.weight;

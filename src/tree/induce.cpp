@@ -19,12 +19,14 @@
 #include "base/settings.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
-#include "rules/candidates.h"
+#include "tree/candidates.h"
 #include "rules/rulePair.h"
 #include "rules/store.h"
 #include "rules/vertexPointer.h"
 #include "tree/comp/comp.h"
 #include "tree/induceInternals.h"
+#include "tree/inductionContext.h"
+#include "tree/judge.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
 #include "unicode/utf8.h"
@@ -71,8 +73,9 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
 }
 
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
-               trainingPair**& wrongTail, trainingPair**& rightTail) {
-    const ruleOutput& out = sharedRuleOutput();
+               trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
+    const ruleOutput& out = context.judged;
+    const textMode mode = context.apply.mode;
     // Most pairs of the parent do not fit a child's rule; the sketches tell
     // many of them without applying it.
     ruleSketch rule;
@@ -84,10 +87,10 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
         pair->next = nullptr;
         sketchWord(pair->word, static_cast<size_t>(pair->wordLength), word);
         judgement j = judgement::notApplicable;
-        if (cannotApply(rule, word))
+        if (cannotApply(rule, word, mode))
             setJudgement(*pair, j);
         else
-            j = judgePair(*node.rule, *pair);
+            j = judgePair(*node.rule, *pair, context.judged, context.apply);
         trainingPair**& tail = j == judgement::right   ? rightTail
                                : j == judgement::wrong ? wrongTail
                                                        : notApplicableTail;
@@ -161,8 +164,8 @@ inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement 
     }
 }
 
-inline void countPair(vertex& v, trainingPair& p, bool wasRight) {
-    countJudgement(v, p, wasRight, judgePair(v, p));
+inline void countPair(vertex& v, trainingPair& p, bool wasRight, inductionContext& context) {
+    countJudgement(v, p, wasRight, judgePair(v, p, context.judged, context.apply));
 }
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
@@ -222,13 +225,14 @@ private:
 // The candidates of one count, sketched, and filed in a trie under the
 // literal text that a word must end with (the pattern's ending) or, for those
 // without one, begin with (the ASCII part of its start). A word that holds no
-// '$' or ':' (and, while UTF-8 mode lasts, decodes whole) can only be matched
+// '$' or ':' (and, in UTF-8 mode, decodes whole) can only be matched
 // by the candidates filed under its own ends and by the unfiled ones; the
 // others are ruled out unseen.
 class sketchedCandidates {
 public:
-    explicit sketchedCandidates(vertex* const* candidates, size_t n)
-        : candidates_(candidates), n_(n), sketches_(n), applied_(n), trie_(textLength(candidates, n)) {
+    sketchedCandidates(vertex* const* candidates, size_t n, inductionContext& context)
+        : candidates_(candidates), n_(n), context_(context), mode_(context.apply.mode), sketches_(n), applied_(n),
+          trie_(textLength(candidates, n)) {
         std::vector<uint32_t> nodeOf(n);
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
@@ -273,7 +277,7 @@ public:
             ++pairs;
             sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
             bool lastApplied = false;
-            if (word.plain && (word.valid || !textIsUTF8)) {
+            if (word.plain && (word.valid || mode_ == textMode::bytes)) {
                 // Mark the candidates filed under the word's ends: its last
                 // bytes, read backwards into the '^' before it, and its first
                 // bytes, read on into the '$' behind it. Then visit them and
@@ -324,7 +328,7 @@ private:
     // its judgement stays in the pair's flags.
     [[gnu::always_inline]] bool judge(size_t c, trainingPair& p, const wordSketch& word,
                                       bool wasRight) {
-        if (cannotApply(sketches_[c], word)) return false;
+        if (cannotApply(sketches_[c], word, mode_)) return false;
         return applyAndCount(c, p, word, wasRight);
     }
 
@@ -335,16 +339,18 @@ private:
         const ruleSketch& sketch = sketches_[c];
         ++applied_[c];
         judgement j;
-        if (judgeQuickly(sketch, word, p.lemma, static_cast<size_t>(p.lemmaLength), j))
+        if (judgeQuickly(sketch, word, p.lemma, static_cast<size_t>(p.lemmaLength), j, mode_))
             setJudgement(p, j);
         else
-            j = judgePair(*candidates_[c], p);
+            j = judgePair(*candidates_[c], p, context_.judged, context_.apply);
         countJudgement(*candidates_[c], p, wasRight, j);
         return c + 1 == n_;
     }
 
     vertex* const* candidates_;
     size_t n_;
+    inductionContext& context_;
+    const textMode mode_;
     std::vector<ruleSketch> sketches_;
     std::vector<long> applied_;  // pairs of the current list on which each was applied
     byteTrie trie_;
@@ -366,41 +372,42 @@ private:
 }  // namespace
 
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
-                    long rightLimit) {
+                    long rightLimit, inductionContext& context) {
     resetCounts(v);
     // A limit of -1 never reaches 0.
     for (trainingPair* p = wrongList; p != nullptr && wrongLimit != 0; p = p->next) {
         if (wrongLimit > 0) --wrongLimit;
-        countPair(v, *p, false);
+        countPair(v, *p, false, context);
     }
     for (trainingPair* p = rightList; p != nullptr && rightLimit != 0; p = p->next) {
         if (rightLimit > 0) --rightLimit;
-        countPair(v, *p, true);
+        countPair(v, *p, true, context);
     }
 }
 
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress) {
+                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
+                     inductionContext& context) {
     const size_t from = static_cast<size_t>(first);
     for (size_t c = from; c < candidates.size(); ++c) {
         if (progress) std::printf("%d \r", static_cast<int>(c));
         resetCounts(*candidates[c]);
     }
     if (from >= candidates.size()) return;
-    sketchedCandidates sketched(candidates.data() + from, candidates.size() - from);
+    sketchedCandidates sketched(candidates.data() + from, candidates.size() - from, context);
     sketched.count(wrongList, wrongLimit, false);
     sketched.count(rightList, rightLimit, true);
 }
 
 void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                      trainingPair* rightList) {
+                      trainingPair* rightList, inductionContext& context) {
     // Every link on a pair still in the node's lists leads to an untested
     // candidate of the node (a chosen one took all pairs it applies to), and
     // each of those is counted from zero below, so dropping the links with the
     // counts kept in step costs nothing and leaves no pair linked twice.
     removeVertexPointersOfList(wrongList);
     removeVertexPointersOfList(rightList);
-    countCandidates(candidates, first, wrongList, -1, rightList, -1, false);
+    countCandidates(candidates, first, wrongList, -1, rightList, -1, false, context);
 }
 
 void selectCandidate(std::vector<vertex*>& candidates, long first) {
@@ -453,7 +460,8 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
     std::exit(-1);
 }
 
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold) {
+void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+            inductionContext& context) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -463,11 +471,11 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         trainingPair* list = parentRight;
         parentRight = nullptr;
         trainingPair** notApplicableTail = &parentRight;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail);
+        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
         list = parentWrong;
         parentWrong = nullptr;
         notApplicableTail = &parentWrong;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail);
+        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
     removeVertexPointersOfList(n.pairs);
@@ -490,9 +498,9 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     // 6.-7. Candidates proposed by the wrong pairs, then by the right ones.
     auto store = std::make_unique<hash>(1000);
     for (trainingPair* p = wrongList; p != nullptr; p = p->next)
-        addCandidates(*p, *store, n.rule, false);
+        addCandidates(*p, *store, n.rule, false, context);
     for (trainingPair* p = n.pairs; p != nullptr; p = p->next)
-        addCandidates(*p, *store, n.rule, true);
+        addCandidates(*p, *store, n.rule, true, context);
     const int32_t n0 = store->count();
     std::vector<vertex*> candidates;
     candidates.reserve(static_cast<size_t>(n0));
@@ -520,7 +528,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         }
     }
     if (verbose) std::printf("             %d  \r", n0);
-    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, verbose);
+    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, verbose, context);
 
     // 12. Choose the children one at a time.
     long first = 0;
@@ -532,7 +540,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         selectCandidate(candidates, first);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
-        induce(*child, n.pairs, wrongList, threshold);
+        induce(*child, n.pairs, wrongList, threshold, context);
 
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
@@ -562,7 +570,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
                 std::fprintf(stderr,
                              "***** FAIRLY BIG THIS TRAINING SET IS! BUT NOW %d > %d lastN=%ld\n",
                              threshold, static_cast<int>(total), lastN);
-                recountUnbounded(candidates, first, wrongList, n.pairs);
+                recountUnbounded(candidates, first, wrongList, n.pairs, context);
                 limits = countLimits{};
             }
         }
@@ -576,7 +584,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     store.reset();
 }
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold) {
+ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
     vertex* identity;
     {
         const fullRulePair rule;
@@ -586,13 +594,13 @@ ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold) 
     ruleNode* root = new ruleNode(identity);
     trainingPair* right = nullptr;
     trainingPair* wrong = trainingList;
-    induce(*root, right, wrong, threshold);
-    if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root);
+    induce(*root, right, wrong, threshold, context);
+    if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root, context);
     return root;
 }
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList) {
-    return buildTree(store, trainingList, boundedCountingThreshold);
+ruleNode* buildTree(hash& store, trainingPair* trainingList, inductionContext& context) {
+    return buildTree(store, trainingList, boundedCountingThreshold, context);
 }
 
 }  // namespace brantle

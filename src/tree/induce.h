@@ -4,6 +4,7 @@
 namespace brantle {
 
 class hash;
+struct inductionContext;
 struct ruleNode;
 struct trainingPair;
 
@@ -12,6 +13,6 @@ constexpr int32_t boundedCountingThreshold = 1000000;
 
 // Builds the rule tree of a pass from the training list (trainable pairs in
 // file order, linked by next). store holds the root's identity rule.
-ruleNode* buildTree(hash& store, trainingPair* trainingList);
+ruleNode* buildTree(hash& store, trainingPair* trainingList, inductionContext& context);
 
 }  // namespace brantle

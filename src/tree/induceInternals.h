@@ -8,6 +8,7 @@ namespace brantle {
 
 class hash;
 class vertex;
+struct inductionContext;
 struct ruleNode;
 struct trainingPair;
 
@@ -43,7 +44,7 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
 // not-applicable, wrong or right list; each tail points at the null link that
 // ends its list and is advanced. Pairs the rule applies to get its match mask.
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
-               trainingPair**& wrongTail, trainingPair**& rightTail);
+               trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context);
 
 // A wrong list split by markReadings. Both lists hold their pairs in the
 // reverse of the order met; aLast is the last pair of a (null when a is empty).
@@ -58,19 +59,20 @@ markedReadings markReadings(trainingPair* list);
 // pairs of rightList (-1: all), linking v to each pair it counts in RR, RW, WR
 // or WW.
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
-                    long rightLimit);
+                    long rightLimit, inductionContext& context);
 
 // countCandidate for each of candidates[first..] in turn, with the same
 // result, but visiting each pair once for all candidates. With progress set,
 // each candidate's index is printed ("%d \r") first.
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress);
+                     long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
+                     inductionContext& context);
 
 // Counts candidates[first..] afresh on the whole of both lists, after a
 // bounded count: the links of those pairs are dropped first, so that each pair
 // ends linked once to every candidate that counts it.
 void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                      trainingPair* rightList);
+                      trainingPair* rightList, inductionContext& context);
 
 // One selection pass: the best of candidates[first..] under comp ends at
 // index first; equally ranked candidates keep their order in front.
@@ -88,8 +90,9 @@ long removeInapplicable(std::vector<vertex*>& candidates, long first);
 
 // Grows the subtree of n from the parent's two lists; n keeps the pairs its
 // rule gets right, its children take those it gets wrong.
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold);
+void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+            inductionContext& context);
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold);
+ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);
 
 }  // namespace brantle

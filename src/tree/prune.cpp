@@ -6,6 +6,8 @@
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "rules/rulePair.h"
+#include "tree/inductionContext.h"
+#include "tree/judge.h"
 #include "tree/ruleNode.h"
 
 namespace brantle {
@@ -68,14 +70,14 @@ namespace {
 
 // Steps after the children and the later siblings of x have been settled:
 // returns x, or what takes its place when x goes.
-ruleNode* settle(ruleNode* x, ruleNode* parent) {
+ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context) {
     if (x->nextSibling && (x->firstChild || overlapsLaterSibling(x->nextSibling, x))) return x;
     if (!parent) return x;
     if (x->pairs) {
         if (!parent->nextSibling && !parent->pairs) return x;
         trainingPair* last = nullptr;
         for (trainingPair* p = x->pairs; p; p = p->next) {
-            if (judgePair(*parent->rule, *p) != judgement::right) return x;
+            if (judgePair(*parent->rule, *p, context.judged, context.apply) != judgement::right) return x;
             last = p;
         }
         // The parent's rule gets every pair of x right: x's pairs go in front.
@@ -102,17 +104,17 @@ ruleNode* settle(ruleNode* x, ruleNode* parent) {
 // seeing the already settled rest of the chain as its later siblings. This is
 // the order a recursion through firstChild and then nextSibling gives, with a
 // stack that grows with the depth of the tree only.
-ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent) {
+ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& context) {
     if (!x) return nullptr;
     std::vector<ruleNode*> chain;
     for (ruleNode* n = x; n; n = n->nextSibling) chain.push_back(n);
     for (ruleNode* n : chain)
-        if (n->firstChild) n->firstChild = pruneRedundant(n->firstChild, n);
+        if (n->firstChild) n->firstChild = pruneRedundant(n->firstChild, n, context);
     ruleNode* rest = nullptr;
     for (size_t i = chain.size(); i-- > 0;) {
         ruleNode* n = chain[i];
         if (n->nextSibling) n->nextSibling = rest;
-        rest = settle(n, parent);
+        rest = settle(n, parent, context);
     }
     return rest;
 }

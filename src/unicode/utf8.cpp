@@ -1,11 +1,8 @@
 #include "unicode/utf8.h"
 
 #include <cstring>
-#include <memory>
 
 namespace brantle {
-
-bool textIsUTF8 = true;
 
 namespace {
 
@@ -21,61 +18,6 @@ int32_t entryDelta(const upperCaseEntry& e) {
 }
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-size_t encodedLength(int32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-void encode(int32_t c, char* out) {
-    const uint32_t u = static_cast<uint32_t>(c);
-    switch (encodedLength(c)) {
-        case 1:
-            out[0] = static_cast<char>(u);
-            break;
-        case 2:
-            out[0] = static_cast<char>(0xC0 | u >> 6);
-            out[1] = static_cast<char>(0x80 | (u & 0x3F));
-            break;
-        case 3:
-            out[0] = static_cast<char>(0xE0 | u >> 12);
-            out[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            out[2] = static_cast<char>(0x80 | (u & 0x3F));
-            break;
-        default:
-            out[0] = static_cast<char>(0xF0 | u >> 18);
-            out[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
-            out[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            out[3] = static_cast<char>(0x80 | (u & 0x3F));
-            break;
-    }
-}
-
-// Result of toUpperText: one heap block, doubled when a character does not fit
-// with the terminator behind it.
-struct upperBuffer {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
-    size_t used = 0;
-
-    explicit upperBuffer(size_t initial) : data(new char[initial]), size(initial) {}
-
-    void makeRoom(size_t extra) {
-        if (used + extra + 1 <= size) return;
-        size_t grown = size;
-        while (used + extra + 1 > grown) grown = grown ? grown * 2 : 4;
-        std::unique_ptr<char[]> block(new char[grown]);
-        std::memcpy(block.get(), data.get(), used);
-        data = std::move(block);
-        size = grown;
-    }
-
-    void append(const char* bytes, size_t n) {
-        makeRoom(n);
-        std::memcpy(data.get() + used, bytes, n);
-        used += n;
-    }
-};
-
-// Static storage, so the last result is released at program end.
-std::unique_ptr<char[]> upperResult;
 
 }  // namespace
 
@@ -106,19 +48,70 @@ int32_t decodeUTF8(const char*& cursor, bool& valid) {
     return static_cast<int32_t>(value);
 }
 
-int32_t firstCodePoint(const char* text) {
-    if (!textIsUTF8) return static_cast<unsigned char>(*text);
-    const char* cursor = text;
-    return decodeUTF8(cursor, textIsUTF8);
+utf8Form classifyUTF8(const char* text, size_t length) {
+    utf8Form result = utf8Form::canonical;
+    size_t i = 0;
+    while (i < length) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b < 0xC0 || b >= 0xFE) return utf8Form::invalid;
+        const size_t n = b >= 0xFC ? 6 : b >= 0xF8 ? 5 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (n > length - i) return utf8Form::invalid;
+        uint32_t value = b & (0x7Fu >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if (!isContinuation(next)) return utf8Form::invalid;
+            value = value << 6 | (next & 0x3F);
+        }
+        if (value < 0x80) return utf8Form::invalid;
+        // The smallest value that needs n bytes: 0x800, 0x10000, ...
+        if (n > 2 && value < (1u << (5 * n - 4))) result = utf8Form::overLong;
+        i += n;
+    }
+    return result;
 }
 
-int utf8ToCodePoints(int32_t* out, const char* text, size_t byteLength) {
+int encodeUTF8(int32_t c, char* out) {
+    const auto u = static_cast<uint32_t>(c);
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (u >> 12));
+        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
+    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
+
+int32_t firstCodePoint(const char* text, textMode mode) {
+    if (mode == textMode::bytes) return static_cast<unsigned char>(*text);
+    const char* cursor = text;
+    bool valid = true;
+    return decodeUTF8(cursor, valid);
+}
+
+int utf8ToCodePoints(int32_t* out, const char* text, size_t byteLength, bool& valid) {
     // A code point that starts at byteLength or later cannot end within it,
     // so decoding stops there without looking at the bytes behind the text.
     const char* cursor = text;
     int count = 0;
     while (static_cast<size_t>(cursor - text) < byteLength) {
-        const int32_t c = decodeUTF8(cursor, textIsUTF8);
+        const int32_t c = decodeUTF8(cursor, valid);
         if (c == 0 || static_cast<size_t>(cursor - text) > byteLength) break;
         out[count++] = c;
     }
@@ -153,42 +146,33 @@ bool hasNoLowercase(const char* text, size_t byteLength) {
     }
 }
 
-const char* toUpperText(const char* text, size_t& count, size_t sizeHint) {
-    // The previous result is released only at the end, so text may be it.
-    upperBuffer out((sizeHint + 4) & ~static_cast<size_t>(3));
-    // With a count, exactly that many bytes (or up to a NUL); without, up to
-    // the NUL. The buffer grows, so a text longer than the hint is not cut.
-    const bool bounded = count > 0;
-    const char* end = text + count;
+std::string toUpperText(const char* text, size_t count) {
+    // With a count, exactly that many bytes (or up to a NUL); without, up to the NUL.
+    const size_t length = count > 0 ? count : std::strlen(text);
+    const void* nul = std::memchr(text, '\0', length);
+    const char* const end = nul ? static_cast<const char*>(nul) : text + length;
+    std::string out;
+    out.reserve(static_cast<size_t>(end - text));
     const char* cursor = text;
     bool valid = true;
-    while ((!bounded || cursor < end) && *cursor != '\0') {
+    while (cursor < end) {
         const char* start = cursor;
         const int32_t c = decodeUTF8(cursor, valid);
         if (!valid) {
             // Not UTF-8: the rest goes through byte for byte.
-            const size_t limit = bounded ? static_cast<size_t>(end - start) : std::strlen(start);
-            const void* nul = std::memchr(start, '\0', limit);
-            const size_t rest = nul ? static_cast<size_t>(static_cast<const char*>(nul) - start) : limit;
-            out.append(start, rest);
+            out.append(start, end);
             break;
         }
         if (c > highestCodePoint) {
             // No 4-byte form holds every such value, and none has a capital:
             // keep the bytes as they were.
-            out.append(start, static_cast<size_t>(cursor - start));
+            out.append(start, cursor);
             continue;
         }
-        const int32_t upper = toUpperCodePoint(c);
         char encoded[4];
-        encode(upper, encoded);
-        out.append(encoded, encodedLength(upper));
+        out.append(encoded, static_cast<size_t>(encodeUTF8(toUpperCodePoint(c), encoded)));
     }
-    out.makeRoom(0);
-    out.data[out.used] = '\0';
-    count = out.used;
-    upperResult = std::move(out.data);
-    return upperResult.get();
+    return out;
 }
 
 }  // namespace brantle

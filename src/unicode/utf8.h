@@ -1,25 +1,38 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "brantle/textMode.h"
 
 namespace brantle {
 
-// True at start; cleared for the rest of the run by the first byte sequence
-// that is not UTF-8. Where it is false, one byte is one character.
-extern bool textIsUTF8;
-
 // Reads one code point at *cursor and advances the cursor past it; clears
-// valid on an invalid sequence (and then returns the first byte).
+// valid on an invalid sequence (and then returns the first byte, the cursor
+// one byte on). Lead bytes of five- and six-byte forms are read as such.
 int32_t decodeUTF8(const char*& cursor, bool& valid);
 
-// First code point of text under textIsUTF8 (the raw first byte when it is false).
-int32_t firstCodePoint(const char* text);
+// How text[0, length) decodes as decodeUTF8 reads it, a sequence that runs
+// past the length counting as invalid. A NUL byte is a character of its own.
+enum class utf8Form { invalid, overLong, canonical };
+utf8Form classifyUTF8(const char* text, size_t length);
+inline bool isValidUTF8(const char* text, size_t length) {
+    return classifyUTF8(text, length) != utf8Form::invalid;
+}
+
+// Writes the one- to four-byte form of c (at most 0x10FFFF); returns its length.
+int encodeUTF8(int32_t c, char* out);
+
+// First character of text: its code point in UTF-8 mode (the first byte of an
+// invalid sequence), its first byte in byte mode.
+int32_t firstCodePoint(const char* text, textMode mode);
 
 // Decodes the code points that end within the first byteLength bytes (up to a
 // NUL); writes a 0 after them and returns how many were stored. out needs
-// byteLength + 1 entries. Nothing at or after byteLength is read unless a
-// sequence that starts before it runs on (see below).
-int utf8ToCodePoints(int32_t* out, const char* text, size_t byteLength);
+// byteLength + 1 entries. valid is cleared at an invalid sequence. Nothing at
+// or after byteLength is read unless a sequence that starts before it runs on
+// (see below).
+int utf8ToCodePoints(int32_t* out, const char* text, size_t byteLength, bool& valid);
 
 // Simple upper-case mapping of Unicode 6.0.0.
 int32_t toUpperCodePoint(int32_t c);
@@ -28,11 +41,10 @@ bool isNotLowercase(int32_t c);
 // the NUL) are valid UTF-8 and none of them has an upper-case form.
 bool hasNoLowercase(const char* text, size_t byteLength);
 
-// Upper-cases text into a module-owned buffer valid until the next call (text
-// may be the previous result). count: in, bytes to convert (0 = up to the
-// NUL); out, bytes written. sizeHint: expected length; the buffer grows when
-// the text or its capitals are longer.
-const char* toUpperText(const char* text, size_t& count, size_t sizeHint);
+// The capitals of text[0, count) (count 0: up to the NUL; a NUL within count
+// ends the text too). From the first sequence that is not UTF-8 on, the
+// bytes are copied as they are.
+std::string toUpperText(const char* text, size_t count);
 
 // With a byte length, a character whose lead byte lies within the length is
 // decoded whole, so when the last one is cut short by the length the bytes

@@ -48,7 +48,6 @@ class InTempDir : public testing_support::inTempFolder {
 protected:
     void SetUp() override {
         verbose = false;
-        textIsUTF8 = true;
         unusablePairsReported = false;
         testing_support::inTempFolder::SetUp();
     }

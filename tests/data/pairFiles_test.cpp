@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "dataFixture.h"
@@ -14,11 +15,12 @@ namespace {
 
 class PairFilesTest : public InTempDir {
 protected:
-    // The available-pairs file of a word list (one pair per line, "12").
-    std::string availablePairs(const std::string& bytes) {
+    // The available-pairs file of a word list (one pair per line, "12"), in
+    // the given mode or, as a training run has it, in the list's own.
+    std::string availablePairs(const std::string& bytes, std::optional<textMode> mode = {}) {
         auto p = pairsOf(bytes);
         classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
-        writeAvailablePairs(p.pairs.pairs.get(), p.count(), "xx1");
+        writeAvailablePairs(p.pairs.pairs.get(), p.count(), "xx1", mode ? *mode : textModeOf(p.pairs));
         return readFile("availabletrainingpairs_xx1.txt");
     }
 };
@@ -55,7 +57,6 @@ TEST_F(PairFilesTest, CapitalsOfUTF8FullFormsAreCarriedToTheLemma) {
         {"capital of another length is not taken", "Ixy\t\xC4\xB1xy\n", "Ixy\t\xC4\xB1xy\n"},
     };
     expectEachLine(cases, [&](const std::string& line) { return availablePairs(line); });
-    EXPECT_TRUE(textIsUTF8);
 }
 
 TEST_F(PairFilesTest, EightBitTextUsesTheWindows1252Table) {
@@ -69,8 +70,7 @@ TEST_F(PairFilesTest, EightBitTextUsesTheWindows1252Table) {
         {"all capitals go through the text conversion", "NATO\tnato\n", "NATO\tNATO\n"},
         {"lower-case full form", "xy\txyz\n", "xy\txyz\n"},
     };
-    textIsUTF8 = false;
-    expectEachLine(cases, [&](const std::string& line) { return availablePairs(line); });
+    expectEachLine(cases, [&](const std::string& line) { return availablePairs(line, textMode::bytes); });
 }
 
 TEST_F(PairFilesTest, AvailablePairsKeepFileOrderAndOnlyTrainablePairs) {
@@ -79,8 +79,8 @@ TEST_F(PairFilesTest, AvailablePairsKeepFileOrderAndOnlyTrainablePairs) {
 
 TEST_F(PairFilesTest, InvalidUTF8AndEmptyTextsStayWithinTheirFields) {
     // Each text ends right before a tab or line feed that a decoder could
-    // take as part of a sequence if it ran past the field. The lemma of the
-    // first line is invalid UTF-8, so the later lines are taken as 8-bit text.
+    // take as part of a sequence if it ran past the field. Some texts are
+    // invalid UTF-8, so the whole list is taken as 8-bit text.
     const std::string result = availablePairs(
         "A\xC3\t\xC3\n"
         "\xC3\t\xE2\x82\n"
@@ -88,7 +88,6 @@ TEST_F(PairFilesTest, InvalidUTF8AndEmptyTextsStayWithinTheirFields) {
         "\t\n"
         "\tA\r\n"
         "N\xC3\xA9\tn\xC3\r\n");
-    EXPECT_FALSE(textIsUTF8);
     EXPECT_EQ(result,
               "A\xC3\t\xC3\n"
               "\xC3\t\xC2\x82\n"
@@ -167,7 +166,7 @@ TEST_F(NextPassFiles, HostileWordListGoesThroughEveryStep) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr().substr(0, 11), "Left out 2 ");
     EXPECT_EQ(p[1].flags, uint32_t{trainingPair::skip});
     EXPECT_EQ(p[6].flags, uint32_t{trainingPair::skip});
-    writeAvailablePairs(p.pairs.pairs.get(), p.count(), "t1");
+    writeAvailablePairs(p.pairs.pairs.get(), p.count(), "t1", textModeOf(p.pairs));
     EXPECT_EQ(readFile("availabletrainingpairs_t1.txt"),
               "\xC3\x28\t\xA9\n\t\n\tOnly\nCrlf\tCrlf\nF1\tF2\n");
     const Files f = write(p);

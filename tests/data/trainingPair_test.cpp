@@ -153,14 +153,6 @@ TEST_F(MakePairsTest, CutsFieldsByTheColumnSpecification) {
     }
 }
 
-TEST_F(MakePairsTest, VerboseRunPrintsSizeAndLineCount) {
-    auto list = listOf("a\tb\nc\n");
-    verbose = true;
-    ::testing::internal::CaptureStdout();
-    makePairs(*list, "12");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "6 characters and 1 lines\r");
-}
-
 // ------------------------------------------------------------ classifyPairs
 
 class ClassifyTest : public InTempDir {

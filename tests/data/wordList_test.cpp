@@ -46,10 +46,9 @@ TEST_F(WordListTest, IndexesExactlyTheLinesWithATabBeforeTheirLineFeed) {
 }
 
 TEST_F(WordListTest, VerboseRunPrintsTheLineCountsAndThePath) {
-    verbose = true;
     writeFile("list.txt", "a\tb\nnot data\n\tc\nd\te");
     ::testing::internal::CaptureStdout();
-    auto list = readWordList("list.txt");
+    auto list = readWordListAnnounced("list.txt", true);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "line 2\nline 2 read\nlist.txt:");
     EXPECT_EQ(list->lineCount, 2);
 }

@@ -87,7 +87,7 @@ std::string encode(const std::vector<treeNode>& chain) {
 int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& word, std::string& lemma) {
     ruleOutput out;
     auto applies = [&](size_t n) {
-        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out);
+        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out, {});
     };
     if (!applies(root)) return -1;
     size_t node = root;
@@ -150,7 +150,6 @@ TEST(lemmatiseLemmatiser, EndingLookupAgreesWithPlainWalk) {
             }
         }
     }
-    EXPECT_TRUE(textIsUTF8);
 }
 
 // Several trees give their lemmas in tree order, each lemma once.
@@ -180,10 +179,9 @@ TEST(lemmatiseLemmatiser, TreesGiveDistinctLemmasInOrder) {
 
 // Rules trained on single-byte text are applied byte by byte.
 TEST(lemmatiseLemmatiser, SingleByteRulesSwitchOffUTF8) {
-    ASSERT_TRUE(textIsUTF8);
     const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:\xE9s$", "^:\xE9$"}}));
     lemmatiser l(rules);
-    EXPECT_FALSE(textIsUTF8);
+    EXPECT_EQ(l.mode(), textMode::bytes);
     EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
 }
 
@@ -191,9 +189,9 @@ TEST(lemmatiseLemmatiser, FirstWordThatIsNotUTF8SwitchesOffUTF8) {
     const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
     lemmatiser l(rules);
     EXPECT_EQ(lemmasOf(l, "caf\xC3\xA9s"), strings{"caf\xC3\xA9"});
-    EXPECT_TRUE(textIsUTF8);
+    EXPECT_EQ(l.mode(), textMode::utf8);
     EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
-    EXPECT_FALSE(textIsUTF8);
+    EXPECT_EQ(l.mode(), textMode::bytes);
 }
 
 }  // namespace

@@ -23,19 +23,21 @@ private:
     std::string p_, r_;
 };
 
-bool ruledOut(const char* pattern, const char* replacement, const std::string& word) {
+bool ruledOut(const char* pattern, const char* replacement, const std::string& word,
+              textMode mode = textMode::utf8) {
     const rawRule rule(pattern, replacement);
     ruleSketch r;
     sketchRule(rule, r);
     wordSketch w;
     sketchWord(word.data(), word.size(), w);
-    return cannotApply(r, w);
+    return cannotApply(r, w, mode);
 }
 
-bool applies(const char* pattern, const char* replacement, const std::string& word) {
+bool applies(const char* pattern, const char* replacement, const std::string& word,
+             textMode mode = textMode::utf8) {
     const rawRule rule(pattern, replacement);
     ruleOutput out;
-    return applyRule(rule, word.data(), word.size(), out);
+    return applyRule(rule, word.data(), word.size(), out, applyOptions{mode, false});
 }
 
 TEST(ApplySketch, RulesOutWordsWithTheWrongEnds) {
@@ -94,7 +96,6 @@ TEST(ApplySketch, RulesOutWordsWithTheWrongEnds) {
         {"^:a$b:c$", "^:a$b:c$", "xabc", false},  // a '$' in a segment: not searched
     };
     for (const row& r : rows) {
-        textIsUTF8 = true;
         const bool out = ruledOut(r.pattern, r.replacement, r.word);
         EXPECT_EQ(out, r.ruledOut) << r.pattern << " " << r.word;
         if (out) {
@@ -106,31 +107,28 @@ TEST(ApplySketch, RulesOutWordsWithTheWrongEnds) {
     EXPECT_TRUE(applies("^\xc2\xa9:$", "^\xc2\xa9:$", "\xe0\x82\xa9s"));
 }
 
-TEST(ApplySketch, InvalidUTF8IsAppliedWhileUTF8ModeLasts) {
+TEST(ApplySketch, InvalidUTF8IsAppliedInUTF8ModeAndSketchedInByteMode) {
     const std::string latin1 = "gr\xfc\xdf" "ed";  // Latin-1 bytes
-    textIsUTF8 = true;
     EXPECT_FALSE(ruledOut("^:d:ing$", "^:d:$", latin1));
     EXPECT_FALSE(ruledOut("^:ing$", "^\xff:$", "walked"));  // invalid replacement
     EXPECT_FALSE(ruledOut("^:ing$", "^:$", "walk\xc3"));    // cut short by the word's end
     EXPECT_TRUE(ruledOut("^:ing$", "^:$", "walk\xc3\xa9"));
-    // The first wildcard reads the Latin-1 bytes before the rule fails:
-    // that ends UTF-8 mode, and so the rule must be applied.
     EXPECT_FALSE(applies("^:d:ing$", "^:d:$", latin1));
-    EXPECT_FALSE(textIsUTF8);
-    // Once the mode is over, bytes are bytes.
-    EXPECT_TRUE(ruledOut("^:d:ing$", "^:d:$", latin1));
-    EXPECT_FALSE(ruledOut("^gr:ed$", "^:$", latin1));
-    EXPECT_TRUE(applies("^gr:ed$", "^:$", latin1));
-    EXPECT_TRUE(ruledOut("^gr\xe4:$", "^:$", latin1));
-    EXPECT_FALSE(ruledOut("^gr\xfc:$", "^:$", latin1));
-    EXPECT_TRUE(ruledOut("^:\xe4:$", "^:$", latin1));
-    EXPECT_FALSE(ruledOut("^:\xdf:$", "^:$", latin1));
+    // In byte mode, bytes are bytes.
+    const textMode bytes = textMode::bytes;
+    EXPECT_TRUE(ruledOut("^:d:ing$", "^:d:$", latin1, bytes));
+    EXPECT_FALSE(ruledOut("^gr:ed$", "^:$", latin1, bytes));
+    EXPECT_TRUE(applies("^gr:ed$", "^:$", latin1, bytes));
+    EXPECT_TRUE(ruledOut("^gr\xe4:$", "^:$", latin1, bytes));
+    EXPECT_FALSE(ruledOut("^gr\xfc:$", "^:$", latin1, bytes));
+    EXPECT_TRUE(ruledOut("^:\xe4:$", "^:$", latin1, bytes));
+    EXPECT_FALSE(ruledOut("^:\xdf:$", "^:$", latin1, bytes));
 }
 
 // Random rules and words over an alphabet rich in the notation's characters,
-// multi-byte, over-long and broken UTF-8: whatever is ruled out must not
-// apply, and applying it must leave UTF-8 mode as it was; a quick judgement
-// must be the one that applying the rule gives.
+// multi-byte, over-long and broken UTF-8, in both modes: whatever is ruled
+// out must not apply, and a quick judgement must be the one that applying
+// the rule gives.
 TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
     const std::vector<std::string> pieces = {"a", "b", "e", "d", "$", ":", "^", "\xc2\xa9",
                                              "\xe0\x82\xa9", "\xc3", "\xa9", "\xc3\xa4", "\xff"};
@@ -178,15 +176,14 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
                 if (random() % 2) word.insert(0, text(1));
                 if (random() % 2) word += text(1);
             }
-            for (const bool utf8 : {true, false}) {
-                textIsUTF8 = utf8;
+            for (const textMode mode : {textMode::utf8, textMode::bytes}) {
+                const applyOptions options{mode, false};
                 wordSketch s;
                 sketchWord(word.data(), word.size(), s);
                 ruleOutput out;
-                if (cannotApply(r, s)) {
+                if (cannotApply(r, s, mode)) {
                     ++ruledOutCount;
-                    EXPECT_FALSE(applyRule(rule, word.data(), word.size(), out)) << pattern << " " << replacement << " " << word;
-                    EXPECT_EQ(textIsUTF8, utf8) << pattern << " " << replacement << " " << word;
+                    EXPECT_FALSE(applyRule(rule, word.data(), word.size(), out, options)) << pattern << " " << replacement << " " << word;
                     continue;
                 }
                 // A quick judgement must agree with the lemma that applyRule makes,
@@ -194,16 +191,15 @@ TEST(ApplySketch, RandomRulesNeverRuleOutAMatch) {
                 judgement quick;
                 const std::string other = text(2);
                 const std::string& wanted = w % 2 ? word : other;
-                if (!judgeQuickly(r, s, wanted.data(), wanted.size(), quick)) continue;
+                if (!judgeQuickly(r, s, wanted.data(), wanted.size(), quick, mode)) continue;
                 ++judgedCount;
-                const bool applies = applyRule(rule, word.data(), word.size(), out);
+                const bool applies = applyRule(rule, word.data(), word.size(), out, options);
                 const std::string lemma(out.lemma.data(), out.lemmaLength);
                 EXPECT_EQ(quick, !applies ? judgement::notApplicable : lemma == wanted ? judgement::right : judgement::wrong)
                     << pattern << " " << replacement << " " << word << " " << wanted;
-                if (applies && judgeQuickly(r, s, lemma.data(), lemma.size(), quick)) {
+                if (applies && judgeQuickly(r, s, lemma.data(), lemma.size(), quick, mode)) {
                     EXPECT_EQ(quick, judgement::right) << pattern << " " << replacement << " " << word;
                 }
-                EXPECT_EQ(textIsUTF8, utf8) << pattern << " " << replacement << " " << word;
             }
         }
     }

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "base/counters.h"
-#include "base/settings.h"
-#include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "rules/rulePair.h"
 #include "unicode/utf8.h"
@@ -26,9 +24,10 @@ private:
 };
 
 // Applies a rule and returns "lemma|mask", or "-" when it does not apply.
-std::string apply(const char* pattern, const char* replacement, const std::string& word, ruleOutput& out) {
+std::string apply(const char* pattern, const char* replacement, const std::string& word, ruleOutput& out,
+                  const applyOptions& options = {}) {
     rawRule rule(pattern, replacement);
-    if (!applyRule(rule, word.data(), word.size(), out)) {
+    if (!applyRule(rule, word.data(), word.size(), out, options)) {
         EXPECT_EQ(out.lemmaLength, 0u);
         EXPECT_EQ(out.maskLength, 0u);
         return "-";
@@ -38,9 +37,10 @@ std::string apply(const char* pattern, const char* replacement, const std::strin
     return std::string(out.lemma.data(), out.lemmaLength) + "|" + std::string(out.mask.data(), out.maskLength);
 }
 
-std::string apply(const char* pattern, const char* replacement, const std::string& word) {
+std::string apply(const char* pattern, const char* replacement, const std::string& word,
+                  const applyOptions& options = {}) {
     ruleOutput out;
-    return apply(pattern, replacement, word, out);
+    return apply(pattern, replacement, word, out, options);
 }
 
 TEST(FullRulePair, ShortNotationBecomesFull) {
@@ -147,12 +147,12 @@ TEST(ApplyRule, WordEndsAtItsLengthOrAtANul) {
     const char text[] = "walkedXYZ";
     fullRulePair rule("^:ed$", "^:$");
     ruleOutput out;
-    ASSERT_TRUE(applyRule(rule, text, 6, out));
+    ASSERT_TRUE(applyRule(rule, text, 6, out, {}));
     EXPECT_STREQ(out.lemma.data(), "walk");
-    EXPECT_FALSE(applyRule(rule, text, 9, out));
+    EXPECT_FALSE(applyRule(rule, text, 9, out, {}));
 
     const char withNul[] = "walked\0ed";
-    ASSERT_TRUE(applyRule(rule, withNul, 9, out));
+    ASSERT_TRUE(applyRule(rule, withNul, 9, out, {}));
     EXPECT_STREQ(out.lemma.data(), "walk");
     EXPECT_STREQ(out.mask.data(), "====##");
 }
@@ -166,12 +166,12 @@ TEST(ApplyRule, NotationCharactersInTheWordAreLiteral) {
 }
 
 TEST(ApplyRule, SuffixOnlyMaskKeepsOnlyTheLeadingWildcardRun) {
-    suffixonly = true;
-    EXPECT_EQ(apply("^:ed$", "^:$", "walked"), "walk|====##");
-    EXPECT_EQ(apply("^:i:g$", "^:ehe:$", "ging"), "gehen|=###");
-    EXPECT_EQ(apply("^ge:t$", "^:en$", "gefragt"), "fragen|#######");
-    EXPECT_EQ(apply("^:$", "^:$", "abc"), "abc|===");
-    suffixonly = false;
+    const applyOptions suffixOnly{textMode::utf8, true};
+    EXPECT_EQ(apply("^:ed$", "^:$", "walked", suffixOnly), "walk|====##");
+    EXPECT_EQ(apply("^:i:g$", "^:ehe:$", "ging", suffixOnly), "gehen|=###");
+    EXPECT_EQ(apply("^ge:t$", "^:en$", "gefragt", suffixOnly), "fragen|#######");
+    EXPECT_EQ(apply("^:$", "^:$", "abc", suffixOnly), "abc|===");
+    EXPECT_EQ(apply("^:i:g$", "^:ehe:$", "ging"), "gehen|=#=#") << "affix runs keep every wildcard";
 }
 
 TEST(ApplyRule, LongWordsAreHandledWhole) {
@@ -198,12 +198,12 @@ TEST(ApplyRule, WarmBuffersAreReusedWithoutAllocation) {
     ruleOutput out;
     fullRulePair rule("^:ed$", "^:$");
     const std::string longest(120, 'q');
-    ASSERT_FALSE(applyRule(rule, longest.data(), longest.size(), out));
+    ASSERT_FALSE(applyRule(rule, longest.data(), longest.size(), out, {}));
     const char* lemma = out.lemma.data();
     const char* mask = out.mask.data();
     const char* frame = out.frame.data();
     for (const char* w : {"walked", "talked", "ed", "x", "", "abcdefghijklmnopqrstuvwxyzed"}) {
-        applyRule(rule, w, std::strlen(w), out);
+        applyRule(rule, w, std::strlen(w), out, {});
         EXPECT_EQ(out.lemma.data(), lemma);
         EXPECT_EQ(out.mask.data(), mask);
         EXPECT_EQ(out.frame.data(), frame);
@@ -211,84 +211,25 @@ TEST(ApplyRule, WarmBuffersAreReusedWithoutAllocation) {
 }
 
 TEST(ApplyRule, Utf8CharactersAreCountedAndComparedAsCodePoints) {
-    ASSERT_TRUE(textIsUTF8);
     EXPECT_EQ(apply("^:ß$", "^:ss$", "Fuß"), "Fuss|==#");
     EXPECT_EQ(apply("^:$", "^:$", "Häuser"), "Häuser|======");
     EXPECT_EQ(apply("^:äu:$", "^:au:$", "Häuser"), "Hauser|=##===");
     // An over-long form of U+00A9 is the same character as its short form.
     EXPECT_EQ(apply("^\xC2\xA9:$", "^:$", "\xE0\x82\xA9x"), "x|#=");
-    EXPECT_TRUE(textIsUTF8);
 }
 
 TEST(ApplyRule, SingleByteModeCountsBytes) {
-    textIsUTF8 = false;
-    EXPECT_EQ(apply("^:ß$", "^:ss$", "Fuß"), "Fuss|==##");
-    EXPECT_EQ(apply("^:$", "^:$", "Häuser"), "Häuser|=======");
-    EXPECT_EQ(apply("^\xC2\xA9:$", "^:$", "\xE0\x82\xA9x"), "-");
-    EXPECT_EQ(apply(":ed$", ":$", "walked"), "walk|====##");
+    const applyOptions bytes{textMode::bytes, false};
+    EXPECT_EQ(apply("^:ß$", "^:ss$", "Fuß", bytes), "Fuss|==##");
+    EXPECT_EQ(apply("^:$", "^:$", "Häuser", bytes), "Häuser|=======");
+    EXPECT_EQ(apply("^\xC2\xA9:$", "^:$", "\xE0\x82\xA9x", bytes), "-");
+    EXPECT_EQ(apply(":ed$", ":$", "walked", bytes), "walk|====##");
 }
 
-TEST(ApplyRule, InvalidUtf8SwitchesToSingleBytes) {
-    ASSERT_TRUE(textIsUTF8);
+TEST(ApplyRule, InvalidUtf8InUtf8ModeReadsTheStrayByteAsACharacter) {
     EXPECT_EQ(apply("^:\xE9$", "^:e$", "caf\xE9"), "cafe|===#");
-    EXPECT_FALSE(textIsUTF8);
-}
-
-TEST(JudgePair, RightWrongOrNotApplicable) {
-    // Texts point into a line, as they do into a word list; nothing is NUL-terminated.
-    const char line[] = "walked\twalkers\n";
-    trainingPair pair;
-    pair.word = line;
-    pair.wordLength = 6;
-    pair.lemma = line + 7;
-    pair.matchMask = "######";
-    pair.hasMatchMask = true;
-    const uint32_t rightOrWrong = trainingPair::right | trainingPair::wrong;
-    const uint32_t kept = trainingPair::ambiguous | trainingPair::pending;
-
-    struct row {
-        const char* pattern;
-        const char* replacement;
-        uint64_t lemmaLength;
-        judgement expected;
-    };
-    const row rows[] = {
-        {"^:ed$", "^:$", 4, judgement::right},          // walk
-        {"^:ed$", "^:er$", 6, judgement::right},        // walker
-        {"^:ed$", "^:ers$", 7, judgement::right},       // walkers
-        {"^:ed$", "^:$", 5, judgement::wrong},          // walk is a prefix of walke
-        {"^:ed$", "^:er$", 4, judgement::wrong},        // walk is a prefix of walker
-        {"^:$", "^:$", 4, judgement::wrong},
-        {"^:ing$", "^:$", 4, judgement::notApplicable},
-    };
-    for (const row& r : rows) {
-        pair.lemmaLength = r.lemmaLength;
-        pair.flags = rightOrWrong | kept;
-        fullRulePair rule(r.pattern, r.replacement);
-        EXPECT_EQ(judgePair(rule, pair), r.expected) << r.pattern << " / " << r.replacement;
-        uint32_t wanted = 0;
-        if (r.expected == judgement::right) wanted = trainingPair::right;
-        if (r.expected == judgement::wrong) wanted = trainingPair::wrong;
-        EXPECT_EQ(pair.flags, wanted | kept) << r.pattern << " / " << r.replacement;
-        EXPECT_EQ(pair.matchMask, "######");
-    }
-    fullRulePair rule("^:ed$", "^:$");
-    judgePair(rule, pair);
-    EXPECT_STREQ(sharedRuleOutput().lemma.data(), "walk");
-    EXPECT_STREQ(sharedRuleOutput().mask.data(), "====##");
-}
-
-TEST(JudgePair, EmptyLemma) {
-    trainingPair pair;
-    pair.word = "ed";
-    pair.wordLength = 2;
-    pair.lemma = "";
-    pair.lemmaLength = 0;
-    fullRulePair strip("^:ed$", "^:$");
-    fullRulePair identity;
-    EXPECT_EQ(judgePair(strip, pair), judgement::right);
-    EXPECT_EQ(judgePair(identity, pair), judgement::wrong);
-    EXPECT_EQ(pair.flags, static_cast<uint32_t>(trainingPair::wrong));
+    // The mode is a value: a later text is read as UTF-8 again.
+    EXPECT_EQ(apply("^:ß$", "^:ss$", "Fuß"), "Fuss|==#");
 }
 
 TEST(ComparePatterns, GeneralityOfPatterns) {

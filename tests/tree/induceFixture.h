@@ -22,6 +22,7 @@
 #include "tree/comp/comp.h"
 #include "tree/induce.h"
 #include "tree/induceInternals.h"
+#include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
 namespace brantle::testing {
@@ -92,8 +93,8 @@ public:
     ~inductionPass() { destroy(); }
 
     ruleNode* build(int32_t threshold = boundedCountingThreshold) {
-        root = threshold == boundedCountingThreshold ? buildTree(*store, trainingList)
-                                                     : buildTree(*store, trainingList, threshold);
+        root = threshold == boundedCountingThreshold ? buildTree(*store, trainingList, context)
+                                                     : buildTree(*store, trainingList, threshold, context);
         trainingList = nullptr;  // the pairs now belong to the tree's lists
         return root;
     }
@@ -125,10 +126,12 @@ public:
     trainingPair* trainingList = nullptr;
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
     ruleNode* root = nullptr;
+    inductionContext context;  // in the list's own text mode
 
 private:
     void loadPairs(const char* columns) {
         pairs = makePairs(*words, columns);
+        context.apply.mode = textModeOf(pairs);
         classifyPairs(pairs.pairs.get(), pairs.count, nullptr);
         trainingPair** tail = &trainingList;
         for (int32_t i = 0; i < pairs.count; ++i) {
@@ -145,6 +148,7 @@ private:
 // right by that node's rule, no pair is in two lists, and a trainable pair in
 // no list is a reading set aside for a right sibling.
 inline void expectSoundTree(const ruleNode& root, const inductionPass& pass) {
+    const applyOptions& options = pass.context.apply;
     std::set<const trainingPair*> seen;
     ruleOutput out;
     std::vector<const ruleNode*> stack{&root};
@@ -154,7 +158,7 @@ inline void expectSoundTree(const ruleNode& root, const inductionPass& pass) {
         for (const ruleNode* c : childrenOf(*n)) stack.push_back(c);
         for (const trainingPair* p = n->pairs; p != nullptr; p = p->next) {
             EXPECT_TRUE(seen.insert(p).second) << pairText(*p) << " in two lists";
-            const bool applies = applyRule(*n->rule, p->word, p->wordLength, out);
+            const bool applies = applyRule(*n->rule, p->word, p->wordLength, out, options);
             EXPECT_TRUE(applies && out.lemmaLength == p->lemmaLength &&
                         std::memcmp(out.lemma.data(), p->lemma, p->lemmaLength) == 0)
                 << pairText(*p) << " under " << ruleText(*n);

@@ -121,7 +121,7 @@ TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
     trainingPair** rightTail = &node.pairs;
 
     sortPairs(node, chain({&p("walked", "walk"), &p("jumped", "jumped"), &cat, &p("played", "plays"), &p("fed", "f")}),
-              naTail, wrongTail, rightTail);
+              naTail, wrongTail, rightTail, pass.context);
     EXPECT_EQ(listTexts(node.pairs), (strings{"walked\twalk", "fed\tf"}));
     EXPECT_EQ(listTexts(wrong), (strings{"jumped\tjumped", "played\tplays"}));
     EXPECT_EQ(listTexts(notApplicable), (strings{"dog\tdog", "cat\tcat"}));
@@ -148,7 +148,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &p("zed", "z"), &biked});
     ed->RN = 99;
     const int32_t linksBefore = VertexPointerCount;
-    countCandidate(*ed, wrong, -1, right, -1);
+    countCandidate(*ed, wrong, -1, right, -1, pass.context);
 
     EXPECT_EQ(ed->WR, 1);  // walked
     EXPECT_EQ(ed->WW, 1);  // played
@@ -169,7 +169,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
 
     // New links go in front of the old ones.
     vertex* d = rule("^:d$", "^:$");
-    countCandidate(*d, wrong, -1, nullptr, -1);
+    countCandidate(*d, wrong, -1, nullptr, -1, pass.context);
     EXPECT_EQ(p("walked", "walk").vertexPointers->v(), d);
     EXPECT_EQ(p("walked", "walk").vertexPointers->next->v(), ed);
 
@@ -185,13 +185,13 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
     vertex* ed = rule("^:ed$", "^:$");
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped")});
-    countCandidate(*ed, wrong, 2, right, 0);
+    countCandidate(*ed, wrong, 2, right, 0, pass.context);
     EXPECT_EQ(ed->WR, 1);
     EXPECT_EQ(ed->WW, 1);
     EXPECT_EQ(ed->WN + ed->RR + ed->RW + ed->RN, 0);
     EXPECT_EQ(p("cat", "cat").vertexPointers, nullptr);
     EXPECT_EQ(p("fed", "f").vertexPointers, nullptr);
-    countCandidate(*ed, wrong, 0, right, 1);
+    countCandidate(*ed, wrong, 0, right, 1, pass.context);
     EXPECT_EQ(ed->RR, 1);
     EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
 }
@@ -294,26 +294,23 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     struct limits {
         long first, wrong, right;
     };
-    // A Latin-1 word first: UTF-8 mode ends on the first pair, and every
-    // word is then read byte by byte.
+    // A Latin-1 word first, which makes the list's mode single bytes; both
+    // lists are counted in both modes.
     const std::string texts[] = {text, "gr\xfc\xdf" "ed\tgr\xfc\xdf\n" + text};
-    int endedUTF8 = 0;
     for (const std::string& t : texts)
-        for (const ruleList& rules : ruleLists)
-            for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
-                counted oneByOne(t, rules), atOnce(t, rules);
-                textIsUTF8 = true;
-                for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
-                    countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right);
-                const bool utf8 = textIsUTF8;
-                textIsUTF8 = true;
-                countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false);
-                EXPECT_EQ(atOnce.state(), oneByOne.state())
-                    << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
-                EXPECT_EQ(textIsUTF8, utf8);
-                endedUTF8 += !utf8;
-            }
-    EXPECT_GE(endedUTF8, 5);  // the Latin-1 word is counted unless the limit is 0
+        for (const textMode mode : {textMode::utf8, textMode::bytes})
+            for (const ruleList& rules : ruleLists)
+                for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
+                    counted oneByOne(t, rules), atOnce(t, rules);
+                    oneByOne.pass.context.apply.mode = atOnce.pass.context.apply.mode = mode;
+                    for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
+                        countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right,
+                                       oneByOne.pass.context);
+                    countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false,
+                                    atOnce.pass.context);
+                    EXPECT_EQ(atOnce.state(), oneByOne.state())
+                        << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
+                }
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
@@ -323,14 +320,14 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     std::vector<vertex*> candidates{chosen, ed, d};
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("zed", "z")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("cat", "cat")});
-    for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1);
+    for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1, pass.context);
 
-    recountUnbounded(candidates, 1, wrong, right);
+    recountUnbounded(candidates, 1, wrong, right, pass.context);
     for (trainingPair* list : {wrong, right})
         for (trainingPair* q = list; q != nullptr; q = q->next)
             for (vertex* v : {ed, d}) {
                 ruleOutput out;
-                const bool applies = applyRule(*v, q->word, q->wordLength, out);
+                const bool applies = applyRule(*v, q->word, q->wordLength, out, pass.context.apply);
                 EXPECT_EQ(linkFlags(*q, v).size(), applies ? 1u : 0u) << testing::pairText(*q) << " " << v->pattern();
             }
     EXPECT_EQ(ed->WR, 2);

@@ -146,7 +146,7 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     bool isNew = false;
     pass.root = new ruleNode(pass.store->getVertex(fullRulePair(), isNew));
     trainingPair* right = nullptr;
-    induce(*pass.root, right, wrong, boundedCountingThreshold);
+    induce(*pass.root, right, wrong, boundedCountingThreshold, pass.context);
 
     EXPECT_EQ(right, nullptr);
     EXPECT_EQ(wrong, nullptr);

@@ -46,7 +46,7 @@ TEST_F(PruneRedundant, RemovesNodesTheParentRuleCovers) {
     for (const redundantCase& c : cases) {
         testing::treeBuilder t;
         t.build(c.before);
-        t.root->firstChild = pruneRedundant(t.root->firstChild, t.root);
+        t.root->firstChild = pruneRedundant(t.root->firstChild, t.root, t.context);
         EXPECT_EQ(t.describe(), c.after) << c.why;
     }
 }
@@ -62,7 +62,7 @@ TEST_F(PruneRedundant, JudgesUntilTheFirstFailureAndLeavesMasks) {
         p->matchMask = "==#";
         p->hasMatchMask = true;
     }
-    t.root->firstChild = pruneRedundant(t.root->firstChild, t.root);
+    t.root->firstChild = pruneRedundant(t.root->firstChild, t.root, t.context);
     EXPECT_EQ(is->flags, trainingPair::right | trainingPair::pending);
     EXPECT_EQ(cats->flags, trainingPair::wrong | trainingPair::pending);
     EXPECT_EQ(was->flags, trainingPair::wrong | trainingPair::pending);  // never judged
@@ -74,7 +74,7 @@ TEST_F(PruneRedundant, NodesKeptBeforeJudgingAreNotJudged) {
     t.build("^:$[the](^:s$[is] ^:es$[goes>go])");
     trainingPair* is = t.root->firstChild->pairs;
     is->flags = trainingPair::wrong;
-    t.root->firstChild = pruneRedundant(t.root->firstChild, t.root);
+    t.root->firstChild = pruneRedundant(t.root->firstChild, t.root, t.context);
     EXPECT_EQ(t.describe(), "^:$[the](^:s$[is] ^:es$[goes>go])");
     EXPECT_EQ(is->flags, trainingPair::wrong);
 }
@@ -82,9 +82,9 @@ TEST_F(PruneRedundant, NodesKeptBeforeJudgingAreNotJudged) {
 TEST_F(PruneRedundant, TheRootIsNeverRemoved) {
     testing::treeBuilder& t = *tree;
     t.build("^:$");
-    EXPECT_EQ(pruneRedundant(t.root, nullptr), t.root);
+    EXPECT_EQ(pruneRedundant(t.root, nullptr, t.context), t.root);
     t.root->firstChild = t.node("^:s$");
-    EXPECT_EQ(pruneRedundant(t.root, nullptr), t.root);
+    EXPECT_EQ(pruneRedundant(t.root, nullptr, t.context), t.root);
     EXPECT_EQ(t.describe(), "^:$");
 }
 
@@ -113,7 +113,7 @@ TEST_F(PruneRedundant, HundredThousandChildren) {
         *link = t.node("^:a$", "^:$", "n");
         link = &(*link)->nextSibling;
     }
-    testing::onSmallStack([&] { t.root->firstChild = pruneRedundant(t.root->firstChild, t.root); });
+    testing::onSmallStack([&] { t.root->firstChild = pruneRedundant(t.root->firstChild, t.root, t.context); });
     EXPECT_EQ(t.root->firstChild, nullptr);
 
     // Wrong pairs and equal patterns keep every node.
@@ -125,7 +125,7 @@ TEST_F(PruneRedundant, HundredThousandChildren) {
         link = &n->nextSibling;
     }
     ruleNode* first = t.root->firstChild;
-    testing::onSmallStack([&] { t.root->firstChild = pruneRedundant(first, t.root); });
+    testing::onSmallStack([&] { t.root->firstChild = pruneRedundant(first, t.root, t.context); });
     EXPECT_EQ(t.root->firstChild, first);
     int kept = 0;
     for (ruleNode* n = first; n; n = n->nextSibling) ++kept;

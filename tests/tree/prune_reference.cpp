@@ -9,6 +9,7 @@
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "ruleNode_fixture.h"
+#include "tree/judge.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
 
@@ -50,7 +51,8 @@ ruleNode* referencePruneRedundant(ruleNode* x, ruleNode* p) {
         if (!p->nextSibling && !p->pairs) return x;
         trainingPair* last = nullptr;
         for (trainingPair* q = x->pairs; q; q = q->next) {
-            if (judgePair(*p->rule, *q) != judgement::right) return x;
+            ruleOutput out;
+            if (judgePair(*p->rule, *q, out, {}) != judgement::right) return x;
             last = q;
         }
         last->next = p->pairs;
@@ -130,7 +132,7 @@ TEST_F(PruneAgainstRecursion, SameTreesPairsFlagsAndResults) {
 
         // As a training pass does it: once after induction, then per cutoff.
         if (mine.root->firstChild) {
-            mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root);
+            mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context);
             theirs.root->firstChild = referencePruneRedundant(theirs.root->firstChild, theirs.root);
         }
         ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true)) << "seed " << seed;
@@ -140,14 +142,14 @@ TEST_F(PruneAgainstRecursion, SameTreesPairsFlagsAndResults) {
             ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true))
                 << "seed " << seed << " cutoff " << cutoff;
             if (mine.root->firstChild) {
-                mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root);
+                mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context);
                 theirs.root->firstChild = referencePruneRedundant(theirs.root->firstChild, theirs.root);
             }
             ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true))
                 << "seed " << seed << " cutoff " << cutoff;
         }
         // Pruning a whole chain from its head as well, with no parent.
-        ASSERT_EQ(pruneRedundant(mine.root, nullptr), mine.root);
+        ASSERT_EQ(pruneRedundant(mine.root, nullptr, mine.context), mine.root);
         ASSERT_EQ(referencePruneRedundant(theirs.root, nullptr), theirs.root);
         ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true)) << "seed " << seed;
         if (mine.describe(mine.root, true) != start) ++changed;

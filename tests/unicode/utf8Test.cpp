@@ -58,7 +58,6 @@ TEST(DecodeUTF8, SequencesOfEveryLengthAndTheirFaults) {
         EXPECT_EQ(cursor - c.bytes.c_str(), c.advance);
         EXPECT_EQ(valid, c.valid);
     }
-    EXPECT_TRUE(textIsUTF8) << "a flag of the caller's own was passed";
 }
 
 TEST(DecodeUTF8, ValidTextNeverSetsTheFlagBack) {
@@ -68,15 +67,50 @@ TEST(DecodeUTF8, ValidTextNeverSetsTheFlagBack) {
     EXPECT_FALSE(valid);
 }
 
-TEST(FirstCodePoint, DecodesUntilTheFlagIsClearedThenReadsBytes) {
-    EXPECT_EQ(firstCodePoint("\xC3\xA9t\xC3\xA9"), 0xE9);
-    EXPECT_EQ(firstCodePoint(""), 0);
-    EXPECT_TRUE(textIsUTF8);
-    EXPECT_EQ(firstCodePoint("\xE9t\xE9"), 0xE9);
-    EXPECT_FALSE(textIsUTF8);
-    EXPECT_EQ(firstCodePoint("\xC3\xA9"), 0xC3);
-    EXPECT_EQ(firstCodePoint("\xFF"), 0xFF);  // unsigned, not -1
-    EXPECT_FALSE(textIsUTF8);
+TEST(FirstCodePoint, DecodesInUTF8ModeAndReadsBytesInByteMode) {
+    EXPECT_EQ(firstCodePoint("\xC3\xA9t\xC3\xA9", textMode::utf8), 0xE9);
+    EXPECT_EQ(firstCodePoint("", textMode::utf8), 0);
+    EXPECT_EQ(firstCodePoint("\xE9t\xE9", textMode::utf8), 0xE9);  // the byte of an invalid sequence
+    EXPECT_EQ(firstCodePoint("\xC3\xA9", textMode::utf8), 0xE9) << "an invalid text earlier changes nothing";
+    EXPECT_EQ(firstCodePoint("\xC3\xA9", textMode::bytes), 0xC3);
+    EXPECT_EQ(firstCodePoint("\xFF", textMode::bytes), 0xFF);  // unsigned, not -1
+}
+
+TEST(ClassifyUTF8, TellsInvalidOverLongAndCanonicalTexts) {
+    const struct {
+        std::string text;
+        utf8Form expected;
+    } cases[] = {
+        {"", utf8Form::canonical},
+        {"abc", utf8Form::canonical},
+        {std::string("a\0b", 3), utf8Form::canonical},
+        {"\xC3\xA9t\xE2\x82\xAC\xF0\x9F\x98\x80", utf8Form::canonical},
+        {"\xE0\x82\xA9", utf8Form::overLong},  // U+00A9 in three bytes
+        {"\xF8\x80\x80\x82\x80", utf8Form::overLong},  // U+0080 in five bytes
+        {"caf\xE9", utf8Form::invalid},
+        {"\xC3", utf8Form::invalid},        // cut short by the length
+        {"\xC0\x80", utf8Form::invalid},   // a NUL in disguise
+        {"\x80", utf8Form::invalid},
+        {"\xFE", utf8Form::invalid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(classifyUTF8(c.text.data(), c.text.size()), c.expected);
+        EXPECT_EQ(isValidUTF8(c.text.data(), c.text.size()), c.expected != utf8Form::invalid);
+    }
+    EXPECT_FALSE(isValidUTF8("a\xC3\xA9", 2)) << "a sequence that runs past the length";
+}
+
+TEST(EncodeUTF8, WritesTheShortestFormAndDecodesBack) {
+    for (const int32_t c : {0x41, 0x7F, 0x80, 0xE9, 0x7FF, 0x800, 0x20AC, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF}) {
+        char buffer[5] = {};
+        const int n = encodeUTF8(c, buffer);
+        EXPECT_EQ(classifyUTF8(buffer, static_cast<size_t>(n)), utf8Form::canonical) << c;
+        const char* cursor = buffer;
+        bool valid = true;
+        EXPECT_EQ(decodeUTF8(cursor, valid), c);
+        EXPECT_EQ(cursor, buffer + n);
+    }
 }
 
 struct CodePointsCase {
@@ -98,30 +132,33 @@ TEST(Utf8ToCodePoints, StoresTheCodePointsEndingWithinTheLength) {
     for (const CodePointsCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text) + " length " + std::to_string(c.byteLength));
         std::vector<int32_t> out(c.byteLength + 1, -1);
-        const int n = utf8ToCodePoints(out.data(), c.text.c_str(), c.byteLength);
+        bool valid = true;
+        const int n = utf8ToCodePoints(out.data(), c.text.c_str(), c.byteLength, valid);
         ASSERT_EQ(n, static_cast<int>(c.expected.size()));
         EXPECT_EQ(std::vector<int32_t>(out.begin(), out.begin() + n), c.expected);
         EXPECT_EQ(out[n], 0);
+        EXPECT_TRUE(valid);
     }
-    EXPECT_TRUE(textIsUTF8);
 }
 
-TEST(Utf8ToCodePoints, InvalidByteWithinTheLengthClearsTheRunFlag) {
+TEST(Utf8ToCodePoints, InvalidByteWithinTheLengthClearsTheFlag) {
     int32_t out[4];
-    EXPECT_EQ(utf8ToCodePoints(out, "a\xE9z", 3), 3);
+    bool valid = true;
+    EXPECT_EQ(utf8ToCodePoints(out, "a\xE9z", 3, valid), 3);
     EXPECT_EQ(out[1], 0xE9);
-    EXPECT_FALSE(textIsUTF8);
+    EXPECT_FALSE(valid);
 }
 
 TEST(Utf8ToCodePoints, BytesBehindTheLengthAreNotLookedAt) {
     int32_t out[3];
-    EXPECT_EQ(utf8ToCodePoints(out, "ab\xE9", 2), 2);
-    EXPECT_TRUE(textIsUTF8) << "the invalid byte lies outside the text";
+    bool valid = true;
+    EXPECT_EQ(utf8ToCodePoints(out, "ab\xE9", 2, valid), 2);
+    EXPECT_TRUE(valid) << "the invalid byte lies outside the text";
 
     const std::string word = "a\xC3\xA9";
     auto block = unterminated(word);
     int32_t wide[4];
-    EXPECT_EQ(utf8ToCodePoints(wide, block.get(), word.size()), 2);
+    EXPECT_EQ(utf8ToCodePoints(wide, block.get(), word.size(), valid), 2);
     EXPECT_EQ(wide[1], 0xE9);
 }
 
@@ -182,7 +219,6 @@ TEST(HasNoLowercase, LettersValidityAndLength) {
         SCOPED_TRACE(testing::PrintToString(c.text) + " length " + std::to_string(c.byteLength));
         EXPECT_EQ(hasNoLowercase(c.text.c_str(), c.byteLength), c.expected);
     }
-    EXPECT_TRUE(textIsUTF8) << "uses a flag of its own";
 }
 
 TEST(HasNoLowercase, TextNotTerminatedAtItsLengthIsNotReadBeyond) {
@@ -197,70 +233,46 @@ TEST(HasNoLowercase, TextNotTerminatedAtItsLengthIsNotReadBeyond) {
 struct UpperTextCase {
     std::string text;
     size_t count;
-    size_t hint;
     std::string expected;
 };
 
 TEST(ToUpperText, ConvertsReencodesAndPassesInvalidRestThrough) {
     const UpperTextCase cases[] = {
-        {"stra\xC3\x9F" "e", 0, 7, "STRA\xC3\x9F" "E"},  // sharp s has no simple capital
-        {"caf\xE9", 0, 4, "CAF\xE9"},
-        {"", 0, 0, ""},
-        {"abcdef", 3, 6, "ABC"},
-        {"a\xC3\xA9", 2, 3, "A\xC3\x89"},  // a character begun within the count is taken whole
-        {"ab\xFF" "cd", 0, 5, "AB\xFF" "cd"},           // rest after the invalid byte unchanged
-        {"ab\xFF" "cdef", 5, 7, "AB\xFF" "cd"},
-        {std::string("a\xFF" "b\0c", 5), 5, 5, "A\xFF" "b"},
-        {"\xC4\xB1x", 0, 3, "IX"},                      // dotless i: two bytes become one
-        {"\xC9\x90\xC9\x90\xC9\x90\xC9\x90", 0, 8,      // U+0250 -> U+2C6F: 8 bytes become 12
+        {"stra\xC3\x9F" "e", 0, "STRA\xC3\x9F" "E"},  // sharp s has no simple capital
+        {"caf\xE9", 0, "CAF\xE9"},
+        {"", 0, ""},
+        {"abcdef", 3, "ABC"},
+        {"a\xC3\xA9", 2, "A\xC3\x89"},  // a character begun within the count is taken whole
+        {"ab\xFF" "cd", 0, "AB\xFF" "cd"},           // rest after the invalid byte unchanged
+        {"ab\xFF" "cdef", 5, "AB\xFF" "cd"},
+        {std::string("a\xFF" "b\0c", 5), 5, "A\xFF" "b"},
+        {"\xC4\xB1x", 0, "IX"},                      // dotless i: two bytes become one
+        {"\xC9\x90\xC9\x90\xC9\x90\xC9\x90", 0,      // U+0250 -> U+2C6F: 8 bytes become 12
          "\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF"},
-        {"\xD0\xB4\xD0\xB0", 0, 0, "\xD0\x94\xD0\x90"},  // hint 0: still one growable buffer
-        {"\xF0\x90\x90\xA8", 0, 4, "\xF0\x90\x90\x80"},  // Deseret, four bytes
-        {"\xE0\x82\xA9", 0, 3, "\xC2\xA9"},              // over-long form written in its short form
-        {"a\xF4\x90\x80\x80" "b", 0, 6, "A\xF4\x90\x80\x80" "B"},
-        {"a\xF8\x88\x80\x80\x80" "b", 0, 7, "A\xF8\x88\x80\x80\x80" "B"},  // beyond 4-byte forms
-        {"\xFD\xBF\xBF\xBF\xBF\xBF", 0, 6, "\xFD\xBF\xBF\xBF\xBF\xBF"},
-        // Longer than the hint: converted whole, not cut at the first buffer size.
-        {"abcdefghijklmnopqrstuvwxyz", 0, 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-        {"abcdefghijklmnopqrstuvwxyz", 20, 2, "ABCDEFGHIJKLMNOPQRST"},
-        {"abcdefghij\xFF" "klmnopqrstuvwxyz", 0, 2, "ABCDEFGHIJ\xFF" "klmnopqrstuvwxyz"},
+        {"\xD0\xB4\xD0\xB0", 0, "\xD0\x94\xD0\x90"},
+        {"\xF0\x90\x90\xA8", 0, "\xF0\x90\x90\x80"},  // Deseret, four bytes
+        {"\xE0\x82\xA9", 0, "\xC2\xA9"},              // over-long form written in its short form
+        {"a\xF4\x90\x80\x80" "b", 0, "A\xF4\x90\x80\x80" "B"},
+        {"a\xF8\x88\x80\x80\x80" "b", 0, "A\xF8\x88\x80\x80\x80" "B"},  // beyond 4-byte forms
+        {"\xFD\xBF\xBF\xBF\xBF\xBF", 0, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+        {"abcdefghijklmnopqrstuvwxyz", 20, "ABCDEFGHIJKLMNOPQRST"},
+        {"abcdefghij\xFF" "klmnopqrstuvwxyz", 0, "ABCDEFGHIJ\xFF" "klmnopqrstuvwxyz"},
     };
     for (const UpperTextCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text) + " count " + std::to_string(c.count));
-        size_t count = c.count;
-        const char* result = toUpperText(c.text.c_str(), count, c.hint);
-        EXPECT_EQ(count, c.expected.size());
-        EXPECT_EQ(std::string(result, count), c.expected);
-        EXPECT_EQ(result[count], '\0');
+        EXPECT_EQ(toUpperText(c.text.c_str(), c.count), c.expected);
     }
 }
 
 TEST(ToUpperText, CountedTextWithoutTerminatorIsNotReadBeyond) {
     const std::string lemma = "\xC3\xA9t\xC3\xA9";
     auto block = unterminated(lemma);
-    size_t count = lemma.size();
-    const char* result = toUpperText(block.get(), count, lemma.size());
-    EXPECT_EQ(std::string(result, count), "\xC3\x89T\xC3\x89");
+    EXPECT_EQ(toUpperText(block.get(), lemma.size()), "\xC3\x89T\xC3\x89");
 
     // Latin-1: the copy of the invalid rest stops at the count.
     const std::string latin1 = "caf\xE9s";
     auto latin1Block = unterminated(latin1);
-    count = latin1.size();
-    result = toUpperText(latin1Block.get(), count, latin1.size());
-    EXPECT_EQ(std::string(result, count), "CAF\xE9s");
-}
-
-TEST(ToUpperText, ResultStaysValidUntilTheNextCallWhichMayTakeItAsInput) {
-    size_t count = 0;
-    const char* first = toUpperText("stra\xC3\x9F" "e", count, 7);
-    const std::string kept(first, count);
-    EXPECT_EQ(kept, "STRA\xC3\x9F" "E");
-    // Upper-casing the previous result must not read the released buffer.
-    size_t again = 0;
-    const char* second = toUpperText(first, again, 0);
-    EXPECT_EQ(std::string(second, again), kept);
-    size_t third = 2;
-    EXPECT_EQ(std::string(toUpperText("xy", third, 2), third), "XY");
+    EXPECT_EQ(toUpperText(latin1Block.get(), latin1.size()), "CAF\xE9s");
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/counters.h"
-#include "base/settings.h"
 #include "rules/apply.h"
-#include "rules/candidates.h"
+#include "tree/candidates.h"
 #include "rules/store.h"
-#include "rules/candidates_support.h"
+#include "tree/candidates_support.h"
+#include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
 namespace brantle {
@@ -22,6 +22,7 @@ using rules = std::vector<ruleTexts>;
 class candidateTest : public ::testing::Test {
 protected:
     hash parents{10};
+    inductionContext context;
     const vertex* rule(const char* pattern, const char* replacement) {
         const fullRulePair f(pattern, replacement);
         bool isNew = false;
@@ -29,10 +30,10 @@ protected:
     }
     const vertex* root() { return rule("^:$", "^:$"); }
 
-    static rules propose(heldPair& p, const rulePair* parent, bool pairIsRight = false) {
+    rules propose(heldPair& p, const rulePair* parent, bool pairIsRight = false) {
         recordingSink sink;
         ::testing::internal::CaptureStderr();
-        proposeCandidates(p.pair, sink, parent, pairIsRight);
+        proposeCandidates(p.pair, sink, parent, pairIsRight, context);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "") << p.word << " / " << p.lemma;
         return sink.rules;
@@ -76,35 +77,34 @@ TEST_F(candidateTest, pairsUnderTheRootRule) {
     const vertex* parent = root();
     for (const workedExample& e : examples) {
         SCOPED_TRACE(std::string(e.word) + " / " + e.lemma + (e.utf8 ? " (UTF-8)" : " (bytes)"));
-        textIsUTF8 = e.utf8;
+        context.apply.mode = e.utf8 ? textMode::utf8 : textMode::bytes;
         heldPair p(e.word, e.lemma);
         ruleTemplate t;
-        alignPair(p.pair, t);
+        alignPair(p.pair, t, context.apply.mode);
         EXPECT_EQ(t.wordMarks, e.wordMarks);
         EXPECT_EQ(t.lemmaMarks, e.lemmaMarks);
-        applyParentMask(t, p.pair.matchMask);
+        applyParentMask(t, p.pair.matchMask, false);
         shortRulePair s;
-        makeShortRulePair(p.pair, t, s);
+        makeShortRulePair(p.pair, t, s, context.apply.mode);
         EXPECT_EQ(s.pattern, e.shortPattern);
         EXPECT_EQ(s.replacement, e.shortReplacement);
         EXPECT_EQ(propose(p, parent), e.inserted);
 
         hash store(1000);
-        addCandidates(p.pair, store, parent, false);
+        addCandidates(p.pair, store, parent, false, context);
         EXPECT_EQ(store.count(), static_cast<int32_t>(e.inserted.size()));
         for (const ruleTexts& r : e.inserted) {
             bool isNew = true;
             store.getVertex(fullRulePair(r.first.c_str(), r.second.c_str()), isNew);
             EXPECT_FALSE(isNew) << r.first << " / " << r.second;
         }
-        EXPECT_TRUE(textIsUTF8 == e.utf8);
     }
 }
 
 TEST_F(candidateTest, firstRuleEqualToTheParentGetsOneLiteralPerBoundary) {
     const vertex* parent = rule("^:ed$", "^:$");
     ruleOutput out;
-    ASSERT_TRUE(applyRule(*parent, "walked", 6, out));
+    ASSERT_TRUE(applyRule(*parent, "walked", 6, out, {}));
     heldPair p("walked", "walk", std::string(out.mask.data(), out.maskLength));
     EXPECT_EQ(p.pair.matchMask, "====##");
     EXPECT_EQ(propose(p, parent, true), (rules{{"^w:ed$", "^w:$"}, {"^:ked$", "^:k$"}}));
@@ -115,8 +115,8 @@ TEST_F(candidateTest, parentLiteralsStayLiteral) {
     const vertex* parent = rule("^ab:$", "^ab:$");
     heldPair p("abcd", "abc", "##==");
     ruleTemplate t;
-    alignPair(p.pair, t);
-    applyParentMask(t, p.pair.matchMask);
+    alignPair(p.pair, t, context.apply.mode);
+    applyParentMask(t, p.pair.matchMask, false);
     EXPECT_EQ(t.wordMarks, "##=#");
     EXPECT_EQ(t.lemmaMarks, "##=");
     EXPECT_EQ(propose(p, parent), (rules{{"^ab:d$", "^ab:$"}}));
@@ -135,7 +135,7 @@ TEST_F(candidateTest, deeperSearchRunsOnlyWhenNoSingleLiteralWorks) {
         // below mark 2 is searched; branches that find one stop there.
         heldPair p("abbabaa", "abbaaa");
         recordingSink sink;
-        proposeCandidates(p.pair, sink, parent, false);
+        proposeCandidates(p.pair, sink, parent, false, context);
         EXPECT_EQ(sink.rules, (rules{{"^a:ab:$", "^a:a:$"}, {"^:aba:$", "^:aa:$"}}));
         // Templates: the call's own, the first level's and the second level's;
         // short pairs: the first rule's and the one under test.
@@ -153,19 +153,19 @@ TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
     {
         heldPair p("walked", "walk");
         recordingSink sink;
-        proposeCandidates(p.pair, sink, parent, false);
+        proposeCandidates(p.pair, sink, parent, false, context);
         EXPECT_EQ(sink.countsSeen, (std::vector<std::pair<int32_t, int32_t>>{{6, 8}}));
     }
     {
         heldPair p("abc", "abc");
         recordingSink sink;
-        proposeCandidates(p.pair, sink, parent, true);
+        proposeCandidates(p.pair, sink, parent, true, context);
         EXPECT_EQ(sink.countsSeen, (std::vector<std::pair<int32_t, int32_t>>{{7, 9}, {7, 9}}));
     }
     {
         hash store(1000);
         heldPair p("bababa", "babba");
-        addCandidates(p.pair, store, parent, false);
+        addCandidates(p.pair, store, parent, false, context);
         EXPECT_EQ(store.count(), 1);
     }
     EXPECT_EQ(RuleTemplateCount, 5);
@@ -176,16 +176,16 @@ TEST_F(candidateTest, specialiseStartsAtTheGivenBoundaryAndCountsHeldCandidates)
     const vertex* parent = root();
     heldPair p("abc", "abc");
     ruleTemplate t;
-    alignPair(p.pair, t);
+    alignPair(p.pair, t, context.apply.mode);
     recordingSink sink;
-    EXPECT_EQ(specialise(p.pair, sink, t, parent, 2), 1);
+    EXPECT_EQ(specialise(p.pair, sink, t, parent, 2, context), 1);
     EXPECT_EQ(sink.rules, (rules{{"^:c$", "^:c$"}}));
 
     hash store(1000);
-    EXPECT_EQ(specialise(p.pair, store, t, parent, 1), 2);
-    EXPECT_EQ(specialise(p.pair, store, t, parent, 1), 2);
+    EXPECT_EQ(specialise(p.pair, store, t, parent, 1, context), 2);
+    EXPECT_EQ(specialise(p.pair, store, t, parent, 1, context), 2);
     EXPECT_EQ(store.count(), 2);
-    EXPECT_EQ(specialise(p.pair, store, t, parent, 3), 0);
+    EXPECT_EQ(specialise(p.pair, store, t, parent, 3, context), 0);
 }
 
 TEST_F(candidateTest, aValidFirstRuleAlreadyHeldIsNotSpecialised) {
@@ -193,8 +193,8 @@ TEST_F(candidateTest, aValidFirstRuleAlreadyHeldIsNotSpecialised) {
     hash store(1000);
     heldPair walked("walked", "walk");
     heldPair talked("talked", "talk");
-    addCandidates(walked.pair, store, parent, false);
-    addCandidates(talked.pair, store, parent, false);
+    addCandidates(walked.pair, store, parent, false, context);
+    addCandidates(talked.pair, store, parent, false, context);
     EXPECT_EQ(store.count(), 1);
 }
 
@@ -205,8 +205,8 @@ TEST_F(candidateTest, pairsReachTheStoreInCallOrder) {
     hash store(1000);
     heldPair first("walked", "walk");
     heldPair second("walked", "walks");
-    addCandidates(first.pair, store, parent, false);
-    addCandidates(second.pair, store, parent, false);
+    addCandidates(first.pair, store, parent, false, context);
+    addCandidates(second.pair, store, parent, false, context);
     const int32_t bucket = static_cast<int32_t>(hashKey("^:ed$") % static_cast<uint32_t>(store.size()));
     const vertex* head = store.bucketHead(bucket);
     ASSERT_NE(head, nullptr);
@@ -220,13 +220,13 @@ TEST_F(candidateTest, aWrongPairWithoutCandidateIsReported) {
     heldPair p("ab", "ab", "##");
     hash store(1000);
     ::testing::internal::CaptureStderr();
-    addCandidates(p.pair, store, parent, false);
+    addCandidates(p.pair, store, parent, false, context);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Cannot construct rule for trainingpair ab\tab Based on parent {^ab$\t^x$}\n");
     EXPECT_EQ(store.count(), 0);
 
     ::testing::internal::CaptureStderr();
-    addCandidates(p.pair, store, parent, true);
+    addCandidates(p.pair, store, parent, true, context);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(store.count(), 0);
 }
@@ -252,20 +252,19 @@ TEST(candidateMarks, parentMaskTurnsEveryFixedCommonCharacterLiteral) {
     for (const example& e : examples) {
         SCOPED_TRACE(std::string(e.wordMarks) + " / " + e.lemmaMarks + " under " + e.mask);
         ruleTemplate t{e.wordMarks, e.lemmaMarks};
-        applyParentMask(t, e.mask);
+        applyParentMask(t, e.mask, false);
         EXPECT_EQ(t.wordMarks, e.wordAfter);
         EXPECT_EQ(t.lemmaMarks, e.lemmaAfter);
     }
 }
 
 TEST(candidateMarks, suffixOnlyKeepsTheLeadingCommonRunOfEachString) {
-    suffixonly = true;
     ruleTemplate t{"==#==", "===="};
-    applyParentMask(t, "=====");
+    applyParentMask(t, "=====", true);
     EXPECT_EQ(t.wordMarks, "==###");
     EXPECT_EQ(t.lemmaMarks, "====");
     ruleTemplate u{"#===", "=#=="};
-    applyParentMask(u, "");
+    applyParentMask(u, "", true);
     EXPECT_EQ(u.wordMarks, "####");
     EXPECT_EQ(u.lemmaMarks, "=###");
 }
@@ -292,9 +291,8 @@ TEST(candidateMarks, boundaryMarksAreEdgesOfCommonStretches) {
     };
     for (const example& e : examples) {
         SCOPED_TRACE(std::string(e.wordMarks) + " / " + e.lemmaMarks);
-        suffixonly = e.suffixOnly;
         std::vector<std::pair<size_t, size_t>> found;
-        for (const boundaryMark& m : boundaryMarks(ruleTemplate{e.wordMarks, e.lemmaMarks}))
+        for (const boundaryMark& m : boundaryMarks(ruleTemplate{e.wordMarks, e.lemmaMarks}, e.suffixOnly))
             found.emplace_back(m.word, m.lemma);
         EXPECT_EQ(found, e.marks);
     }
@@ -336,22 +334,22 @@ TEST_F(candidateTest, validityNeedsAMoreSpecificPatternAndTheExactLemma) {
     shortRulePair s;
     s.pattern = "ed$";
     s.replacement = "$";
-    EXPECT_TRUE(isValidCandidate(s, p.pair, root()));
-    EXPECT_TRUE(isValidCandidate(s, p.pair, nullptr));
-    EXPECT_FALSE(isValidCandidate(s, p.pair, rule("^:ed$", "^:$")));  // equivalent
-    EXPECT_FALSE(isValidCandidate(s, p.pair, rule("^:ked$", "^:k$")));  // more general
+    EXPECT_TRUE(isValidCandidate(s, p.pair, root(), context));
+    EXPECT_TRUE(isValidCandidate(s, p.pair, nullptr, context));
+    EXPECT_FALSE(isValidCandidate(s, p.pair, rule("^:ed$", "^:$"), context));  // equivalent
+    EXPECT_FALSE(isValidCandidate(s, p.pair, rule("^:ked$", "^:k$"), context));  // more general
     s.replacement = "s$";
-    EXPECT_FALSE(isValidCandidate(s, p.pair, root()));  // walks
+    EXPECT_FALSE(isValidCandidate(s, p.pair, root(), context));  // walks
     s.pattern = "x$";
     s.replacement = "$";
-    EXPECT_FALSE(isValidCandidate(s, p.pair, root()));  // does not apply
+    EXPECT_FALSE(isValidCandidate(s, p.pair, root(), context));  // does not apply
     heldPair shorter("walked", "wal");
     s.pattern = "ed$";
-    EXPECT_FALSE(isValidCandidate(s, shorter.pair, root()));
+    EXPECT_FALSE(isValidCandidate(s, shorter.pair, root(), context));
 }
 
 TEST_F(candidateTest, suffixOnlyCandidatesChangeOnlyTheEnd) {
-    suffixonly = true;
+    context.apply.suffixOnly = true;
     const vertex* parent = root();
     struct example {
         const char* word;
@@ -382,10 +380,10 @@ TEST_F(candidateTest, suffixOnlyCandidatesChangeOnlyTheEnd) {
 // A caller's template whose word marks hold more '=' than the lemma marks:
 // only the paired ones can be boundaries, the rest is copied literally.
 TEST_F(candidateTest, suffixOnlyUnpairedWordMarksAreNoBoundaries) {
-    suffixonly = true;
+    context.apply.suffixOnly = true;
     heldPair p("abcde", "abX");
     recordingSink sink;
-    EXPECT_EQ(specialise(p.pair, sink, ruleTemplate{"====#", "==#"}, root(), 1), 1);
+    EXPECT_EQ(specialise(p.pair, sink, ruleTemplate{"====#", "==#"}, root(), 1, context), 1);
     EXPECT_EQ(sink.rules, (rules{{"^:bcde$", "^:bX$"}}));
 }
 
@@ -394,7 +392,7 @@ TEST_F(candidateTest, wordsLongerThanTheOldTextLimits) {
     const std::string stem(1500, 'x');
     heldPair p(stem + "ed", stem);
     ruleTemplate t;
-    alignPair(p.pair, t);
+    alignPair(p.pair, t, context.apply.mode);
     EXPECT_EQ(t.wordMarks, std::string(1500, '=') + "##");
     EXPECT_EQ(t.lemmaMarks, std::string(1500, '='));
     EXPECT_EQ(propose(p, parent), (rules{{"^:ed$", "^:$"}}));

@@ -5,7 +5,7 @@
 
 #include "base/counters.h"
 #include "data/trainingPair.h"
-#include "rules/candidates.h"
+#include "tree/candidates.h"
 #include "rules/rulePair.h"
 
 namespace brantle::testing {

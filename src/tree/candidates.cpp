@@ -1,4 +1,4 @@
-#include "rules/candidates.h"
+#include "tree/candidates.h"
 
 #include <climits>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "base/console.h"
 #include "base/counters.h"
-#include "base/settings.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "rules/store.h"
+#include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
 namespace brantle {
@@ -56,8 +56,8 @@ size_t sequenceLength(unsigned char b) {
     return n;
 }
 
-// Decodes text as UTF-8. False when it is not valid UTF-8 (the decoder has
-// then cleared textIsUTF8). A NUL byte is a character of its own.
+// Decodes text as UTF-8. False when it is not valid UTF-8. A NUL byte is a
+// character of its own.
 bool splitUTF8(const char* text, size_t length, characters& out) {
     // The decoder may look at the bytes after the last character; a private
     // NUL-terminated copy keeps it inside the text.
@@ -71,8 +71,9 @@ bool splitUTF8(const char* text, size_t length, characters& out) {
         size_t end = pos;
         while (end < length && copy[end] != '\0') ++end;
         if (end > pos) {
-            const int n = utf8ToCodePoints(out.codes.data() + stored, copy.data() + pos, end - pos);
-            if (!textIsUTF8 || n < 0) return false;
+            bool valid = true;
+            const int n = utf8ToCodePoints(out.codes.data() + stored, copy.data() + pos, end - pos, valid);
+            if (!valid || n < 0) return false;
             size_t walked = 0;
             size_t i = pos;
             while (i < end) {
@@ -94,18 +95,17 @@ bool splitUTF8(const char* text, size_t length, characters& out) {
 }
 
 // The full form and the lemma of a pair cut into characters, both in the same
-// mode: code points while the text is UTF-8, bytes otherwise. A pair that
-// turns out not to be UTF-8 switches the run to bytes and is cut into bytes
-// whole, so that its marks always agree with how rules are matched.
+// way: code points in UTF-8 mode, bytes otherwise. A pair that is not UTF-8
+// is cut into bytes whole, as rules then match it byte by byte.
 struct pairText {
     characters word;
     characters lemma;
-    explicit pairText(const trainingPair& pair) {
+    pairText(const trainingPair& pair, textMode mode) {
         const char* w = pair.word ? pair.word : "";
         const char* l = pair.lemma ? pair.lemma : "";
         const size_t wl = pair.word ? static_cast<size_t>(pair.wordLength) : 0;
         const size_t ll = pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
-        if (textIsUTF8 && splitUTF8(w, wl, word) && splitUTF8(l, ll, lemma)) return;
+        if (mode == textMode::utf8 && splitUTF8(w, wl, word) && splitUTF8(l, ll, lemma)) return;
         splitBytes(w, wl, word);
         splitBytes(l, ll, lemma);
     }
@@ -208,13 +208,13 @@ void buildShortRulePair(const pairText& text, const ruleTemplate& t, shortRulePa
 }
 
 bool validCandidate(const shortRulePair& s, const pairText& text, size_t lemmaLength,
-                    const rulePair* parentRule) {
+                    const rulePair* parentRule, inductionContext& context) {
     const fullRulePair f(s);
     if (parentRule && comparePatterns(f.pattern(), parentRule->pattern()) != 2) return false;
-    // Private buffers: the shared ones may still hold the judgement of the
-    // node's own rule.
-    static ruleOutput out;
-    if (!applyRule(f, text.word.text, text.word.starts.back(), out)) return false;
+    // Buffers of their own: the judgement buffers may still hold the
+    // judgement of the node's own rule.
+    ruleOutput& out = context.checked;
+    if (!applyRule(f, text.word.text, text.word.starts.back(), out, context.apply)) return false;
     return out.lemmaLength == lemmaLength &&
            (lemmaLength == 0 || std::memcmp(out.lemma.data(), text.lemma.text, lemmaLength) == 0);
 }
@@ -254,14 +254,14 @@ struct searchLevel {
 // Tries every single conversion of the marks from first on and proposes the
 // valid rules; returns how many there were.
 int singleConversions(const pairText& text, size_t lemmaLength, candidateSink& sink, const searchLevel& level,
-                      const rulePair* parentRule) {
+                      const rulePair* parentRule, inductionContext& context) {
     int found = 0;
     for (size_t k = level.next; k <= level.marks.size(); ++k) {
         ruleTemplate converted = level.t;
         convert(converted, level.marks[k - 1]);
         shortRulePair s;
         buildShortRulePair(text, converted, s);
-        if (validCandidate(s, text, lemmaLength, parentRule)) {
+        if (validCandidate(s, text, lemmaLength, parentRule, context)) {
             propose(sink, s);
             ++found;
         }
@@ -275,7 +275,7 @@ int singleConversions(const pairText& text, size_t lemmaLength, candidateSink& s
 // converted one's number are tried. The depth-first search keeps its levels
 // on an explicit stack so that long words cannot exhaust the call stack.
 int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
-                   const rulePair* parentRule, int first) {
+                   const rulePair* parentRule, int first, inductionContext& context) {
     std::vector<searchLevel> levels;
     int found = 0;
     // Runs the single conversions of a new level; keeps the level (and its
@@ -283,8 +283,8 @@ int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink
     auto enter = [&](ruleTemplate lt, size_t from) {
         ++RuleTemplateCount;
         searchLevel level{std::move(lt), {}, from};
-        level.marks = boundaryMarks(level.t);
-        const int n = singleConversions(text, lemmaLength, sink, level, parentRule);
+        level.marks = boundaryMarks(level.t, context.apply.suffixOnly);
+        const int n = singleConversions(text, lemmaLength, sink, level, parentRule, context);
         found += n;
         if (n > 0 || level.next > level.marks.size()) {
             --RuleTemplateCount;
@@ -318,14 +318,14 @@ int printLength(uint64_t length) {
 
 }  // namespace
 
-void alignPair(const trainingPair& pair, ruleTemplate& t) {
-    const pairText text(pair);
+void alignPair(const trainingPair& pair, ruleTemplate& t, textMode mode) {
+    const pairText text(pair, mode);
     t.wordMarks.clear();
     t.lemmaMarks.clear();
     align(text.word, text.lemma, t);
 }
 
-void applyParentMask(ruleTemplate& t, const std::string& matchMask) {
+void applyParentMask(ruleTemplate& t, const std::string& matchMask, bool suffixOnly) {
     // Each pair of common characters is looked at once, in order; turning one
     // into literals does not move the count on to a later '='.
     size_t i = 0, j = 0;
@@ -340,14 +340,14 @@ void applyParentMask(ruleTemplate& t, const std::string& matchMask) {
         ++i;
         ++j;
     }
-    if (suffixonly) {
+    if (suffixOnly) {
         keepLeadingCommonRun(t.wordMarks);
         keepLeadingCommonRun(t.lemmaMarks);
     }
 }
 
-void makeShortRulePair(const trainingPair& pair, const ruleTemplate& t, shortRulePair& out) {
-    const pairText text(pair);
+void makeShortRulePair(const trainingPair& pair, const ruleTemplate& t, shortRulePair& out, textMode mode) {
+    const pairText text(pair, mode);
     buildShortRulePair(text, t, out);
 }
 
@@ -372,12 +372,13 @@ void normaliseShortRulePair(shortRulePair& s) {
     }
 }
 
-bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule) {
-    const pairText text(pair);
-    return validCandidate(s, text, lemmaLengthOf(pair), parentRule);
+bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule,
+                      inductionContext& context) {
+    const pairText text(pair, context.apply.mode);
+    return validCandidate(s, text, lemmaLengthOf(pair), parentRule, context);
 }
 
-std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t) {
+std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t, bool suffixOnly) {
     const std::string& wm = t.wordMarks;
     const std::string& lm = t.lemmaMarks;
     std::vector<boundaryMark> marks;
@@ -389,42 +390,45 @@ std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t) {
         from = j + 1;
         bool edge = (i + 1 < wm.size() && wm[i + 1] == '#') || (j + 1 < lm.size() && lm[j + 1] == '#') ||
                     (i > 0 && wm[i - 1] == '#') || (j > 0 && lm[j - 1] == '#');
-        if (!suffixonly) edge = edge || i == 0 || i + 1 == wm.size() || j == 0 || j + 1 == lm.size();
+        if (!suffixOnly) edge = edge || i == 0 || i + 1 == wm.size() || j == 0 || j + 1 == lm.size();
         if (edge) marks.push_back({i, j});
     }
     return marks;
 }
 
 int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
-               int first) {
-    const pairText text(pair);
-    return specialiseText(text, lemmaLengthOf(pair), sink, t, parentRule, first);
+               int first, inductionContext& context) {
+    const pairText text(pair, context.apply.mode);
+    return specialiseText(text, lemmaLengthOf(pair), sink, t, parentRule, first, context);
 }
 
-int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first) {
+int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first,
+               inductionContext& context) {
     storeSink sink(store);
-    return specialise(pair, sink, t, parentRule, first);
+    return specialise(pair, sink, t, parentRule, first, context);
 }
 
-void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight) {
+void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight,
+                   inductionContext& context) {
     storeSink sink(store);
-    proposeCandidates(pair, sink, parentRule, pairIsRight);
+    proposeCandidates(pair, sink, parentRule, pairIsRight, context);
 }
 
-void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* parentRule, bool pairIsRight) {
+void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* parentRule, bool pairIsRight,
+                       inductionContext& context) {
     templateInUse counted;
-    const pairText text(pair);
+    const pairText text(pair, context.apply.mode);
     const size_t lemmaLength = lemmaLengthOf(pair);
     ruleTemplate t;
     align(text.word, text.lemma, t);
-    applyParentMask(t, pair.matchMask);
+    applyParentMask(t, pair.matchMask, context.apply.suffixOnly);
     shortRulePair s;
     buildShortRulePair(text, t, s);
-    if (validCandidate(s, text, lemmaLength, parentRule)) {
+    if (validCandidate(s, text, lemmaLength, parentRule, context)) {
         propose(sink, s);
         return;
     }
-    const int n = specialiseText(text, lemmaLength, sink, t, parentRule, 1);
+    const int n = specialiseText(text, lemmaLength, sink, t, parentRule, 1, context);
     if (n == 0 && !pairIsRight) {
         std::fprintf(stderr, "Cannot construct rule for trainingpair ");
         std::fprintf(stderr, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,

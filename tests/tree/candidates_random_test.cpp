@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/counters.h"
-#include "base/settings.h"
 #include "rules/apply.h"
-#include "rules/candidates.h"
+#include "tree/candidates.h"
 #include "rules/store.h"
-#include "rules/candidates_support.h"
+#include "tree/candidates_support.h"
+#include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
 namespace brantle {
@@ -19,12 +19,12 @@ using testing::heldPair;
 using testing::recordingSink;
 using testing::ruleTexts;
 
-// The characters of text as the run currently reads it.
-std::vector<std::string> charactersOf(const std::string& text) {
+// The characters of text as the mode reads it.
+std::vector<std::string> charactersOf(const std::string& text, textMode mode) {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (textIsUTF8 && continuation && !out.empty())
+        if (mode == textMode::utf8 && continuation && !out.empty())
             out.back() += text[i];
         else
             out.emplace_back(1, text[i]);
@@ -35,9 +35,9 @@ std::vector<std::string> charactersOf(const std::string& text) {
 // One mark per character, and the k-th '=' of both strings stands for the
 // same character; neighbouring common characters of the word are
 // neighbours in the lemma too (stretches of the word never touch).
-void expectSoundMarks(const heldPair& p, const ruleTemplate& t) {
-    const std::vector<std::string> w = charactersOf(p.word);
-    const std::vector<std::string> l = charactersOf(p.lemma);
+void expectSoundMarks(const heldPair& p, const ruleTemplate& t, textMode mode) {
+    const std::vector<std::string> w = charactersOf(p.word, mode);
+    const std::vector<std::string> l = charactersOf(p.lemma, mode);
     ASSERT_EQ(t.wordMarks.size(), w.size());
     ASSERT_EQ(t.lemmaMarks.size(), l.size());
     ASSERT_EQ(t.wordMarks.find_first_not_of("=#"), std::string::npos);
@@ -59,15 +59,16 @@ void expectSoundMarks(const heldPair& p, const ruleTemplate& t) {
 // Every candidate is strictly more specific than the parent and turns the
 // full form into exactly the lemma; in suffix-only runs it keeps the start
 // of the word open or covers the whole word.
-void expectSoundCandidates(const heldPair& p, const std::vector<ruleTexts>& found, const rulePair& parent) {
+void expectSoundCandidates(const heldPair& p, const std::vector<ruleTexts>& found, const rulePair& parent,
+                           const applyOptions& options) {
     ruleOutput out;
     for (const ruleTexts& r : found) {
         SCOPED_TRACE(r.first + " / " + r.second);
         const fullRulePair f(r.first.c_str(), r.second.c_str());
         EXPECT_EQ(comparePatterns(f.pattern(), parent.pattern()), 2);
-        ASSERT_TRUE(applyRule(f, p.word.data(), p.word.size(), out));
+        ASSERT_TRUE(applyRule(f, p.word.data(), p.word.size(), out, options));
         EXPECT_EQ(std::string(out.lemma.data(), out.lemmaLength), p.lemma);
-        if (suffixonly) {
+        if (options.suffixOnly) {
             for (const std::string& text : {r.first, r.second}) {
                 const size_t colon = text.find(':');
                 EXPECT_TRUE(colon == std::string::npos || (colon == 1 && text.find(':', 2) == std::string::npos))
@@ -81,6 +82,7 @@ class randomPairs : public ::testing::Test {
 protected:
     std::mt19937 random{20240611};
     hash parents{1000};
+    inductionContext context;
 
     size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
 
@@ -92,7 +94,7 @@ protected:
 
     // A lemma that often shares a start, an end or a middle with the word.
     std::string lemmaFor(const std::string& word, const std::vector<std::string>& alphabet) {
-        const std::vector<std::string> c = charactersOf(word);
+        const std::vector<std::string> c = charactersOf(word, context.apply.mode);
         auto join = [&](size_t from, size_t to) {
             std::string s;
             for (size_t i = from; i < to; ++i) s += c[i];
@@ -114,11 +116,11 @@ protected:
     // without any candidate is reported.
     std::vector<ruleTexts> propose(heldPair& p, const rulePair& parent) {
         ruleOutput out;
-        const bool applies = applyRule(parent, p.word.data(), p.word.size(), out);
+        const bool applies = applyRule(parent, p.word.data(), p.word.size(), out, context.apply);
         const bool right = applies && std::string(out.lemma.data(), out.lemmaLength) == p.lemma;
         recordingSink sink;
         ::testing::internal::CaptureStderr();
-        proposeCandidates(p.pair, sink, &parent, right);
+        proposeCandidates(p.pair, sink, &parent, right, context);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.empty(), right || !sink.rules.empty()) << err;
         return sink.rules;
@@ -135,19 +137,19 @@ protected:
             heldPair p(word, lemmaFor(word, alphabet));
             SCOPED_TRACE("case " + std::to_string(n) + ": " + p.word + " / " + p.lemma);
             ruleTemplate t;
-            alignPair(p.pair, t);
-            expectSoundMarks(p, t);
+            alignPair(p.pair, t, context.apply.mode);
+            expectSoundMarks(p, t, context.apply.mode);
             const std::vector<ruleTexts> found = propose(p, *root);
-            expectSoundCandidates(p, found, *root);
+            expectSoundCandidates(p, found, *root, context.apply);
             if (found.empty()) continue;
 
             const vertex* parent =
                 parents.getVertex(fullRulePair(found[0].first.c_str(), found[0].second.c_str()), isNew);
             const std::string other = below(2) ? p.word : text(alphabet, 8);
             ruleOutput out;
-            if (!applyRule(*parent, other.data(), other.size(), out)) continue;
+            if (!applyRule(*parent, other.data(), other.size(), out, context.apply)) continue;
             heldPair q(other, lemmaFor(other, alphabet), std::string(out.mask.data(), out.maskLength));
-            expectSoundCandidates(q, propose(q, *parent), *parent);
+            expectSoundCandidates(q, propose(q, *parent), *parent, context.apply);
         }
         EXPECT_EQ(RuleTemplateCount, 0);
         EXPECT_EQ(ShortRulePairCount, 0);
@@ -158,22 +160,22 @@ const std::vector<std::string> letters = {"a", "b", "c", "e", "\xC3\xA4", "\xC3\
 
 TEST_F(randomPairs, utf8Text) {
     run(letters, 3000);
-    EXPECT_TRUE(textIsUTF8);
 }
 
 TEST_F(randomPairs, suffixOnlyUtf8Text) {
-    suffixonly = true;
+    context.apply.suffixOnly = true;
     run(letters, 3000);
 }
 
-// Any byte, NUL and bytes that are no UTF-8 included; the first invalid
-// sequence switches the run to single bytes.
+// Any byte, NUL and bytes that are no UTF-8 included, in the byte mode
+// that such a list gets, and in UTF-8 mode, where a pair that is not UTF-8
+// is cut into bytes whole.
 TEST_F(randomPairs, arbitraryBytes) {
     std::vector<std::string> bytes;
     for (int b = 0; b < 256; ++b) bytes.emplace_back(1, static_cast<char>(b));
     bytes.insert(bytes.end(), letters.begin(), letters.end());
+    context.apply.mode = textMode::bytes;
     run(bytes, 3000);
-    EXPECT_FALSE(textIsUTF8);
 }
 
 }  // namespace
