@@ -1,6 +1,5 @@
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 
-#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -13,28 +12,6 @@ namespace {
 
 // Nodes with fewer children are searched one child after the other.
 constexpr size_t indexedChildren = 6;
-
-size_t shortestLength(int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    if (v < 0x80) return 1;
-    if (v < 0x800) return 2;
-    if (v < 0x10000) return 3;
-    if (v < 0x200000) return 4;
-    if (v < 0x4000000) return 5;
-    return 6;
-}
-
-// Scans text with decodeUTF8 and the given validity flag; clears canonical
-// at a sequence longer than its value needs.
-void scanUTF8(const char* text, bool& valid, bool& canonical) {
-    const char* cursor = text;
-    while (*cursor != '\0') {
-        const char* start = cursor;
-        const int32_t c = decodeUTF8(cursor, valid);
-        if (!valid) return;
-        if (static_cast<size_t>(cursor - start) > shortestLength(c)) canonical = false;
-    }
-}
 
 // The ending a word must have for the rule to apply to it, when the word
 // holds no '$': the pattern's last segment without its '$', or for a rule
@@ -49,34 +26,30 @@ std::string_view demandedEnding(const char* pattern) {
     return p;
 }
 
+uint64_t edgeHash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
+
 }  // namespace
 
-bool validUTF8(const char* text, bool& canonical) {
-    bool valid = true;
-    canonical = true;
-    scanUTF8(text, valid, canonical);
-    return valid;
+textMode modeOfText(std::string_view text) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+    return isValidUTF8(text.data(), length) ? textMode::utf8 : textMode::bytes;
 }
 
-namespace {
-
-inline uint64_t edgeKey(uint32_t from, unsigned char byte) { return (uint64_t{from} + 1) << 8 | byte; }
-// From a trie root to the list of rules that demand no ending but begin
-// with the given byte.
-inline uint64_t prefixKey(uint32_t root, unsigned char byte) { return edgeKey(root, byte) | uint64_t{1} << 62; }
-inline uint64_t edgeHash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
-
-}  // namespace
-
-lemmatiser::lemmatiser(const ruleFile& rules) : rules_(rules) {
+indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
     // Over-long sequences decode to code points that other bytes spell too,
-    // so rules written with them are not looked up by their bytes.
+    // so rules written with them are not looked up by their bytes in UTF-8
+    // mode. In byte mode every rule is.
     std::vector<bool> canonical(rules_.size(), true);
-    for (size_t i = 0; i < rules_.size() && mode_ == textMode::utf8; ++i) {
-        bool c = true;
-        bool r = true;
-        if (!validUTF8(rules_.pattern(i), c) || !validUTF8(rules_.replacement(i), r)) mode_ = textMode::bytes;
-        canonical[i] = c;
+    for (size_t i = 0; i < rules_.size(); ++i) {
+        const char* p = rules_.pattern(i);
+        const char* r = rules_.replacement(i);
+        const utf8Form form = classifyUTF8(p, std::strlen(p));
+        if (form == utf8Form::invalid || !isValidUTF8(r, std::strlen(r))) {
+            mode_ = textMode::bytes;
+            break;
+        }
+        canonical[i] = form == utf8Form::canonical;
     }
     if (mode_ == textMode::bytes) canonical.assign(rules_.size(), true);
 
@@ -92,20 +65,20 @@ lemmatiser::lemmatiser(const ruleFile& rules) : rules_(rules) {
     buildIndex(canonical);
 }
 
-int64_t lemmatiser::edge(uint64_t key) const {
+int64_t indexedRules::find(uint64_t key) const {
     for (uint64_t slot = edgeHash(key) & edgeMask_;; slot = (slot + 1) & edgeMask_) {
         if (edges_[slot].key == key) return edges_[slot].target;
         if (edges_[slot].key == 0) return -1;
     }
 }
 
-void lemmatiser::addEdge(uint64_t key, uint32_t target) {
+void indexedRules::addEdge(uint64_t key, uint32_t target) {
     uint64_t slot = edgeHash(key) & edgeMask_;
     while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
     edges_[slot] = {key, target};
 }
 
-void lemmatiser::buildIndex(const std::vector<bool>& canonical) {
+void indexedRules::buildIndex(const std::vector<bool>& canonical) {
     trieOf_.assign(rules_.size(), -1);
     // Per trie node: the rules that demand its ending, and the rules
     // without wildcards that are that ending as a whole word.
@@ -208,129 +181,6 @@ void lemmatiser::buildIndex(const std::vector<bool>& canonical) {
     edges_.assign(capacity, edgeSlot{});
     edgeMask_ = capacity - 1;
     for (const auto& [key, target] : folded) addEdge(key, target);
-}
-
-void lemmatiser::prepareWord(std::string_view word) {
-    if (const void* nul = std::memchr(word.data(), '\0', word.size()))
-        word = word.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - word.data()));
-    word_.assign(word.data(), word.size());
-    // A '$' in the word can end a match early, so the demanded endings
-    // say nothing about such a word.
-    hasDollar_ = word.find('$') != std::string_view::npos;
-    indexable_ = !hasDollar_;
-    if (mode_ == textMode::utf8) {
-        // The first word that is not UTF-8 switches to single bytes for the
-        // rest of the run, before any rule reads it.
-        bool canonical = true;
-        bool valid = true;
-        scanUTF8(word_.c_str(), valid, canonical);
-        if (!valid) mode_ = textMode::bytes;
-        if (valid && !canonical) indexable_ = false;
-    }
-}
-
-bool lemmatiser::applies(size_t node, ruleOutput& out) {
-    rule_.p = rules_.pattern(node);
-    rule_.r = rules_.replacement(node);
-    return applyRule(rule_, word_.data(), word_.size(), out, applyOptions{mode_, false});
-}
-
-int64_t lemmatiser::firstApplicableChild(size_t node) {
-    const size_t end = rules_.childrenEnd(node);
-    if (rules_.firstChild(node) >= end) return -1;
-    if (trieOf_[node] >= 0 && indexable_) {
-        // The lists on the word's path through the trie, each in file order;
-        // they are merged as they are tried, so the first rule that applies
-        // ends the search early.
-        ranges_.clear();
-        const uint32_t root = static_cast<uint32_t>(trieOf_[node]);
-        const uint32_t* rulesBase = trieRules_.data();
-        auto take = [&](uint32_t from, uint32_t to) {
-            if (from < to) ranges_.emplace_back(rulesBase + from, rulesBase + to);
-        };
-        if (trie_[root].prefixed && !word_.empty()) {
-            const int64_t prefixed = edge(prefixKey(root, static_cast<unsigned char>(word_[0])));
-            if (prefixed >= 0) take(trie_[prefixed].first, trie_[prefixed].whole);
-        }
-        uint32_t t = root;
-        for (size_t k = word_.size();;) {
-            take(trie_[t].first, trie_[t].whole);
-            if (k == 0) {
-                take(trie_[t].whole, trie_[t].last);  // the whole word is this ending
-                break;
-            }
-            const int64_t next = edge(edgeKey(t, static_cast<unsigned char>(word_[--k])));
-            if (next < 0) break;
-            const trieNode& n = trie_[static_cast<size_t>(next)];
-            if (n.labelLength > k) break;
-            const char* label = labels_.data() + n.labelStart;
-            size_t i = 0;
-            while (i < n.labelLength && label[i] == word_[k - 1 - i]) ++i;
-            if (i < n.labelLength) break;
-            k -= n.labelLength;
-            t = static_cast<uint32_t>(next);
-        }
-        while (!ranges_.empty()) {
-            size_t best = 0;
-            for (size_t r = 1; r < ranges_.size(); ++r)
-                if (*ranges_[r].first < *ranges_[best].first) best = r;
-            const uint32_t c = *ranges_[best].first;
-            if (++ranges_[best].first == ranges_[best].second) {
-                ranges_[best] = ranges_.back();
-                ranges_.pop_back();
-            }
-            if (firstByte_[c] >= 0 && (word_.empty() || static_cast<unsigned char>(word_[0]) != firstByte_[c]))
-                continue;
-            if (applies(c, scratch_)) {
-                std::swap(result_, scratch_);
-                return c;
-            }
-        }
-        return -1;
-    }
-    for (size_t c = rules_.firstChild(node); c < end; c = rules_.nextSibling(c)) {
-        if (applies(c, scratch_)) {
-            std::swap(result_, scratch_);
-            return static_cast<int64_t>(c);
-        }
-    }
-    return -1;
-}
-
-int64_t lemmatiser::deepestNode(size_t root, std::string_view word) {
-    prepareWord(word);
-    return descend(root);
-}
-
-int64_t lemmatiser::descend(size_t root) {
-    if (!hasDollar_ && std::strcmp(rules_.pattern(root), "^:$") == 0 &&
-        std::strcmp(rules_.replacement(root), "^:$") == 0) {
-        // The identity rule of a trained root gives the word itself (a '$'
-        // in the word would end its wildcard early).
-        result_.lemma.assign(word_.c_str(), word_.c_str() + word_.size() + 1);
-        result_.lemmaLength = word_.size();
-    } else if (!applies(root, result_)) {
-        return -1;
-    }
-    int64_t node = static_cast<int64_t>(root);
-    for (int64_t child; (child = firstApplicableChild(static_cast<size_t>(node))) >= 0;) node = child;
-    return node;
-}
-
-size_t lemmatiser::lemmatise(std::string_view word) {
-    lemmas_.clear();
-    spans_.clear();
-    prepareWord(word);
-    for (uint32_t root : rules_.roots()) {
-        if (descend(root) < 0) continue;
-        const std::string_view found = treeLemma();
-        bool known = false;
-        for (size_t k = 0; k < spans_.size() && !known; ++k) known = lemma(k) == found;
-        if (known) continue;
-        spans_.emplace_back(lemmas_.size(), found.size());
-        lemmas_.append(found);
-    }
-    return spans_.size();
 }
 
 }  // namespace brantle
