@@ -56,7 +56,8 @@ private:
 // each thread its own (they may share the rule set).
 class lemmatiser {
 public:
-    // Keeps the rule set alive as long as the lemmatiser lives.
+    // Keeps the rule set alive as long as the lemmatiser lives. A
+    // lemmatiser that was moved from may only be assigned to or destroyed.
     explicit lemmatiser(const ruleSet& rules);
     ~lemmatiser();
     lemmatiser(lemmatiser&&) noexcept;

@@ -26,8 +26,6 @@ std::string_view demandedEnding(const char* pattern) {
     return p;
 }
 
-uint64_t edgeHash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
-
 }  // namespace
 
 textMode modeOfText(std::string_view text) {
@@ -63,13 +61,6 @@ indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
             firstByte_[i] = static_cast<unsigned char>(p[1]);
     }
     buildIndex(canonical);
-}
-
-int64_t indexedRules::find(uint64_t key) const {
-    for (uint64_t slot = edgeHash(key) & edgeMask_;; slot = (slot + 1) & edgeMask_) {
-        if (edges_[slot].key == key) return edges_[slot].target;
-        if (edges_[slot].key == 0) return -1;
-    }
 }
 
 void indexedRules::addEdge(uint64_t key, uint32_t target) {

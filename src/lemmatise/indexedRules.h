@@ -60,7 +60,14 @@ public:
 private:
     static uint64_t edgeKey(uint32_t from, unsigned char byte) { return (uint64_t{from} + 1) << 8 | byte; }
     static uint64_t prefixKey(uint32_t root, unsigned char byte) { return edgeKey(root, byte) | uint64_t{1} << 62; }
-    int64_t find(uint64_t key) const;
+    static uint64_t edgeHash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
+    // Inline: it runs for every byte of a word's path through a trie.
+    int64_t find(uint64_t key) const {
+        for (uint64_t slot = edgeHash(key) & edgeMask_;; slot = (slot + 1) & edgeMask_) {
+            if (edges_[slot].key == key) return edges_[slot].target;
+            if (edges_[slot].key == 0) return -1;
+        }
+    }
     void addEdge(uint64_t key, uint32_t target);
     void buildIndex(const std::vector<bool>& canonical);
 

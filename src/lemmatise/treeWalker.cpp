@@ -85,16 +85,16 @@ int64_t treeWalker::firstApplicableChild(size_t node) {
             }
             const int16_t first = index_.firstByte(c);
             if (first >= 0 && (word_.empty() || static_cast<unsigned char>(word_[0]) != first)) continue;
-            if (applies(c, scratch_)) {
-                std::swap(result_, scratch_);
+            if (applies(c, scratch())) {
+                resultIndex_ ^= 1;
                 return c;
             }
         }
         return -1;
     }
     for (size_t c = rules_.firstChild(node); c < end; c = rules_.nextSibling(c)) {
-        if (applies(c, scratch_)) {
-            std::swap(result_, scratch_);
+        if (applies(c, scratch())) {
+            resultIndex_ ^= 1;
             return static_cast<int64_t>(c);
         }
     }
@@ -111,9 +111,10 @@ int64_t treeWalker::descend(size_t root) {
         std::strcmp(rules_.replacement(root), "^:$") == 0) {
         // The identity rule of a trained root gives the word itself (a '$'
         // in the word would end its wildcard early).
-        result_.lemma.assign(word_.c_str(), word_.c_str() + word_.size() + 1);
-        result_.lemmaLength = word_.size();
-    } else if (!applies(root, result_)) {
+        ruleOutput& out = result();
+        out.lemma.assign(word_.c_str(), word_.c_str() + word_.size() + 1);
+        out.lemmaLength = word_.size();
+    } else if (!applies(root, result())) {
         return -1;
     }
     int64_t node = static_cast<int64_t>(root);

@@ -43,7 +43,10 @@ public:
     // or -1 when the root's own rule does not apply. The lemma it gives is
     // then in treeLemma().
     int64_t deepestNode(size_t root, std::string_view word);
-    std::string_view treeLemma() const { return {result_.lemma.data(), result_.lemmaLength}; }
+    std::string_view treeLemma() const {
+        const ruleOutput& out = outputs_[resultIndex_];
+        return {out.lemma.data(), out.lemmaLength};
+    }
 
     const indexedRules& rules() const { return index_; }
 
@@ -66,8 +69,12 @@ private:
     const ruleFile& rules_;
     const textMode mode_;
     storedRule rule_;
-    ruleOutput result_;
-    ruleOutput scratch_;
+    // The result of the deepest node so far, and the buffers the next
+    // child's rule is tried in; they trade places when it applies.
+    ruleOutput outputs_[2];
+    unsigned resultIndex_ = 0;
+    ruleOutput& result() { return outputs_[resultIndex_]; }
+    ruleOutput& scratch() { return outputs_[resultIndex_ ^ 1]; }
 
     // The current word, NUL-terminated, how its characters are read and
     // what the child index may assume.
