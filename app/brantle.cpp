@@ -1,3 +1,15 @@
+#include <brantle/version.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "run/entry.h"
 
-int main(int argc, char** argv) { return brantle::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    // The trainer's own options have no long forms; the version is answered here.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("brantle " BRANTLE_VERSION "\n", stdout);
+        return 0;
+    }
+    return brantle::runProgram(argc, argv);
+}

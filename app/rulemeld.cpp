@@ -1,3 +1,14 @@
+#include <brantle/version.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "lemmatise/commandLine.h"
 
-int main(int argc, char** argv) { return brantle::rulemeldMain(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("rulemeld " BRANTLE_VERSION "\n", stdout);
+        return 0;
+    }
+    return brantle::rulemeldMain(argc, argv);
+}

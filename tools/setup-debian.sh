@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a fresh Debian 12 machine,
 # skipping packages that are already there.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev googletest libbenchmark-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

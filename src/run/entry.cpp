@@ -54,9 +54,9 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
         return false;
     }
 
-    settings.cutoff = cutoffFromText(opts.cutoff);
+    settings.cutoff = cutoffFromText(textOrNull(opts.cutoff));
 
-    extraName = opts.extra;
+    extraName = textOrNull(opts.extra);
     if (extraName && std::strstr(extraName, "_suffix")) suffixonly = true;
     if (opts.suffixonly && !suffixonly) {
         suffixonly = true;
@@ -65,17 +65,12 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
         extraName = extendedExtraName.c_str();
     }
 
-    if (!opts.besttxt) {
-        const char* name = extraName ? extraName : "";
-        size_t size = std::strlen(name) + 10;  // "best_" ".txt" and the end mark
-        opts.besttxt = new char[size];
-        std::snprintf(opts.besttxt, size, "best_%s.txt", name);
-    }
-    settings.besttxt = opts.besttxt;
+    if (!opts.besttxt) opts.besttxt = std::string("best_") + (extraName ? extraName : "") + ".txt";
+    settings.besttxt = textOrNull(opts.besttxt);
 
     settings.parmstxt = nullptr;
     if (opts.parmstxt) {
-        settings.parmstxt = opts.parmstxt;
+        settings.parmstxt = textOrNull(opts.parmstxt);
     } else if (opts.computeParms) {
         if (opts.compfunc) {
             std::printf("Option -p should not be set if option -f is set.\n");
@@ -86,7 +81,7 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
         settings.parmstxt = defaultParameterFile;
     }
 
-    settings.columns = opts.columns ? opts.columns : defaultColumns;
+    settings.columns = opts.columns ? textOrNull(opts.columns) : defaultColumns;
 
     startWithKoud();
 
@@ -99,22 +94,23 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
             exitCode = 2;
             return false;
         }
-        if (!setCompetitionFunction(opts.compfunc, extraName, suffixonly, settings.computeParms,
-                                    settings.parmstxt)) {
-            failAndWait(std::string("Unknown competition function ") + opts.compfunc + "\n");
+        if (!setCompetitionFunction(textOrNull(opts.compfunc), extraName, suffixonly,
+                                    settings.computeParms, settings.parmstxt)) {
+            failAndWait("Unknown competition function " + *opts.compfunc + "\n");
             exitCode = 2;
             return false;
         }
     }
 
     if (verbose) {
-        std::printf("Wordlist:%s\n", opts.wordlistFile);
+        std::printf("Wordlist:%s\n", textOrNull(opts.wordlistFile));
         std::printf("cutoff:%d\n", static_cast<int>(settings.cutoff));
         std::printf("flex rules:%s\n",
-                    opts.flexrules ? opts.flexrules : "automatically generated names");
+                    opts.flexrules ? textOrNull(opts.flexrules) : "automatically generated names");
         if (extraName) std::printf("extra name suffix:%s\n", extraName);
         std::printf("columns:%s (1=word,2=lemma,3=other)\n", settings.columns);
-        std::printf("competition function:%s\n", opts.computeParms ? "parms" : orNull(opts.compfunc));
+        std::printf("competition function:%s\n",
+                    opts.computeParms ? "parms" : orNull(textOrNull(opts.compfunc)));
         if (settings.parmstxt) std::printf("parmstxt %s\n", settings.parmstxt);
         std::printf("besttxt %s\n", settings.besttxt);
     }
@@ -131,14 +127,12 @@ int runProgram(int argc, char** argv) {
     options opts;
     int parsed = parseOptions(opts, argc, argv);
     if (parsed != optionsGoOn) {
-        releaseOptions(opts);
         return parsed == optionsFailed ? 1 : 0;
     }
 
     runSettings settings;
     int exitCode = 0;
     if (!settleRun(opts, settings, exitCode)) {
-        releaseOptions(opts);
         extraName = nullptr;
         return exitCode;
     }
@@ -147,12 +141,12 @@ int runProgram(int argc, char** argv) {
     // A training run that did not deliver all its rule files has failed.
     bool delivered = true;
     if (settings.computeParms) {
-        runParameterSearch(opts.wordlistFile, extraName, opts.flexrules, settings.columns,
-                           opts.minPercent, opts.maxPercent, opts.minimiseWeight,
+        runParameterSearch(textOrNull(opts.wordlistFile), extraName, textOrNull(opts.flexrules),
+                           settings.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight,
                            settings.parmstxt, settings.besttxt);
     } else {
-        runTraining(opts.wordlistFile, extraName, settings.cutoff, opts.flexrules,
-                    settings.columns);
+        runTraining(textOrNull(opts.wordlistFile), extraName, settings.cutoff,
+                    textOrNull(opts.flexrules), settings.columns);
         delivered = !ruleFileFailed;
     }
 
@@ -160,8 +154,7 @@ int runProgram(int argc, char** argv) {
         if (argc == 2) waitForCharacter();
         std::printf("\nSIMIL OK\n");
     }
-    releaseOptions(opts);
-    extraName = nullptr;  // it may point into the released options
+    extraName = nullptr;  // it may point into the options
     return delivered ? 0 : -1;
 }
 

@@ -11,34 +11,13 @@
 
 namespace brantle {
 
-int optionIndex = 1;
-const char* optionArgument = nullptr;
-
 namespace {
-
-// Backing store of optionArgument: the argument may lose a trailing carriage
-// return, and the caller's argv is never written to.
-std::string scannedArgument;
-
-// Files whose options are being applied, outermost first.
-std::vector<std::string> optionFilesBeingRead;
 
 // One read of an option file takes at most this many characters; a longer
 // line is read as several lines.
 constexpr size_t maxReadLength = 998;
 
-char* copyText(const char* text) {
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-void replaceText(char*& field, const char* text) {
-    char* copy = copyText(text ? text : "");
-    delete[] field;
-    field = copy;
-}
+void replaceText(std::optional<std::string>& field, const char* text) { field = text ? text : ""; }
 
 bool isTrailingSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -116,8 +95,8 @@ bool sameFile(const std::string& a, const std::string& b) {
     return error ? a == b : same;
 }
 
-bool beingRead(const char* path) {
-    for (const std::string& open : optionFilesBeingRead)
+bool beingRead(const optionFilesBeingRead& reading, const char* path) {
+    for (const std::string& open : reading)
         if (sameFile(open, path)) return true;
     return false;
 }
@@ -135,55 +114,48 @@ bool optionTakesArgument(int letter) {
     return at[1] == ':';
 }
 
-void resetOptionScanner() {
-    optionIndex = 1;
-    optionArgument = nullptr;
-    scannedArgument.clear();
-}
-
-int nextOption(int argc, const char* const* argv) {
-    optionArgument = nullptr;
-    if (optionIndex >= argc) return endOfOptions;
-    const char* a = argv[optionIndex];
+int nextOption(optionScanner& scanner, int argc, const char* const* argv) {
+    int& index = scanner.index;
+    scanner.argument.reset();
+    if (index >= argc) return endOfOptions;
+    const char* a = argv[index];
     if (!a || (a[0] != '-' && a[0] != '/')) return endOfOptions;
     if (a[1] == '-') {
-        ++optionIndex;
+        ++index;
         return endOfOptions;
     }
     if (a[1] == '\0') return endOfOptions;
     int letter = static_cast<unsigned char>(a[1]);
     if (!isOptionLetter(letter)) {
-        ++optionIndex;
+        ++index;
         return endOfOptions;
     }
-    ++optionIndex;
+    ++index;
     if (!optionTakesArgument(letter)) return letter;
 
+    std::string& argument = scanner.argument.emplace();
     if (a[2] != '\0') {
-        scannedArgument = a + 2;
+        argument = a + 2;
     } else {
-        while (optionIndex < argc && argv[optionIndex] && argv[optionIndex][0] == '\0') ++optionIndex;
-        const char* next = optionIndex < argc ? argv[optionIndex] : nullptr;
-        if (!next || (next[0] == '-' && next[1] != '\0')) {
-            scannedArgument.clear();
-        } else {
-            scannedArgument = next;
-            ++optionIndex;
+        while (index < argc && argv[index] && argv[index][0] == '\0') ++index;
+        const char* next = index < argc ? argv[index] : nullptr;
+        if (next && !(next[0] == '-' && next[1] != '\0')) {
+            argument = next;
+            ++index;
         }
     }
-    if (!scannedArgument.empty() && scannedArgument.back() == '\r') scannedArgument.pop_back();
-    optionArgument = scannedArgument.c_str();
+    if (!argument.empty() && argument.back() == '\r') argument.pop_back();
     return letter;
 }
 
-int applyOption(options& opts, int letter, const char* argument) {
+int applyOption(options& opts, int letter, const char* argument, optionFilesBeingRead& reading) {
     switch (letter) {
         case '?':
         case 'h':
             printHelp();
             return optionsTextPrinted;
         case '@':
-            return readOptionFile(opts, argument ? argument : "");
+            return readOptionFile(opts, argument ? argument : "", reading);
         case 'B': replaceText(opts.besttxt, argument); break;
         case 'c': replaceText(opts.cutoff, argument); break;
         case 'e': replaceText(opts.extra, argument); break;
@@ -220,13 +192,13 @@ int applyOption(options& opts, int letter, const char* argument) {
     return optionsGoOn;
 }
 
-int readOptionFile(options& opts, const char* path) {
+int readOptionFile(options& opts, const char* path, optionFilesBeingRead& reading) {
     std::FILE* file = std::fopen(path, "r");
     if (!file) {
         std::printf("Cannot open option file %s\n", path);
         return optionsGoOn;
     }
-    if (beingRead(path)) {
+    if (beingRead(reading, path)) {
         std::fclose(file);
         std::printf("Option file %s is already being read\n", path);
         return optionsGoOn;
@@ -253,33 +225,35 @@ int readOptionFile(options& opts, const char* path) {
         parsed.push_back(std::move(line));
     }
 
-    optionFilesBeingRead.push_back(path);
+    reading.push_back(path);
     int result = optionsGoOn;
     for (const optionLine& line : parsed) {
         if (line.what != optionLine::option) continue;
-        int r = applyOption(opts, line.letter, line.present ? line.value.c_str() : "");
+        int r = applyOption(opts, line.letter, line.present ? line.value.c_str() : "", reading);
         if (r > result) result = r;
         if (result == optionsFailed) break;
     }
-    optionFilesBeingRead.pop_back();
+    reading.pop_back();
     return result;
 }
 
 int parseOptions(options& opts, int argc, const char* const* argv) {
-    resetOptionScanner();
+    optionScanner scanner;
+    optionFilesBeingRead reading;
+    int& optionIndex = scanner.index;
     int result = optionsGoOn;
     int letter;
-    while ((letter = nextOption(argc, argv)) != endOfOptions) {
-        int r = applyOption(opts, letter, optionArgument);
+    while ((letter = nextOption(scanner, argc, argv)) != endOfOptions) {
+        int r = applyOption(opts, letter, textOrNull(scanner.argument), reading);
         if (r > result) result = r;
         if (result == optionsFailed) return result;
     }
 
-    char** fixedFields[] = {&opts.wordlistFile, &opts.cutoff, &opts.flexrules,
+    std::optional<std::string>* fixedFields[] = {&opts.wordlistFile, &opts.cutoff, &opts.flexrules,
                             &opts.extra,        &opts.columns, &opts.compfunc};
     constexpr int fieldCount = sizeof fixedFields / sizeof fixedFields[0];
     int setCount = 0;
-    for (char** field : fixedFields)
+    for (const std::optional<std::string>* field : fixedFields)
         if (*field) ++setCount;
 
     if (setCount > 0) {
@@ -303,14 +277,6 @@ int parseOptions(options& opts, int argc, const char* const* argv) {
         replaceText(*fixedFields[field], argument);
     }
     return result;
-}
-
-void releaseOptions(options& opts) {
-    for (char** field : {&opts.cutoff, &opts.extra, &opts.compfunc, &opts.wordlistFile,
-                         &opts.columns, &opts.flexrules, &opts.besttxt, &opts.parmstxt}) {
-        delete[] *field;
-        *field = nullptr;
-    }
 }
 
 int32_t readPercent(const char* text) {

@@ -1,31 +1,35 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace brantle {
 
-// Settings from the command line and option files. Every string is absent
-// (null) or an owned copy (new[] of length plus one); giving an option again
-// replaces the earlier copy. releaseOptions frees them.
+// Settings from the command line and option files. A string is absent until
+// its option is given (an empty value is a given value); giving an option
+// again replaces the earlier value.
 struct options {
-    char* cutoff = nullptr;
-    char* extra = nullptr;
-    char* compfunc = nullptr;
-    char* wordlistFile = nullptr;
-    char* columns = nullptr;
-    char* flexrules = nullptr;
-    char* besttxt = nullptr;
-    char* parmstxt = nullptr;
+    std::optional<std::string> cutoff;
+    std::optional<std::string> extra;
+    std::optional<std::string> compfunc;
+    std::optional<std::string> wordlistFile;
+    std::optional<std::string> columns;
+    std::optional<std::string> flexrules;
+    std::optional<std::string> besttxt;
+    std::optional<std::string> parmstxt;
     bool computeParms = false;
     bool suffixonly = false;
     bool verbose = false;
     int32_t minPercent = -1;
     int32_t maxPercent = -1;
     bool minimiseWeight = false;
-
-    options() = default;
-    options(const options&) = delete;             // owns its strings
-    options& operator=(const options&) = delete;
 };
+
+// The text of an option string, or null when it is absent.
+inline const char* textOrNull(const std::optional<std::string>& text) {
+    return text ? text->c_str() : nullptr;
+}
 
 // Results of applying options; a parse result is the greatest one seen.
 constexpr int optionsGoOn = 0;        // the run goes on
@@ -40,28 +44,33 @@ inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:L:n:o:O:p:P:s:v:W:
 bool isOptionLetter(int letter);
 bool optionTakesArgument(int letter);
 
-// Scanner state: the next command-line argument to look at (starts at 1) and
-// the argument of the letter last returned (null when absent).
-extern int optionIndex;
-extern const char* optionArgument;
-void resetOptionScanner();
+// Where a scan of one command line stands: the next argument to look at and
+// the argument of the letter last returned (absent when the letter takes
+// none). The argument is a copy, as it may lose a trailing carriage return
+// and the caller's argv is never written to.
+struct optionScanner {
+    int index = 1;
+    std::optional<std::string> argument;
+};
 
-// The next option letter, or endOfOptions; leaves its argument in optionArgument.
-int nextOption(int argc, const char* const* argv);
+// The next option letter, or endOfOptions; leaves its argument in the scanner.
+int nextOption(optionScanner& scanner, int argc, const char* const* argv);
+
+// Option files whose options are being applied, outermost first. A nested -@
+// naming one of them is refused.
+using optionFilesBeingRead = std::vector<std::string>;
 
 // Applies one letter with its argument (null counts as empty).
-int applyOption(options& opts, int letter, const char* argument);
+int applyOption(options& opts, int letter, const char* argument, optionFilesBeingRead& reading);
 
 // Checks the whole file, then applies its option lines in order. 0 when the
-// file cannot be opened or is already being read (nested -@ naming itself).
-int readOptionFile(options& opts, const char* path);
+// file cannot be opened or is already being read.
+int readOptionFile(options& opts, const char* path, optionFilesBeingRead& reading);
 
 // Scans the command line, applies every option and places fixed-position
 // arguments. Stops at once (result optionsFailed) after a faulty option file.
+// Each call has a scanner and a list of files being read of its own.
 int parseOptions(options& opts, int argc, const char* const* argv);
-
-// Frees every string of the record and leaves it absent.
-void releaseOptions(options& opts);
 
 // Texts printed by -h, -w and -r.
 void printHelp();

@@ -117,14 +117,13 @@ TEST(Settle, RunWideSettingsFromTheOptions) {
         EXPECT_EQ(suffixonly, c.suffixonly) << shown;
         EXPECT_EQ(orAbsent(extraName), orAbsent(c.extraName)) << shown;
         EXPECT_EQ(orAbsent(settings.besttxt), orAbsent(c.besttxt)) << shown;
-        EXPECT_EQ(orAbsent(opts.besttxt), orAbsent(c.besttxt)) << shown;
+        EXPECT_EQ(orAbsent(textOrNull(opts.besttxt)), orAbsent(c.besttxt)) << shown;
         EXPECT_EQ(settings.cutoff, c.cutoff) << shown;
         EXPECT_EQ(orAbsent(settings.columns), orAbsent(c.columns)) << shown;
         EXPECT_EQ(orAbsent(settings.parmstxt), orAbsent(c.parmstxt)) << shown;
         EXPECT_EQ(settings.computeParms, c.computeParms) << shown;
         EXPECT_EQ(comp, functionNamed(c.function)) << shown;
         EXPECT_FALSE(verbose) << shown;
-        releaseOptions(opts);
     }
 }
 
@@ -136,7 +135,6 @@ TEST(Settle, ComputeParmsWithAFunctionIsRefused) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.printed, "Option -p should not be set if option -f is set.\n");
     EXPECT_EQ(comp, nullptr);  // stopped before any function was chosen
-    releaseOptions(opts);
 }
 
 TEST(Settle, VerbosePrintsTheSettings) {
@@ -155,7 +153,6 @@ TEST(Settle, VerbosePrintsTheSettings) {
             "parmstxt parms.txt\nbesttxt best_en.txt\n";
         ASSERT_GE(outcome.printed.size(), block.size());
         EXPECT_EQ(outcome.printed.substr(outcome.printed.size() - block.size()), block);
-        releaseOptions(opts);
     }
     {
         options opts;
@@ -167,7 +164,6 @@ TEST(Settle, VerbosePrintsTheSettings) {
             "columns:123 (1=word,2=lemma,3=other)\ncompetition function:fruit\nbesttxt best_.txt\n";
         ASSERT_GE(outcome.printed.size(), block.size());
         EXPECT_EQ(outcome.printed.substr(outcome.printed.size() - block.size()), block);
-        releaseOptions(opts);
     }
     {
         options opts;
@@ -175,7 +171,6 @@ TEST(Settle, VerbosePrintsTheSettings) {
         settled outcome = settle({"-i", "w.txt", "-f", "fruit"}, opts, settings);
         ASSERT_TRUE(outcome.goOn);
         EXPECT_EQ(outcome.printed.find("Wordlist:"), std::string::npos);
-        releaseOptions(opts);
     }
 }
 

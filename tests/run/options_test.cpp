@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,11 @@ std::string describe(const options& o) {
         if (!text.empty()) text += ' ';
         text += part;
     };
-    const std::pair<const char*, const char*> strings[] = {
-        {"i", o.wordlistFile}, {"c", o.cutoff}, {"o", o.flexrules}, {"e", o.extra},
-        {"n", o.columns},      {"f", o.compfunc}, {"B", o.besttxt}, {"P", o.parmstxt}};
+    const std::pair<const char*, const std::optional<std::string>*> strings[] = {
+        {"i", &o.wordlistFile}, {"c", &o.cutoff},   {"o", &o.flexrules}, {"e", &o.extra},
+        {"n", &o.columns},      {"f", &o.compfunc}, {"B", &o.besttxt},   {"P", &o.parmstxt}};
     for (const auto& [letter, value] : strings)
-        if (value) add(std::string(letter) + "[" + value + "]");
+        if (*value) add(std::string(letter) + "[" + **value + "]");
     if (o.computeParms) add("p");
     if (o.suffixonly) add("s");
     if (o.verbose) add("v");
@@ -48,9 +49,7 @@ parseOutcome parse(const std::vector<std::string>& arguments) {
     testing::internal::CaptureStdout();
     int result = parseOptions(opts, list.argc(), list.argv());
     std::string printed = testing::internal::GetCapturedStdout();
-    parseOutcome outcome{result, describe(opts), printed};
-    releaseOptions(opts);
-    return outcome;
+    return {result, describe(opts), printed};
 }
 
 std::string helpText() {
@@ -168,8 +167,9 @@ TEST(CommandLine, HelpListsEveryCompetitionFunctionInIndexOrder) {
 TEST(CommandLine, LicenceParagraphsAreNineLinesEach) {
     for (int letter : {'w', 'r'}) {
         options opts;
+        optionFilesBeingRead reading;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(applyOption(opts, letter, nullptr), optionsTextPrinted);
+        EXPECT_EQ(applyOption(opts, letter, nullptr, reading), optionsTextPrinted);
         std::string text = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
         EXPECT_EQ(text.rfind(letter == 'w' ? "  11. BECAUSE" : "  12. IN NO EVENT", 0), 0u);
@@ -182,14 +182,53 @@ TEST(CommandLine, ParsingTwiceStartsTheScanAfresh) {
     EXPECT_EQ(parse({"b", "2"}).record, "i[b] c[2]");
 }
 
-TEST(CommandLine, ReleaseLeavesEveryStringAbsent) {
-    argumentList list({"-i", "a", "-c", "1", "-o", "x", "-e", "en", "-n", "213", "-f", "3", "-B",
-                       "b", "-P", "p"});
-    options opts;
-    parseOptions(opts, list.argc(), list.argv());
-    releaseOptions(opts);
-    EXPECT_EQ(describe(opts), "");
-    releaseOptions(opts);  // a second release is harmless
+// Two scans in step over different command lines, each with its own record:
+// neither sees the other's position, argument or values.
+TEST(CommandLine, ScansInStepKeepApart) {
+    argumentList first({"-i", "a.txt\r", "-c1", "-v", "on", "rest"});
+    argumentList second({"-e", "en", "-o", "-i", "b.txt", "-p"});
+    optionScanner firstScan, secondScan;
+    options firstRecord, secondRecord;
+    optionFilesBeingRead firstReading, secondReading;
+    std::vector<std::string> firstArguments, secondArguments;
+    bool firstDone = false, secondDone = false;
+    while (!firstDone || !secondDone) {
+        if (!firstDone) {
+            int letter = nextOption(firstScan, first.argc(), first.argv());
+            firstDone = letter == endOfOptions;
+            if (!firstDone) {
+                firstArguments.push_back(firstScan.argument.value_or("<none>"));
+                applyOption(firstRecord, letter, textOrNull(firstScan.argument), firstReading);
+            }
+        }
+        if (!secondDone) {
+            int letter = nextOption(secondScan, second.argc(), second.argv());
+            secondDone = letter == endOfOptions;
+            if (!secondDone) {
+                secondArguments.push_back(secondScan.argument.value_or("<none>"));
+                applyOption(secondRecord, letter, textOrNull(secondScan.argument), secondReading);
+            }
+        }
+    }
+    EXPECT_EQ(firstArguments, (std::vector<std::string>{"a.txt", "1", "on"}));
+    EXPECT_EQ(secondArguments, (std::vector<std::string>{"en", "", "b.txt", ""}));
+    EXPECT_EQ(firstScan.index, 6);  // stops at "rest"
+    EXPECT_EQ(secondScan.index, second.argc());
+    EXPECT_EQ(describe(firstRecord), "i[a.txt] c[1] v");
+    EXPECT_EQ(describe(secondRecord), "i[b.txt] o[] e[en] p");
+}
+
+TEST(CommandLine, ParsesIntoSeparateRecordsDoNotMix) {
+    argumentList first({"-i", "a.txt", "-e", "", "-L", "20"});
+    argumentList second({"b.txt", "3"});
+    options firstRecord, secondRecord;
+    EXPECT_EQ(parseOptions(firstRecord, first.argc(), first.argv()), optionsGoOn);
+    EXPECT_EQ(parseOptions(secondRecord, second.argc(), second.argv()), optionsGoOn);
+    EXPECT_EQ(describe(firstRecord), "i[a.txt] e[] L20 H20");
+    EXPECT_EQ(describe(secondRecord), "i[b.txt] c[3]");
+    // an empty value is given, unlike one never given
+    EXPECT_EQ(firstRecord.extra, std::optional<std::string>(""));
+    EXPECT_EQ(secondRecord.extra, std::nullopt);
 }
 
 // ---- option files ----
@@ -354,6 +393,40 @@ TEST_F(OptionFile, FileThatIsAlreadyBeingReadIsRefused) {
     outcome = parseFile("-@" + second + "\n-@" + second + "\n");
     EXPECT_EQ(outcome.printed, "");
     EXPECT_EQ(outcome.record, "c[4]");
+}
+
+// Which files are being read belongs to one parse: a refusal, or a parse that
+// stopped at a fault inside a nested file, leaves nothing behind for the next.
+TEST_F(OptionFile, FilesBeingReadBelongToOneParse) {
+    std::string self = folder.file("opts.txt");
+    const std::string refused = "Option file " + self + " is already being read\n";
+    for (int parse = 0; parse < 2; ++parse) {
+        parseOutcome outcome = parseFile("-@" + self + "\n-c 3\n");
+        EXPECT_EQ(outcome.result, optionsGoOn) << parse;
+        EXPECT_EQ(outcome.printed, refused) << parse;
+        EXPECT_EQ(outcome.record, "c[3]") << parse;
+    }
+
+    std::string faulty = folder.write("faulty.txt", "-h x\n");
+    EXPECT_EQ(parseFile("-@" + faulty + "\n").result, optionsFailed);
+    parseOutcome again = parseFile("-e en\n");
+    EXPECT_EQ(again.printed, "");
+    EXPECT_EQ(again.record, "e[en]");
+
+    // the list is the caller's: a file on it is refused, and it is left as it was
+    folder.write("opts.txt", "-@" + self + "\n-c 3\n");
+    options opts;
+    optionFilesBeingRead reading = {self};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(readOptionFile(opts, self.c_str(), reading), optionsGoOn);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refused);
+    EXPECT_EQ(describe(opts), "");
+    reading.clear();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(readOptionFile(opts, self.c_str(), reading), optionsGoOn);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refused);  // only the nested -@ is refused
+    EXPECT_EQ(describe(opts), "c[3]");
+    EXPECT_TRUE(reading.empty());
 }
 
 }  // namespace
