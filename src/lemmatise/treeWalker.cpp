@@ -52,8 +52,10 @@ int64_t treeWalker::firstApplicableChild(size_t node) {
         };
         if (index_.trie(root).prefixed && !word_.empty()) {
             const int64_t prefixed = index_.prefixEdge(root, static_cast<unsigned char>(word_[0]));
-            if (prefixed >= 0) take(index_.trie(static_cast<size_t>(prefixed)).first,
-                                    index_.trie(static_cast<size_t>(prefixed)).whole);
+            if (prefixed >= 0) {
+                const indexedRules::trieNode& list = index_.trie(static_cast<size_t>(prefixed));
+                take(list.first, list.whole);
+            }
         }
         uint32_t t = root;
         for (size_t k = word_.size();;) {
