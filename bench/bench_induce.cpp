@@ -54,7 +54,8 @@ void run(const char* path) {
     const auto t0 = clock::now();
     std::unique_ptr<wordList> words = readWordList(path);
     pairArray pairs = makePairs(*words, "123");
-    classifyPairs(pairs.pairs.get(), pairs.count, nullptr);
+    bool unusableReported = false;
+    classifyPairs(pairs.pairs.get(), pairs.count, nullptr, "/dev/null", unusableReported, stderr);
     auto store = std::make_unique<hash>(10);
     trainingPair* list = nullptr;
     trainingPair** tail = &list;
@@ -70,20 +71,19 @@ void run(const char* path) {
     const auto t1 = clock::now();
     const double peakBefore = peakMiB();
 
-    inductionContext context;
+    competition comp;
+    comp.fixed = sugar;
+    inductionContext context(comp);
     context.apply.mode = textModeOf(pairs);
-    ruleNode* root = buildTree(*store, list, context);
+    ruleTree root = buildTree(*store, list, context);
     const auto t2 = clock::now();
     const double peakAfter = peakMiB();
     treeSize size;
-    measure(root, 0, size);
+    measure(root.get(), 0, size);
     const int32_t linksLeft = VertexPointerCount;
 
-    destroySubtree(root);
-    delete root;
-    keepVertexCounts = false;
-    pairs.pairs.reset();
-    keepVertexCounts = true;
+    root.reset();
+    pairs.pairs.reset();  // the pairs drop their links, leaving dead candidates alone
     store.reset();
     const auto t3 = clock::now();
 
@@ -102,8 +102,6 @@ void run(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const competitionEntry& e : competitionFunctions)
-        if (std::strcmp(e.name, "sugar") == 0) comp = e.function;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) paths.push_back(argv[i]);
     if (paths.empty())

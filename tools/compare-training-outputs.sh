@@ -114,6 +114,11 @@ addList en-odd "$inputs/en-odd.txt" ""
 if [ "$quick" = 0 ]; then
     addList en-hunspell "$data/en-hunspell.txt" ""
 fi
+# The parameter search on growing samples, and on the whole of a small list.
+if [ -f "$data/en-sample-2000.txt" ]; then
+    cases+=("en-sample-search|$data/en-sample-2000.txt|-p -e en -L 5 -H 10")
+    cases+=("en-wink-search|$data/en-wink-irregular.txt|-p -s -e en")
+fi
 
 # One training in an empty folder, then a manifest of checksums of all that
 # it left there.

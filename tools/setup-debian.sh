@@ -2,7 +2,10 @@
 # Installs what the build and the tests need on a fresh Debian 12 machine,
 # skipping packages that are already there.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev)
+# unicode-data: the Unicode tables that tools/make_text_tables.py turns into
+# src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
+# the build does not read them).
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

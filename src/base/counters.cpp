@@ -2,15 +2,15 @@
 
 namespace brantle {
 
-int32_t VertexPointerCount = 0;
-int32_t VertexCount = 0;
-int32_t TrainingPairCount = 0;
-int32_t HashCount = 0;
-int32_t RulePairCount = 0;
-int32_t StrngCount = 0;
-int32_t RuleTemplateCount = 0;
-int32_t ShortRulePairCount = 0;
-int32_t FullRulePairCount = 0;
+instanceCount VertexPointerCount = 0;
+instanceCount VertexCount = 0;
+instanceCount TrainingPairCount = 0;
+instanceCount HashCount = 0;
+instanceCount RulePairCount = 0;
+instanceCount StrngCount = 0;
+instanceCount RuleTemplateCount = 0;
+instanceCount ShortRulePairCount = 0;
+instanceCount FullRulePairCount = 0;
 
 const InstanceCounter instanceCounters[9] = {
     {"VertexPointerCount", &VertexPointerCount}, {"VertexCount", &VertexCount},
@@ -21,7 +21,7 @@ const InstanceCounter instanceCounters[9] = {
 };
 
 void resetInstanceCounters() {
-    for (const InstanceCounter& c : instanceCounters) *c.value = 0;
+    for (const InstanceCounter& c : instanceCounters) c.value->store(0);
 }
 
 }  // namespace brantle

@@ -78,9 +78,8 @@ void raiseLemmaStart(const std::string& word, std::string& lemma, textMode mode)
 
 }  // namespace
 
-void writeAvailablePairs(const trainingPair* pairs, int32_t count, const char* nameTag, textMode mode) {
-    const std::string name = std::string("availabletrainingpairs_") + orNull(nameTag) + ".txt";
-    FILE* f = fopen(name.c_str(), "wb");
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode) {
+    FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;
     for (int32_t i = 0; i < count; ++i) {
         const trainingPair& pair = pairs[i];

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/counters.h"
-#include "base/settings.h"
 #include "data/pairFiles.h"
 #include "data/wordList.h"
 #include "rules/rulePair.h"
@@ -14,21 +13,20 @@
 
 namespace brantle {
 
-bool keepVertexCounts = true;
-bool unusablePairsReported = false;
-
 trainingPair::trainingPair() { ++TrainingPairCount; }
 
 trainingPair::~trainingPair() {
-    removeVertexPointers(*this);
+    dropVertexPointers(*this);
     --TrainingPairCount;
 }
 
-void removeVertexPointers(trainingPair& pair) {
+namespace {
+
+void unlink(trainingPair& pair, bool giveCountsBack) {
     vertexPointer* p = pair.vertexPointers;
     while (p) {
         vertexPointer* next = p->next;
-        if (keepVertexCounts) {
+        if (giveCountsBack) {
             vertex* v = p->v();
             const bool wasRight = p->flags() & vertexPointer::wasRight;
             const bool candidateRight = p->flags() & vertexPointer::candidateRight;
@@ -46,6 +44,12 @@ void removeVertexPointers(trainingPair& pair) {
     }
     pair.vertexPointers = nullptr;
 }
+
+}  // namespace
+
+void removeVertexPointers(trainingPair& pair) { unlink(pair, true); }
+
+void dropVertexPointers(trainingPair& pair) { unlink(pair, false); }
 
 void removeVertexPointersOfList(trainingPair* first) {
     for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair);
@@ -168,7 +172,8 @@ bool hasSpace(const trainingPair& pair) {
 
 }  // namespace
 
-void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing) {
+void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std::string& allFilePath,
+                   bool& unusableReported, FILE* err) {
     std::vector<trainingPair*> sorted;
     sorted.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) sorted.push_back(&pairs[i]);
@@ -184,9 +189,9 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing) {
             ++unusable;
         }
     }
-    if (unusable > 0 && !unusablePairsReported) {
-        unusablePairsReported = true;
-        fprintf(stderr,
+    if (unusable > 0 && !unusableReported) {
+        unusableReported = true;
+        fprintf(err,
                 "Left out %d pairs whose full form or lemma contains ':', '$' or a zero byte, "
                 "or is longer than %d bytes\n",
                 unusable, static_cast<int>(longestUsableText));
@@ -231,7 +236,7 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing) {
         i = j;
     }
 
-    if (FILE* all = fopen("allFile.txt", "wb")) {
+    if (FILE* all = fopen(allFilePath.c_str(), "wb")) {
         for (const trainingPair* p : sorted) {
             if (p->flags & trainingPair::skip) continue;
             writeTexts(all, *p);

@@ -35,23 +35,20 @@ struct trainingPair {
     trainingPair* alternative = this;  // next reading of the homograph ring
 
     trainingPair();   // TrainingPairCount + 1
-    ~trainingPair();  // removeVertexPointers, TrainingPairCount - 1
+    ~trainingPair();  // dropVertexPointers, TrainingPairCount - 1
     trainingPair(const trainingPair&) = delete;
     trainingPair& operator=(const trainingPair&) = delete;
 
     bool trainable() const { return (flags & (skip | duplicate)) == 0; }
 };
 
-// While true, removing a pair's vertexPointers gives its counts back to the vertices.
-extern bool keepVertexCounts;
-
-// Set once the warning about pairs left out for unusable texts has been
-// printed, so that later passes of the run stay quiet.
-extern bool unusablePairsReported;
-
+// Unlinks the pair from the candidates that counted it, giving its counts
+// back to them.
 void removeVertexPointers(trainingPair& pair);
 // The same for every pair of a next-linked list.
 void removeVertexPointersOfList(trainingPair* first);
+// Frees the pair's links without touching the candidates, which may be gone.
+void dropVertexPointers(trainingPair& pair);
 
 // The pairs of one pass: one element per data line, the first count used.
 struct pairArray {
@@ -67,7 +64,10 @@ pairArray makePairs(const wordList& list, const char* columns);
 textMode textModeOf(const pairArray& pairs);
 
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the
-// listing (may be null) and allFile.txt.
-void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing);
+// listing (may be null) and the sorted pairs to allFilePath (skipped when it
+// cannot be created). Pairs left out for unusable texts are reported on err
+// once per run: unusableReported says whether an earlier pass did.
+void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std::string& allFilePath,
+                   bool& unusableReported, FILE* err);
 
 }  // namespace brantle

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/failure.h"
+
 
 namespace brantle {
 
@@ -16,18 +18,18 @@ namespace {
 constexpr uint64_t maximumSize = INT32_MAX;
 
 [[noreturn]] void refuseTooLarge(const char* path) {
-    fprintf(stderr, "input file %s is too large: a word list must be smaller than 2 GiB\n", path);
-    exit(-1);
+    throw error(formatted("input file %s is too large: a word list must be smaller than 2 GiB\n", path), -1);
+}
+
+[[noreturn]] void readingFailed(const char* path) {
+    throw error(formatted("reading input file %s FAILED\n", path ? path : "(null)"), -1);
 }
 
 }  // namespace
 
 std::unique_ptr<wordList> readWordList(const char* path) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
-    if (!f) {
-        fprintf(stderr, "reading input file %s FAILED\n", path ? path : "(null)");
-        exit(-1);
-    }
+    if (!f) readingFailed(path);
     auto list = std::make_unique<wordList>();
 
     // Refuse an oversized regular file before reading any of it; the read
@@ -52,8 +54,7 @@ std::unique_ptr<wordList> readWordList(const char* path) {
     }
     if (ferror(f)) {
         fclose(f);
-        fprintf(stderr, "reading input file %s FAILED\n", path);
-        exit(-1);
+        readingFailed(path);
     }
     list->size = static_cast<int32_t>(list->buffer.size());
     const char* start = list->buffer.data();
@@ -73,12 +74,12 @@ std::unique_ptr<wordList> readWordList(const char* path) {
     return list;
 }
 
-std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose) {
+std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose, FILE* out) {
     auto list = readWordList(path);
     if (verbose) {
-        printf("line %d\n", list->lineCount);
-        printf("line %d read\n", list->lineCount);
-        printf("%s:", path);
+        fprintf(out, "line %d\n", list->lineCount);
+        fprintf(out, "line %d read\n", list->lineCount);
+        fprintf(out, "%s:", path);
     }
     return list;
 }

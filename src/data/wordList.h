@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,11 @@ struct wordList {
     const char* end = nullptr;       // buffer start + size
 };
 
-// Reads and indexes the file. A file that cannot be opened ends the program
-// with "reading input file %s FAILED\n" and exit code -1.
+// Reads and indexes the file. A file that cannot be read throws an error
+// "reading input file %s FAILED\n" with exit status -1.
 std::unique_ptr<wordList> readWordList(const char* path);
 
 // readWordList, followed by the lines that verbose runs print about it.
-std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose);
+std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose, FILE* out);
 
 }  // namespace brantle

@@ -7,6 +7,7 @@
 #include "data/wordList.h"
 #include "driver/commands.h"
 #include "driver/training.h"
+#include "lemmatise/meld.h"
 
 namespace brantle {
 
@@ -29,32 +30,51 @@ double secondsSince(long long startMilliseconds) {
     return static_cast<double>(processMilliseconds() - startMilliseconds) / 1000.0;
 }
 
-void appendStatistics(const std::string& nameTag, long long start) {
-    FILE* f = std::fopen(("statistics_" + nameTag + ".txt").c_str(), "ab");
+void appendStatistics(const runSettings& settings, const std::string& nameTag, long long start,
+                      int32_t linksLeft) {
+    FILE* f = std::fopen(settings.file("statistics_" + nameTag + ".txt").c_str(), "ab");
     if (!f) return;
-    for (const InstanceCounter& c : instanceCounters) std::fprintf(f, "%-28s%d\n", c.label, *c.value);
+    for (const InstanceCounter& c : instanceCounters) {
+        const int32_t value = c.value == &VertexPointerCount ? linksLeft : c.value->load();
+        std::fprintf(f, "%-28s%d\n", c.label, value);
+    }
     double seconds = secondsSince(start);
     std::fprintf(f, "%2.1f seconds\n", seconds);
     std::fclose(f);
-    if (verbose) std::printf("%2.1f seconds\n", seconds);
+    if (settings.verbose) std::fprintf(settings.out, "%2.1f seconds\n", seconds);
 }
 
-void announce(const std::string& command) {
-    if (verbose) std::printf("%s\n", command.c_str());
-}
+// The steps of combining, announced as the commands they stand for.
+class combiner {
+public:
+    explicit combiner(const runSettings& settings) : settings_(settings) {}
 
-bool copyAnnounced(const std::string& from, const std::string& to) {
-    announce("copy " + from + " " + to);
-    return copyFile(from, to);
-}
+    void announce(const std::string& command) const {
+        if (settings_.verbose) std::fprintf(settings_.out, "%s\n", command.c_str());
+    }
 
-bool meldAnnounced(const std::string& first, const std::string& second, const std::string& output) {
-    announce("rulemeld " + first + " " + second + " " + output);
-    return runRulemeld(first, second, output);
-}
+    bool copy(const std::string& from, const std::string& to) const {
+        announce("copy " + from + " " + to);
+        return copyFile(from, to);
+    }
+
+    // Merges in this process what the rulemeld program would; a failure is
+    // reported as rulemeld reports it.
+    bool meld(const std::string& first, const std::string& second, const std::string& output) const {
+        announce("rulemeld " + first + " " + second + " " + output);
+        std::string error;
+        if (meldRuleFiles(first, second, output, error)) return true;
+        std::fprintf(settings_.err, "rulemeld: %s\n", error.c_str());
+        return false;
+    }
+
+private:
+    const runSettings& settings_;
+};
 
 // Keeps copies of this pass's rule files and merges them into the "_ambi" files.
-void combineRuleFiles(const char* flexrules, int32_t cutoff, int pass) {
+void combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass) {
+    const combiner steps(settings);
     if (flexrules) {
         const std::string f = flexrules;
         for (int j = 0; j <= cutoff; ++j) {
@@ -62,24 +82,26 @@ void combineRuleFiles(const char* flexrules, int32_t cutoff, int pass) {
             const std::string ruleFile = f + cut;
             const std::string passCopy = f + "_" + cut + std::to_string(pass);
             const std::string accumulated = f + cut + "_ambi";
-            if (!copyAnnounced(ruleFile, passCopy)) return;
-            bool ok = pass == 1 ? copyAnnounced(ruleFile, accumulated) : meldAnnounced(accumulated, passCopy, accumulated);
+            if (!steps.copy(ruleFile, passCopy)) return;
+            bool ok = pass == 1 ? steps.copy(ruleFile, accumulated) : steps.meld(accumulated, passCopy, accumulated);
             if (!ok) return;
         }
         return;
     }
+    const std::string combined = settings.file("rules.lem");
     if (pass == 1) {
         // rules.lem is a left-over of an earlier run: it goes first, so that no
         // stale file looks current when this run has no rules_01.lem.
-        if (verbose) std::printf("del rules.lem\nren rules_01.lem rules.lem\n");
-        std::remove("rules.lem");
-        std::rename("rules_01.lem", "rules.lem");
+        if (settings.verbose) std::fprintf(settings.out, "del rules.lem\nren rules_01.lem rules.lem\n");
+        std::remove(combined.c_str());
+        std::rename(settings.file("rules_01.lem").c_str(), combined.c_str());
     } else {
-        if (!meldAnnounced("rules.lem", "rules_0" + std::to_string(pass) + ".lem", "rules.lem2")) return;
+        const std::string next = settings.file("rules.lem2");
+        if (!steps.meld(combined, settings.file("rules_0" + std::to_string(pass) + ".lem"), next)) return;
         // Renaming over the old file keeps this run's first-pass rules when
         // the combined file is missing.
-        if (verbose) std::printf("del rules.lem\nren rules.lem2 rules.lem\n");
-        std::rename("rules.lem2", "rules.lem");
+        if (settings.verbose) std::fprintf(settings.out, "del rules.lem\nren rules.lem2 rules.lem\n");
+        std::rename(next.c_str(), combined.c_str());
     }
 }
 
@@ -105,37 +127,40 @@ void settleFinalNames(const char* flexrules, int32_t cutoff) {
 
 }  // namespace
 
-void runTraining(const char* wordlistFile, const char* extra, int32_t cutoff, const char* flexrules,
-                 const char* columns) {
+bool runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
+                 const char* flexrules, const char* columns) {
     passNames names;
     const long long start = processMilliseconds();
-    int32_t ruleCount = 0;
-    double weightedRuleCount = 0.0;
-    std::optional<textMode> mode;
+    runState state;
+    bool delivered = true;
 
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
-        auto list = readWordListAnnounced(pass == 1 ? wordlistFile : names.nextTraining.c_str(), verbose);
+        // The second pass reads the first pass's next-pass file, which lies in the run's folder.
+        const std::string listPath = pass == 1 ? std::string(wordlistFile) : settings.file(names.nextTraining);
+        auto list = readWordListAnnounced(listPath.c_str(), settings.verbose, settings.out);
         names.nextTraining[0] = digit;
-        const std::string nameTag = std::string(extra ? extra : "") + std::to_string(pass);
+        const std::string nameTag = std::string(settings.extra() ? settings.extra() : "") + std::to_string(pass);
 
         passFiles files;
         files.nextTraining = names.nextTraining.c_str();
         files.done = names.done.c_str();
         files.combined = names.combined.c_str();
         files.disambiguationTraining = names.disambiguationTraining.c_str();
-        bool another = trainOnePass(*list, nameTag.c_str(), cutoff, flexrules, columns, files, ruleCount,
-                                    weightedRuleCount, mode);
+        const passResult result =
+            trainOnePass(settings, comp, state, *list, nameTag.c_str(), cutoff, flexrules, columns, files);
+        if (result.ruleFileFailed) delivered = false;
         list.reset();
-        if (verbose) std::printf("No more training to do\n");
+        if (settings.verbose) std::fprintf(settings.out, "No more training to do\n");
 
-        appendStatistics(nameTag, start);
-        if (cutoff >= 0) combineRuleFiles(flexrules, cutoff, pass);
-        if (!another) break;
+        appendStatistics(settings, nameTag, start, result.linksLeft);
+        if (cutoff >= 0) combineRuleFiles(settings, flexrules, cutoff, pass);
+        if (!result.another) break;
     }
-    if (verbose) std::printf("\n");
+    if (settings.verbose) std::fprintf(settings.out, "\n");
     settleFinalNames(flexrules, cutoff);
+    return delivered;
 }
 
 }  // namespace brantle

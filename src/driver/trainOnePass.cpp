@@ -11,14 +11,13 @@
 #include "output/reports.h"
 #include "output/ruleFiles.h"
 #include "rules/store.h"
+#include "rules/vertexPointer.h"
 #include "tree/induce.h"
 #include "tree/inductionContext.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
 
 namespace brantle {
-
-bool ruleFileFailed = false;
 
 namespace {
 
@@ -34,6 +33,26 @@ std::string tagged(const char* format, const char* tag) {
 
 std::string numbered(const char* base, int j) { return std::string(base) + std::to_string(j); }
 
+// A pass's pairs, the store of the root's rule and the tree, taken down in
+// the one order that is safe: the tree first, then the pairs, whose links
+// may lead to candidates that died with their nodes and are therefore
+// dropped without giving counts back, then the store.
+struct trainedPass {
+    pairArray pairs;
+    std::unique_ptr<hash> store = std::make_unique<hash>(10);
+    ruleTree root;
+
+    trainedPass() = default;
+    trainedPass(const trainedPass&) = delete;
+    trainedPass& operator=(const trainedPass&) = delete;
+    ~trainedPass() {
+        root.reset();
+        for (int32_t i = 0; i < pairs.count; ++i) dropVertexPointers(pairs.pairs[static_cast<size_t>(i)]);
+        pairs.pairs.reset();
+        store.reset();
+    }
+};
+
 trainingPair* linkTrainingList(pairArray& pairs) {
     trainingPair* head = nullptr;
     trainingPair** tail = &head;
@@ -47,12 +66,12 @@ trainingPair* linkTrainingList(pairArray& pairs) {
     return head;
 }
 
-bool writeNextPass(const pairArray& pairs, const passFiles& files) {
+bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
     FILE* f[4] = {nullptr, nullptr, nullptr, nullptr};
     bool allOpen = true;
     for (int k = 0; k < 4; ++k) {
-        if (names[k]) f[k] = std::fopen(names[k], "wb");
+        if (names[k]) f[k] = std::fopen(settings.file(names[k]).c_str(), "wb");
         if (!f[k]) allOpen = false;
     }
     bool result = false;
@@ -62,17 +81,17 @@ bool writeNextPass(const pairArray& pairs, const passFiles& files) {
     return result;
 }
 
-void writeReports(const ruleNode* root, const char* nameTag) {
-    if (FILE* words = std::fopen(tagged("words_%s.txt", nameTag).c_str(), "wb")) {
-        reportCount = reportCounters{};
-        writeWordsReport(root, words, 0);
+void writeReports(const ruleNode* root, const char* nameTag, const runSettings& settings) {
+    if (FILE* words = std::fopen(settings.file(tagged("words_%s.txt", nameTag)).c_str(), "wb")) {
+        reportCounters counts;
+        writeWordsReport(root, words, 0, counts);
         std::fprintf(words,
                      "\nAll words: %d    Words with alternative lemmas: %d    Words that are not "
                      "lemmatized correctly: %d\n",
-                     reportCount.words, reportCount.alternativeLemmas, reportCount.notLemmatisedCorrectly);
+                     counts.words, counts.alternativeLemmas, counts.notLemmatisedCorrectly);
         std::fclose(words);
     }
-    if (FILE* counting = std::fopen("counting.tab", "wb")) {
+    if (FILE* counting = std::fopen(settings.file("counting.tab").c_str(), "wb")) {
         std::fputs("Bottom up left to right traversal of tree.\n", counting);
         std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting);
         int nodes = 0;
@@ -88,71 +107,73 @@ void writeReports(const ruleNode* root, const char* nameTag) {
 // numberOfRules or ".lel" file), the compact file it would have written is
 // named here.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
-                int32_t& ruleCount, double& weightedRuleCount) {
+                const runSettings& settings, passResult& result) {
     bool compactFailed = false;
-    if (!writeRuleFiles(root, nameTag, cutoff, outputName, ruleCount, weightedRuleCount, &compactFailed)) {
+    if (!writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount, settings,
+                        &compactFailed)) {
         const std::string compactName =
             outputName ? std::string(outputName)
-                       : "rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lem";
-        std::fprintf(stderr, "Cannot write rule file %s\n", compactName.c_str());
+                       : settings.file("rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lem");
+        std::fprintf(settings.err, "Cannot write rule file %s\n", compactName.c_str());
         compactFailed = true;
     }
-    if (compactFailed) ruleFileFailed = true;
+    if (compactFailed) result.ruleFileFailed = true;
 }
 
 // One rule file per cutoff, pruning the same tree a little further each time.
 void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* flexrules,
-                         int32_t& ruleCount, double& weightedRuleCount, inductionContext& context) {
+                         inductionContext& context, const runSettings& settings, passResult& result) {
     if (cutoff >= 0 && flexrules) {
-        writeRules(root, nameTag, 0, numbered(flexrules, 0).c_str(), ruleCount, weightedRuleCount);
+        writeRules(root, nameTag, 0, numbered(flexrules, 0).c_str(), settings, result);
         for (int j = 1; j <= cutoff; ++j) {
             pruneByCutoff(root, j);
             if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
             if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
-            writeRules(root, nameTag, j, numbered(flexrules, j).c_str(), ruleCount, weightedRuleCount);
+            writeRules(root, nameTag, j, numbered(flexrules, j).c_str(), settings, result);
         }
     } else {
-        writeRules(root, nameTag, 0, flexrules, ruleCount, weightedRuleCount);
+        writeRules(root, nameTag, 0, flexrules, settings, result);
         int last = cutoff < 0 ? 3 : cutoff;
         for (int j = 1; j <= last; ++j) {
             pruneByCutoff(root, j);
-            writeRules(root, nameTag, j, flexrules, ruleCount, weightedRuleCount);
+            writeRules(root, nameTag, j, flexrules, settings, result);
         }
     }
 }
 
 }  // namespace
 
-bool trainOnePass(wordList& list, const char* nameTag, int32_t cutoff, const char* flexrules,
-                  const char* columns, const passFiles& files, int32_t& ruleCount,
-                  double& weightedRuleCount, std::optional<textMode>& mode) {
+passResult trainOnePass(const runSettings& settings, competition& comp, runState& state, wordList& list,
+                        const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
+                        const passFiles& files) {
+    passResult result;
     VertexPointerCount = 0;
-    pairArray pairs = makePairs(list, columns);
-    if (verbose) std::printf("%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
-    if (!mode) mode = textModeOf(pairs);
-    inductionContext context;
-    context.apply = applyOptions{*mode, suffixonly};
+    {
+        trainedPass pass;
+        pass.pairs = makePairs(list, columns);
+        if (settings.verbose)
+            std::fprintf(settings.out, "%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
+        if (!state.mode) state.mode = textModeOf(pass.pairs);
+        inductionContext context(comp);
+        context.apply = applyOptions{*state.mode, settings.suffixOnly};
+        context.verbose = settings.verbose;
+        context.out = settings.out;
+        context.err = settings.err;
 
-    FILE* listing = std::fopen(tagged("ambiguouspairs_%s.txt", nameTag).c_str(), "wb");
-    classifyPairs(pairs.pairs.get(), pairs.count, listing);
-    if (listing) std::fclose(listing);
-    writeAvailablePairs(pairs.pairs.get(), pairs.count, nameTag, *mode);
+        FILE* listing = std::fopen(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)).c_str(), "wb");
+        classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing, settings.file("allFile.txt"),
+                      state.unusablePairsReported, settings.err);
+        if (listing) std::fclose(listing);
+        writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
+                            settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode);
 
-    auto store = std::make_unique<hash>(10);
-    ruleNode* root = buildTree(*store, linkTrainingList(pairs), context);
+        pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
 
-    bool result = writeNextPass(pairs, files);
-    writeReports(root, nameTag);
-    writeRulesPerCutoff(root, nameTag, cutoff, flexrules, ruleCount, weightedRuleCount, context);
-
-    // The pairs still link to candidates that died with their nodes, so they
-    // are destroyed without giving counts back, before the root's store goes.
-    destroySubtree(root);
-    delete root;
-    keepVertexCounts = false;
-    pairs.pairs.reset();
-    keepVertexCounts = true;
-    store.reset();
+        result.another = writeNextPass(pass.pairs, files, settings);
+        writeReports(pass.root.get(), nameTag, settings);
+        writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, result);
+    }
+    result.linksLeft = VertexPointerCount;
     return result;
 }
 

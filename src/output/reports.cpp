@@ -10,8 +10,6 @@
 
 namespace brantle {
 
-reportCounters reportCount;
-
 namespace {
 
 // At most length bytes of text, ending early at a NUL byte like "%.*s".
@@ -40,28 +38,28 @@ int listLength(const trainingPair* pair) {
 
 }  // namespace
 
-void writePairLines(const trainingPair* first, FILE* file) {
+void writePairLines(const trainingPair* first, FILE* file, reportCounters& counts) {
     for (const trainingPair* pair = first; pair; pair = pair->next) {
-        ++reportCount.words;
+        ++counts.words;
         writePair(*pair, "", file);
         if (pair->alternative && pair->alternative != pair) {
-            ++reportCount.alternativeLemmas;
+            ++counts.alternativeLemmas;
             for (const trainingPair* member = pair->alternative; member && member != pair;
                  member = member->alternative) {
-                ++reportCount.notLemmatisedCorrectly;
+                ++counts.notLemmatisedCorrectly;
                 writePair(*member, "@@", file);
             }
         }
     }
 }
 
-void writeWordsReport(const ruleNode* first, FILE* file, int indentation) {
+void writeWordsReport(const ruleNode* first, FILE* file, int indentation, reportCounters& counts) {
     // Siblings are walked in a loop; only a step down into children recurses.
     for (const ruleNode* node = first; node; node = node->nextSibling) {
         std::fprintf(file, "%*s|\t{%s\t%s}\n", indentation, "", node->rule->pattern(),
                      node->rule->replacement());
-        if (node->pairs) writePairLines(node->pairs, file);
-        if (node->firstChild) writeWordsReport(node->firstChild, file, indentation + 1);
+        if (node->pairs) writePairLines(node->pairs, file, counts);
+        if (node->firstChild) writeWordsReport(node->firstChild, file, indentation + 1, counts);
     }
 }
 

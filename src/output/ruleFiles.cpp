@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
 #include "base/settings.h"
 #include "base/strng.h"
 #include "data/trainingPair.h"
@@ -95,13 +94,13 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& pr
 }
 
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
-                    int32_t& ruleCount, double& weightedCount, bool* compactFailed) {
+                    int32_t& ruleCount, double& weightedCount, const runSettings& settings, bool* compactFailed) {
     if (compactFailed) *compactFailed = false;
     ruleCount = countRules(root);
     weightedCount = weightedRuleCount(root);
 
-    const std::string numberName = "numberOfRules_" + std::to_string(cutoff) + ".txt";
-    const std::string textName = "rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lel";
+    const std::string numberName = settings.file("numberOfRules_" + std::to_string(cutoff) + ".txt");
+    const std::string textName = settings.file("rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lel");
     FILE* numberFile = std::fopen(numberName.c_str(), "wb");
     if (!numberFile) return false;
     FILE* text = std::fopen(textName.c_str(), "w+b");
@@ -131,14 +130,14 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
         }
     }
     if (!delivered) {
-        std::fprintf(stderr, "Cannot write rule file %s\n", compactName.c_str());
+        std::fprintf(settings.err, "Cannot write rule file %s\n", compactName.c_str());
         if (compactFailed) *compactFailed = true;
     }
 
     std::fclose(text);
-    if (std::remove(textName.c_str()) != 0 && verbose) {
-        std::printf("cannot remove %s\n", textName.c_str());
-        waitForCharacter();
+    if (std::remove(textName.c_str()) != 0 && settings.verbose) {
+        std::fprintf(settings.out, "cannot remove %s\n", textName.c_str());
+        if (settings.pause) settings.pause();
     }
     return true;
 }

@@ -5,31 +5,18 @@
 #include <string>
 
 #include "base/console.h"
-#include "base/settings.h"
+#include "base/failure.h"
 #include "driver/training.h"
 #include "run/options.h"
+#include "run/waitForKey.h"
 #include "search/parameterSearch.h"
-#include "tree/comp/comp.h"
 
 namespace brantle {
 
 namespace {
 
-// The extra name with "_suffix" appended, made once per run when -s asks for
-// suffix-only rules and the given name does not say so already.
-std::string extendedExtraName;
-
 const char* const defaultColumns = "123";
 const char* const defaultParameterFile = "parms.txt";
-
-void startWithKoud() {
-    for (const competitionEntry& entry : competitionFunctions) {
-        if (entry.name && std::strcmp(entry.name, "koud") == 0) {
-            comp = entry.function;
-            return;
-        }
-    }
-}
 
 // A fatal start-up message on the standard error, then a wait for one
 // character so that a console window stays open.
@@ -45,8 +32,10 @@ int32_t cutoffFromText(const char* text) {
     return -1;
 }
 
-bool settleRun(options& opts, runSettings& settings, int& exitCode) {
-    verbose = opts.verbose;
+bool settleRun(options& opts, settledRun& run, int& exitCode) {
+    runSettings& settings = run.settings;
+    settings.verbose = opts.verbose;
+    settings.pause = waitForCharacter;
 
     if (!opts.wordlistFile) {
         failAndWait("No training data (-i option)\n");
@@ -54,23 +43,24 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
         return false;
     }
 
-    settings.cutoff = cutoffFromText(textOrNull(opts.cutoff));
+    run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
 
-    extraName = textOrNull(opts.extra);
-    if (extraName && std::strstr(extraName, "_suffix")) suffixonly = true;
-    if (opts.suffixonly && !suffixonly) {
-        suffixonly = true;
-        extendedExtraName = extraName ? extraName : "xx";
-        extendedExtraName += "_suffix";
-        extraName = extendedExtraName.c_str();
+    // An extra name that says "_suffix" asks for suffix-only rules; -s adds
+    // "_suffix" to a name that does not say so already.
+    settings.extraName = opts.extra;
+    if (settings.extraName && settings.extraName->find("_suffix") != std::string::npos) settings.suffixOnly = true;
+    if (opts.suffixonly && !settings.suffixOnly) {
+        settings.suffixOnly = true;
+        settings.extraName = (settings.extraName ? *settings.extraName : std::string("xx")) + "_suffix";
     }
+    const char* extraName = settings.extra();
 
     if (!opts.besttxt) opts.besttxt = std::string("best_") + (extraName ? extraName : "") + ".txt";
-    settings.besttxt = textOrNull(opts.besttxt);
+    run.besttxt = textOrNull(opts.besttxt);
 
-    settings.parmstxt = nullptr;
+    run.parmstxt = nullptr;
     if (opts.parmstxt) {
-        settings.parmstxt = textOrNull(opts.parmstxt);
+        run.parmstxt = textOrNull(opts.parmstxt);
     } else if (opts.computeParms) {
         if (opts.compfunc) {
             std::printf("Option -p should not be set if option -f is set.\n");
@@ -78,24 +68,25 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
             return false;
         }
         std::printf("options.computeParms == true\n");
-        settings.parmstxt = defaultParameterFile;
+        run.parmstxt = defaultParameterFile;
     }
 
-    settings.columns = opts.columns ? textOrNull(opts.columns) : defaultColumns;
+    run.columns = opts.columns ? textOrNull(opts.columns) : defaultColumns;
 
-    startWithKoud();
-
-    settings.computeParms = false;
+    run.comp = competition{};
+    run.computeParms = false;
+    const bool verbose = settings.verbose;
     if (opts.computeParms) {
-        (void)setCompetitionFunction("parms", extraName, suffixonly, settings.computeParms, nullptr);
+        (void)setCompetitionFunction(run.comp, "parms", extraName, settings.suffixOnly, run.computeParms, nullptr,
+                                     verbose, stdout);
     } else {
         if (!opts.compfunc) {
             failAndWait("No competition function defined (-f option)\n");
             exitCode = 2;
             return false;
         }
-        if (!setCompetitionFunction(textOrNull(opts.compfunc), extraName, suffixonly,
-                                    settings.computeParms, settings.parmstxt)) {
+        if (!setCompetitionFunction(run.comp, textOrNull(opts.compfunc), extraName, settings.suffixOnly,
+                                    run.computeParms, run.parmstxt, verbose, stdout)) {
             failAndWait("Unknown competition function " + *opts.compfunc + "\n");
             exitCode = 2;
             return false;
@@ -104,15 +95,15 @@ bool settleRun(options& opts, runSettings& settings, int& exitCode) {
 
     if (verbose) {
         std::printf("Wordlist:%s\n", textOrNull(opts.wordlistFile));
-        std::printf("cutoff:%d\n", static_cast<int>(settings.cutoff));
+        std::printf("cutoff:%d\n", static_cast<int>(run.cutoff));
         std::printf("flex rules:%s\n",
                     opts.flexrules ? textOrNull(opts.flexrules) : "automatically generated names");
         if (extraName) std::printf("extra name suffix:%s\n", extraName);
-        std::printf("columns:%s (1=word,2=lemma,3=other)\n", settings.columns);
+        std::printf("columns:%s (1=word,2=lemma,3=other)\n", run.columns);
         std::printf("competition function:%s\n",
                     opts.computeParms ? "parms" : orNull(textOrNull(opts.compfunc)));
-        if (settings.parmstxt) std::printf("parmstxt %s\n", settings.parmstxt);
-        std::printf("besttxt %s\n", settings.besttxt);
+        if (run.parmstxt) std::printf("parmstxt %s\n", run.parmstxt);
+        std::printf("besttxt %s\n", run.besttxt);
     }
     exitCode = 0;
     return true;
@@ -130,32 +121,35 @@ int runProgram(int argc, char** argv) {
         return parsed == optionsFailed ? 1 : 0;
     }
 
-    runSettings settings;
-    int exitCode = 0;
-    if (!settleRun(opts, settings, exitCode)) {
-        extraName = nullptr;
-        return exitCode;
-    }
+    try {
+        settledRun run;
+        int exitCode = 0;
+        if (!settleRun(opts, run, exitCode)) return exitCode;
 
-    std::fflush(stdout);
-    // A training run that did not deliver all its rule files has failed.
-    bool delivered = true;
-    if (settings.computeParms) {
-        runParameterSearch(textOrNull(opts.wordlistFile), extraName, textOrNull(opts.flexrules),
-                           settings.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight,
-                           settings.parmstxt, settings.besttxt);
-    } else {
-        runTraining(textOrNull(opts.wordlistFile), extraName, settings.cutoff,
-                    textOrNull(opts.flexrules), settings.columns);
-        delivered = !ruleFileFailed;
-    }
+        std::fflush(stdout);
+        // A training run that did not deliver all its rule files has failed.
+        bool delivered = true;
+        if (run.computeParms) {
+            runParameterSearch(run.settings, run.comp, textOrNull(opts.wordlistFile), textOrNull(opts.flexrules),
+                               run.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight, run.parmstxt,
+                               run.besttxt);
+        } else {
+            delivered = runTraining(run.settings, run.comp, textOrNull(opts.wordlistFile), run.cutoff,
+                                    textOrNull(opts.flexrules), run.columns);
+        }
 
-    if (verbose) {
-        if (argc == 2) waitForCharacter();
-        std::printf("\nSIMIL OK\n");
+        if (run.settings.verbose) {
+            if (argc == 2) waitForCharacter();
+            std::printf("\nSIMIL OK\n");
+        }
+        return delivered ? 0 : -1;
+    } catch (const waitingError& e) {
+        failAndWait(e.what());
+        return e.exitStatus();
+    } catch (const error& e) {
+        std::fputs(e.what(), stderr);
+        return e.exitStatus();
     }
-    extraName = nullptr;  // it may point into the options
-    return delivered ? 0 : -1;
 }
 
 }  // namespace brantle

@@ -1,16 +1,20 @@
 #pragma once
 #include <cstdint>
 
+#include "base/settings.h"
+#include "tree/comp/comp.h"
+
 namespace brantle {
 
 struct options;
 
-// The program: options, run-wide settings, competition function, mode.
+// The program: options, run settings, competition function, mode.
 int runProgram(int argc, char** argv);
 
-// Settings of one run that are handed to the chosen mode (besides the
-// run-wide ones in base/settings.h).
-struct runSettings {
+// What the entry settles from the options for the chosen mode.
+struct settledRun {
+    runSettings settings;           // verbose, suffix-only, extra name, streams
+    competition comp;               // the chosen competition function ("koud" until one is chosen)
     int32_t cutoff = -1;            // -1, or 0 to 9
     const char* columns = nullptr;  // column specification
     const char* parmstxt = nullptr; // parameter file name, or null
@@ -22,9 +26,10 @@ struct runSettings {
 // first character.
 int32_t cutoffFromText(const char* text);
 
-// Settles the run-wide settings and the competition function from parsed
-// options and prints them when verbose. False when the run must end; then
-// exitCode holds the process exit code and the message has been given.
-bool settleRun(options& opts, runSettings& settings, int& exitCode);
+// Settles the run from parsed options and prints it when verbose. False when
+// the run must end; then exitCode holds the process exit code and the message
+// has been given (a competition function without weights for the language
+// throws a waitingError instead).
+bool settleRun(options& opts, settledRun& run, int& exitCode);
 
 }  // namespace brantle

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/failure.h"
 #include "base/settings.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
@@ -27,33 +28,34 @@ constexpr int trialsPerStage = 64;
 
 // The sample file is made, under a unique name, by the first stage that draws
 // a sample; a search that never samples needs no temporary folder. It is
-// removed at the end of the search and, when a pass ends the program early,
-// by an exit handler.
-std::string samplePath;
-
-void removeSampleFile() {
-    if (!samplePath.empty()) std::remove(samplePath.c_str());
-    samplePath.clear();
-}
-
-// The sample file's name, making the file on first use. A search that cannot
-// make it cannot go on: the program ends with a message and status -1.
-const char* sampleFile() {
-    if (!samplePath.empty()) return samplePath.c_str();
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
-    std::string pattern = dir + "/brantle-sample-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "Cannot create a sample file in %s: %s\n", dir.c_str(), std::strerror(errno));
-        std::exit(-1);
+// removed when the search ends, whether it ends well or with an error.
+class sampleFile {
+public:
+    sampleFile() = default;
+    sampleFile(const sampleFile&) = delete;
+    sampleFile& operator=(const sampleFile&) = delete;
+    ~sampleFile() {
+        if (!path_.empty()) std::remove(path_.c_str());
     }
-    close(fd);
-    static bool removalRegistered = false;
-    if (!removalRegistered) removalRegistered = std::atexit(removeSampleFile) == 0;
-    samplePath = pattern;
-    return samplePath.c_str();
-}
+
+    // The file's name, making the file on first use. A search that cannot
+    // make it cannot go on: an error with status -1.
+    const char* path() {
+        if (!path_.empty()) return path_.c_str();
+        const char* tmpdir = std::getenv("TMPDIR");
+        const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+        std::string pattern = dir + "/brantle-sample-XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            throw error(formatted("Cannot create a sample file in %s: %s\n", dir.c_str(), std::strerror(errno)), -1);
+        close(fd);
+        path_ = pattern;
+        return path_.c_str();
+    }
+
+private:
+    std::string path_;
+};
 
 // Appends one formatted entry to the parameter file, if there is one.
 __attribute__((format(printf, 2, 3))) void appendLine(const char* parmstxt, const char* fmt, ...) {
@@ -67,23 +69,20 @@ __attribute__((format(printf, 2, 3))) void appendLine(const char* parmstxt, cons
 }
 
 // Draws the stage's sample of the word list into the sample file; returns its name.
-const char* drawSample(const char* wordlistFile, double fraction, const char* parmstxt) {
+const char* drawSample(const runSettings& settings, sampleFile& file, const char* wordlistFile, double fraction,
+                       const char* parmstxt) {
     FILE* in = std::fopen(wordlistFile, "r");
-    if (!in) {
-        std::fprintf(stderr, "Cannot open %s for reading\n", wordlistFile);
-        std::exit(-1);
-    }
+    if (!in) throw error(formatted("Cannot open %s for reading\n", wordlistFile), -1);
     sampleSizes sizes = countBlobsAndLines(in);
-    if (verbose) std::printf("blobs:%d lines %d\n", sizes.blobs, sizes.lines);
+    if (settings.verbose) std::fprintf(settings.out, "blobs:%d lines %d\n", sizes.blobs, sizes.lines);
     appendLine(parmstxt, "%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines,
                fraction);
     std::rewind(in);
-    const char* sample = sampleFile();
+    const char* sample = file.path();
     FILE* out = std::fopen(sample, "w");
     if (!out) {
         std::fclose(in);
-        std::fprintf(stderr, "Cannot write the sample file %s\n", sample);
-        std::exit(-1);
+        throw error(formatted("Cannot write the sample file %s\n", sample), -1);
     }
     sampleUnit unit = chooseSampleUnit(sizes, fraction);
     int blobsWritten = copySample(in, out, unit, fraction, sizes.last);
@@ -92,50 +91,58 @@ const char* drawSample(const char* wordlistFile, double fraction, const char* pa
     std::fclose(in);
     const bool writeFailed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || writeFailed || readFailed) {
-        if (readFailed)
-            std::fprintf(stderr, "Cannot read %s\n", wordlistFile);
-        else
-            std::fprintf(stderr, "Cannot write the sample file %s\n", sample);
-        std::exit(-1);
+        if (readFailed) throw error(formatted("Cannot read %s\n", wordlistFile), -1);
+        throw error(formatted("Cannot write the sample file %s\n", sample), -1);
     }
     if (unit == sampleUnit::blobs) appendLine(parmstxt, "Read %d blobs\n", blobsWritten);
     int lines = countLineFeeds(sample);
     appendLine(parmstxt, "Read %d lines\n", lines);
-    if (verbose) {
-        std::printf("reading %d lines\n", lines);
-        std::printf("tmpnam %s\n", sample);
+    if (settings.verbose) {
+        std::fprintf(settings.out, "reading %d lines\n", lines);
+        std::fprintf(settings.out, "tmpnam %s\n", sample);
     }
     return sample;
 }
 
-struct passResult {
+struct trialResult {
     int count = 0;
     double weight = 0.0;
 };
 
-passResult trainPass(const char* wordlistFile, const char* trainingFile, const std::string& nameTag,
-                     const char* flexrules, const char* columns, std::optional<textMode>& mode) {
-    passResult r;
-    if (!mode) {
-        auto whole = readWordList(wordlistFile);
-        mode = textModeOf(makePairs(*whole, columns));
+// What every trial of one search shares.
+struct searchRun {
+    const runSettings& settings;
+    competition& comp;
+    const char* wordlistFile;
+    const char* flexrules;
+    const char* columns;
+    std::string nameTag;
+    runState state;
+};
+
+trialResult trainTrial(searchRun& search, const char* trainingFile) {
+    // Every trial reads its texts in the mode of the whole word list, decided
+    // before the first trial (after the first sample, whose messages about an
+    // unreadable list come first).
+    if (!search.state.mode) {
+        auto whole = readWordList(search.wordlistFile);
+        search.state.mode = textModeOf(makePairs(*whole, search.columns));
     }
-    auto list = readWordListAnnounced(trainingFile, verbose);
-    trainOnePass(*list, nameTag.c_str(), 0, flexrules, columns, passFiles{}, r.count, r.weight, mode);
-    return r;
+    auto list = readWordListAnnounced(trainingFile, search.settings.verbose, search.settings.out);
+    const passResult pass = trainOnePass(search.settings, search.comp, search.state, *list, search.nameTag.c_str(), 0,
+                                         search.flexrules, search.columns, passFiles{});
+    return trialResult{pass.ruleCount, pass.weightedRuleCount};
 }
 
 }  // namespace
 
-void runParameterSearch(const char* wordlistFile, const char* extra, const char* flexrules,
-                        const char* columns, int32_t minPercent, int32_t maxPercent,
+void runParameterSearch(const runSettings& settings, competition& comp, const char* wordlistFile,
+                        const char* flexrules, const char* columns, int32_t minPercent, int32_t maxPercent,
                         bool minimiseWeight, const char* parmstxt, const char* besttxt) {
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
-    const std::string nameTag = extra ? extra : "";
-    // Every trial reads its texts in the mode of the whole word list, decided
-    // before the first trial (after the first sample, whose messages about an
-    // unreadable list come first).
-    std::optional<textMode> mode;
+    searchRun search{settings, comp, wordlistFile, flexrules, columns, settings.extra() ? settings.extra() : "", {}};
+    searchWeights weights;
+    sampleFile sample;
 
     int bestCount = 0, latestCount = 0;
     double bestWeight = 0.0, latestWeight = 0.0;
@@ -144,22 +151,22 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
         if (minPercent > 0) {
             double fraction = p == stageCount - 1 ? maxPercent * 0.01 : std::pow(base, p) * (minPercent * 0.01);
             if (fraction != 1.0) {
-                trainingFile = drawSample(wordlistFile, fraction, parmstxt);
+                trainingFile = drawSample(settings, sample, wordlistFile, fraction, parmstxt);
                 if (p > 0)
-                    for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
-                passResult r = trainPass(wordlistFile, trainingFile, nameTag, flexrules, columns, mode);
-                saveBestWeights(besttxt, r.count, r.weight, p, -1);
-                appendWeightBlock(parmstxt, r.count, r.weight);
-                appendRowUse(parmstxt);
+                    for (int k = 0; k < 12; ++k) comp.weights[k] = weights.best[k];
+                trialResult r = trainTrial(search, trainingFile);
+                saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1);
+                appendWeightBlock(comp, parmstxt, r.count, r.weight);
+                appendRowUse(comp, parmstxt, settings.suffixOnly);
                 bestCount = latestCount = r.count;
                 bestWeight = latestWeight = r.weight;
             }
         }
         for (int i = 0; i < trialsPerStage; ++i) {
-            nextTrialWeights();
+            nextTrialWeights(weights, comp);
             appendLine(parmstxt, "//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count");
-            if (verbose) std::printf("%d.%d ", p, i);
-            passResult r = trainPass(wordlistFile, trainingFile, nameTag, flexrules, columns, mode);
+            if (settings.verbose) std::fprintf(settings.out, "%d.%d ", p, i);
+            trialResult r = trainTrial(search, trainingFile);
             if (bestCount == 0) {
                 bestCount = r.count;
                 bestWeight = r.weight;
@@ -168,18 +175,18 @@ void runParameterSearch(const char* wordlistFile, const char* extra, const char*
                 latestWeight = r.weight;
                 bool accepted = minimiseWeight ? r.weight <= bestWeight : r.count <= bestCount;
                 if (accepted) {
-                    saveBestWeights(besttxt, r.count, r.weight, p, i);
+                    saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, i);
                     bestCount = r.count;
                     bestWeight = r.weight;
                 }
             }
-            appendWeightBlock(parmstxt, r.count, r.weight);
-            if (verbose)
-                std::printf("\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount, latestWeight);
-            appendRowUse(parmstxt);
+            appendWeightBlock(comp, parmstxt, r.count, r.weight);
+            if (settings.verbose)
+                std::fprintf(settings.out, "\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount,
+                             latestWeight);
+            appendRowUse(comp, parmstxt, settings.suffixOnly);
         }
     }
-    removeSampleFile();
 }
 
 }  // namespace brantle

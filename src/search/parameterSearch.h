@@ -3,8 +3,13 @@
 
 namespace brantle {
 
-void runParameterSearch(const char* wordlistFile, const char* extra, const char* flexrules,
-                        const char* columns, int32_t minPercent, int32_t maxPercent,
+struct competition;
+struct runSettings;
+
+// The parameter search: trials of the weighted competition function on
+// growing samples of the word list. Failures throw brantle::error.
+void runParameterSearch(const runSettings& settings, competition& comp, const char* wordlistFile,
+                        const char* flexrules, const char* columns, int32_t minPercent, int32_t maxPercent,
                         bool minimiseWeight, const char* parmstxt, const char* besttxt);
 
 }  // namespace brantle

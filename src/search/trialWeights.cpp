@@ -3,13 +3,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "base/settings.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
-
-int32_t bestWeights[12] = {};
-int trialCounter = 0;
 
 const int trialDirections[16][4] = {
     {1, 0, 0, 0}, {0, 1, 0, 0},  {0, 0, 1, 0},  {0, 0, 0, 1},  {1, -1, 0, 0}, {1, 1, 0, 0},
@@ -28,33 +24,35 @@ int32_t clampToInt32(int64_t value) {
 
 }  // namespace
 
-void nextTrialWeights() {
-    const int t = trialCounter;
+void nextTrialWeights(searchWeights& search, competition& comp) {
+    const int t = search.trialCounter;
     // Doubling the best weights halves the relative size of the steps
     // without changing any ranking.
     if (t % 128 == 0)
-        for (int32_t& w : bestWeights) w = clampToInt32(int64_t{w} * 2);
-    for (int k = 0; k < 12; ++k) competitionWeights[k] = bestWeights[k];
+        for (int32_t& w : search.best) w = clampToInt32(int64_t{w} * 2);
+    for (int k = 0; k < 12; ++k) comp.weights[k] = search.best[k];
 
     const int* direction = trialDirections[t % 16];
     const int row = 2 - (t / 16) % 4;
     const int sign = (t / 64) % 2 == 0 ? 1 : -1;
     if (row >= 0)
         for (int k = 0; k < 4; ++k) {
-            int32_t& w = competitionWeights[4 * row + k];
+            int32_t& w = comp.weights[4 * row + k];
             w = clampToInt32(int64_t{w} + sign * direction[k]);
         }
-    trialCounter = t + 1;
+    search.trialCounter = t + 1;
 
     for (int k = 0; k < 12; ++k)
-        if (competitionWeights[k] != 0) {
-            minparmsoff = k & ~3;
+        if (comp.weights[k] != 0) {
+            comp.minparmsoff = k & ~3;
             break;
         }
 }
 
-void saveBestWeights(const char* besttxt, int count, double weight, int stage, int trial) {
-    for (int k = 0; k < 12; ++k) bestWeights[k] = competitionWeights[k];
+void saveBestWeights(searchWeights& search, const competition& comp, const char* besttxt, int count, double weight,
+                     int stage, int trial) {
+    int32_t* bestWeights = search.best;
+    for (int k = 0; k < 12; ++k) bestWeights[k] = comp.weights[k];
     FILE* f = besttxt ? std::fopen(besttxt, "a") : nullptr;
     if (!f) return;
     std::fprintf(f, "//iteration:%d.%d\n", stage, trial);
@@ -66,13 +64,14 @@ void saveBestWeights(const char* besttxt, int count, double weight, int stage, i
     std::fclose(f);
 }
 
-void appendWeightBlock(const char* parmstxt, int count, double weight) {
+void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight) {
+    const int* rowDecisions = comp.rowDecisions;
     FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
     if (!f) return;
     std::fprintf(f, "/* %d %f */\n", count, weight);
     std::fputs("        {\n        ", f);
     for (int k = 0; k < 12; ++k) {
-        std::fprintf(f, "%5d", competitionWeights[k]);
+        std::fprintf(f, "%5d", comp.weights[k]);
         if ((k + 1) % 4 != 0) std::fputs(",", f);
         if (k == 3 || k == 7) std::fprintf(f, ", //%d\n        ", rowDecisions[k / 4]);
         if (k == 11) std::fprintf(f, "  //%d\n        ", rowDecisions[2]);
@@ -82,15 +81,16 @@ void appendWeightBlock(const char* parmstxt, int count, double weight) {
     std::fclose(f);
 }
 
-void appendRowUse(const char* parmstxt) {
+void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly) {
+    int* rowDecisions = comp.rowDecisions;
     int onlyZeros = 0;
     for (int r = 0; r < 4; ++r)
         if (rowDecisions[r] != 0) onlyZeros = 4 * (r + 1);
-    for (int& d : rowDecisions) d = 0;
+    for (int r = 0; r < 4; ++r) rowDecisions[r] = 0;
     FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
     if (!f) return;
     std::fprintf(f, "//OnlyZeros %d \n", onlyZeros);
-    std::fprintf(f, "//suffix only %s \n", suffixonly ? "yes" : "no");
+    std::fprintf(f, "//suffix only %s \n", suffixOnly ? "yes" : "no");
     std::fclose(f);
 }
 

@@ -430,13 +430,13 @@ void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* 
     }
     const int n = specialiseText(text, lemmaLength, sink, t, parentRule, 1, context);
     if (n == 0 && !pairIsRight) {
-        std::fprintf(stderr, "Cannot construct rule for trainingpair ");
-        std::fprintf(stderr, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,
+        std::fprintf(context.err, "Cannot construct rule for trainingpair ");
+        std::fprintf(context.err, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,
                      printLength(lemmaLength), text.lemma.text);
-        std::fprintf(stderr, " Based on parent ");
-        std::fprintf(stderr, "{%s\t%s}", orNull(parentRule ? parentRule->pattern() : nullptr),
+        std::fprintf(context.err, " Based on parent ");
+        std::fprintf(context.err, "{%s\t%s}", orNull(parentRule ? parentRule->pattern() : nullptr),
                      orNull(parentRule ? parentRule->replacement() : nullptr));
-        std::fprintf(stderr, "\n");
+        std::fprintf(context.err, "\n");
     }
 }
 

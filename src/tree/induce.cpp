@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/failure.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "tree/candidates.h"
@@ -34,6 +34,18 @@
 namespace brantle {
 
 namespace {
+
+// A node's candidates, each holding one reference, which the list gives back
+// when it goes, also when the induction fails below the node.
+struct candidateReferences {
+    std::vector<vertex*> list;
+    candidateReferences() = default;
+    candidateReferences(const candidateReferences&) = delete;
+    candidateReferences& operator=(const candidateReferences&) = delete;
+    ~candidateReferences() {
+        for (vertex* v : list) releaseVertex(v);
+    }
+};
 
 long listLength(const trainingPair* p) {
     long n = 0;
@@ -390,7 +402,7 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
                      inductionContext& context) {
     const size_t from = static_cast<size_t>(first);
     for (size_t c = from; c < candidates.size(); ++c) {
-        if (progress) std::printf("%d \r", static_cast<int>(c));
+        if (progress) std::fprintf(context.out, "%d \r", static_cast<int>(c));
         resetCounts(*candidates[c]);
     }
     if (from >= candidates.size()) return;
@@ -410,10 +422,10 @@ void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair
     countCandidates(candidates, first, wrongList, -1, rightList, -1, false, context);
 }
 
-void selectCandidate(std::vector<vertex*>& candidates, long first) {
+void selectCandidate(std::vector<vertex*>& candidates, long first, competition& comp) {
     const size_t f = static_cast<size_t>(first);
     for (size_t s = f + 1; s < candidates.size(); ++s)
-        if (comp(*candidates[f], *candidates[s]) > 0) std::swap(candidates[f], candidates[s]);
+        if (comp.compare(*candidates[f], *candidates[s]) > 0) std::swap(candidates[f], candidates[s]);
 }
 
 long removeInapplicable(std::vector<vertex*>& candidates, long first) {
@@ -431,33 +443,32 @@ long removeInapplicable(std::vector<vertex*>& candidates, long first) {
 }
 
 void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
-                            const trainingPair* wrongList) {
+                            const trainingPair* wrongList, inductionContext& context) {
     const long lastN = static_cast<long>(candidates.size());
-    std::fprintf(stderr, "***** first:%ld >= lastN:%ld\n", first, lastN);
-    std::fprintf(stderr,
-                 "***** (This happens if one or more wrongly lemmatised words aren't handled by "
-                 "any candidate rules.)\n");
-    std::fprintf(stderr, "***** (List of candidate rules:)\n");
-    std::fprintf(stderr, "***** pv:");
+    std::string message = formatted("***** first:%ld >= lastN:%ld\n", first, lastN);
+    message +=
+        "***** (This happens if one or more wrongly lemmatised words aren't handled by "
+        "any candidate rules.)\n";
+    message += "***** (List of candidate rules:)\n";
+    message += "***** pv:";
     for (long i = 0; i < lastN; ++i) {
-        std::fprintf(stderr, "i=%d:", static_cast<int>(i));
-        std::fprintf(stderr, "{%s\t%s}", candidates[i]->pattern(), candidates[i]->replacement());
-        std::fprintf(stderr, "\n");
+        message += formatted("i=%d:", static_cast<int>(i));
+        message += formatted("{%s\t%s}", candidates[i]->pattern(), candidates[i]->replacement());
+        message += "\n";
     }
-    std::fprintf(stderr,
-                 "***** (List of unmatched words that need better lemmatisation rule(s):)\n");
-    std::fprintf(stderr, "\n***** Wrong:\n");
+    message += "***** (List of unmatched words that need better lemmatisation rule(s):)\n";
+    message += "\n***** Wrong:\n";
     if (wrongList != nullptr) {
         for (const trainingPair* p = wrongList; p != nullptr; p = p->next) {
-            if (p != wrongList) std::fprintf(stderr, "\n");
-            std::fprintf(stderr, "%.*s\t%.*s", static_cast<int>(p->wordLength), p->word,
-                         static_cast<int>(p->lemmaLength), p->lemma ? p->lemma : "");
+            if (p != wrongList) message += "\n";
+            message += formatted("%.*s\t%.*s", static_cast<int>(p->wordLength), p->word,
+                                 static_cast<int>(p->lemmaLength), p->lemma ? p->lemma : "");
         }
-        std::fprintf(stderr, "\n");
+        message += "\n";
     }
-    if (verbose) std::printf("\nBRANTLE failed\n");
-    std::fprintf(stderr, "\n***** BRANTLE failed\n");
-    std::exit(-1);
+    if (context.verbose) std::fprintf(context.out, "\nBRANTLE failed\n");
+    message += "\n***** BRANTLE failed\n";
+    throw error(message, -1);
 }
 
 void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
@@ -502,7 +513,8 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     for (trainingPair* p = n.pairs; p != nullptr; p = p->next)
         addCandidates(*p, *store, n.rule, true, context);
     const int32_t n0 = store->count();
-    std::vector<vertex*> candidates;
+    candidateReferences held;
+    std::vector<vertex*>& candidates = held.list;
     candidates.reserve(static_cast<size_t>(n0));
     for (int32_t b = 0; b < store->size(); ++b)
         for (vertex* v = store->bucketHead(b); v != nullptr; v = v->next) {
@@ -521,23 +533,23 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         const long rightLength = listLength(n.pairs);
         const long total = wrongLength + rightLength;
         if (total > threshold) {
-            if (verbose) std::printf("%d < %d N=   %d\n", threshold, static_cast<int>(total), n0);
-            std::fprintf(stderr, "***** FAIRLY BIG THIS TRAINING SET IS! %d < %d N=   %d\n",
+            if (context.verbose) std::fprintf(context.out, "%d < %d N=   %d\n", threshold, static_cast<int>(total), n0);
+            std::fprintf(context.err, "***** FAIRLY BIG THIS TRAINING SET IS! %d < %d N=   %d\n",
                          threshold, static_cast<int>(total), n0);
             limits = boundedLimits(wrongLength, rightLength, threshold);
         }
     }
-    if (verbose) std::printf("             %d  \r", n0);
-    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, verbose, context);
+    if (context.verbose) std::fprintf(context.out, "             %d  \r", n0);
+    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, context.verbose, context);
 
     // 12. Choose the children one at a time.
     long first = 0;
     ruleNode** link = &n.firstChild;
     for (;;) {
         if (first >= static_cast<long>(candidates.size()))
-            reportInductionFailure(candidates, first, wrongList);
-        bandOffset = bandOffsetFor(static_cast<long>(candidates.size()), q);
-        selectCandidate(candidates, first);
+            reportInductionFailure(candidates, first, wrongList, context);
+        context.comp.bandOffset = bandOffsetFor(static_cast<long>(candidates.size()), q);
+        selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
         induce(*child, n.pairs, wrongList, threshold, context);
@@ -545,16 +557,16 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
             if (static_cast<long>(candidates.size()) <= first + 1)
-                std::fprintf(stderr,
+                std::fprintf(context.err,
                              "\n***** destroyed all remaining untested rule candidates because "
                              "they have become inapplicable\n");
-            if (verbose && removed > 0)
-                std::printf("Deleted %ld of original %d candidates (%f%%)\n", removed, n0,
+            if (context.verbose && removed > 0)
+                std::fprintf(context.out, "Deleted %ld of original %d candidates (%f%%)\n", removed, n0,
                             removed * 100.0 / n0);
         }
         ++first;
         if (first >= static_cast<long>(candidates.size()))
-            std::fprintf(stderr, "\n***** DANGER first %ld >= lastN %ld\n", first,
+            std::fprintf(context.err, "\n***** DANGER first %ld >= lastN %ld\n", first,
                          static_cast<long>(candidates.size()));
 
         // Readings set aside here leave every list but keep their links, so
@@ -565,9 +577,9 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
             const long total = listLength(n.pairs) + listLength(wrongList);
             if (total <= threshold) {
                 const long lastN = static_cast<long>(candidates.size());
-                if (verbose)
-                    std::printf("%d > %d lastN=%ld\n", threshold, static_cast<int>(total), lastN);
-                std::fprintf(stderr,
+                if (context.verbose)
+                    std::fprintf(context.out, "%d > %d lastN=%ld\n", threshold, static_cast<int>(total), lastN);
+                std::fprintf(context.err,
                              "***** FAIRLY BIG THIS TRAINING SET IS! BUT NOW %d > %d lastN=%ld\n",
                              threshold, static_cast<int>(total), lastN);
                 recountUnbounded(candidates, first, wrongList, n.pairs, context);
@@ -584,22 +596,22 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     store.reset();
 }
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
+ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
     vertex* identity;
     {
         const fullRulePair rule;
         bool isNew = false;
         identity = store.getVertex(rule, isNew);
     }
-    ruleNode* root = new ruleNode(identity);
+    ruleTree root(new ruleNode(identity));
     trainingPair* right = nullptr;
     trainingPair* wrong = trainingList;
     induce(*root, right, wrong, threshold, context);
-    if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root, context);
+    if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root.get(), context);
     return root;
 }
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList, inductionContext& context) {
+ruleTree buildTree(hash& store, trainingPair* trainingList, inductionContext& context) {
     return buildTree(store, trainingList, boundedCountingThreshold, context);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tree/ruleNode.h"
+
 namespace brantle {
 
 class hash;
@@ -13,6 +15,6 @@ constexpr int32_t boundedCountingThreshold = 1000000;
 
 // Builds the rule tree of a pass from the training list (trainable pairs in
 // file order, linked by next). store holds the root's identity rule.
-ruleNode* buildTree(hash& store, trainingPair* trainingList, inductionContext& context);
+ruleTree buildTree(hash& store, trainingPair* trainingList, inductionContext& context);
 
 }  // namespace brantle

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/ruleNode.h"
+
 namespace brantle {
 
 class hash;
 class vertex;
 struct inductionContext;
+struct competition;
 struct ruleNode;
 struct trainingPair;
 
@@ -76,23 +79,23 @@ void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair
 
 // One selection pass: the best of candidates[first..] under comp ends at
 // index first; equally ranked candidates keep their order in front.
-void selectCandidate(std::vector<vertex*>& candidates, long first);
+void selectCandidate(std::vector<vertex*>& candidates, long first, competition& comp);
 
 // Releases the untested candidates that apply to no pair left (RR, WR, RW and
 // WW all 0); the last entry moves into each freed slot and is examined only on
 // a later call. Returns the number removed.
 long removeInapplicable(std::vector<vertex*>& candidates, long first);
 
-// Reports that no untested candidate is left for the pairs of wrongList and
-// ends the program with exit status -1.
+// Reports that no untested candidate is left for the pairs of wrongList:
+// throws the error that ends the run with exit status -1.
 [[noreturn]] void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
-                                         const trainingPair* wrongList);
+                                         const trainingPair* wrongList, inductionContext& context);
 
 // Grows the subtree of n from the parent's two lists; n keeps the pairs its
 // rule gets right, its children take those it gets wrong.
 void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
             inductionContext& context);
 
-ruleNode* buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);
+ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);
 
 }  // namespace brantle

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 namespace brantle {
 
@@ -19,5 +20,14 @@ struct ruleNode {
 // Destroys the firstChild subtree and the nextSibling chain (freeing those
 // nodes), then releases x's rule. x itself is freed by the caller.
 void destroySubtree(ruleNode* x);
+
+// Owns a whole tree: the root, its children and its later siblings.
+struct ruleTreeDeleter {
+    void operator()(ruleNode* root) const {
+        destroySubtree(root);
+        delete root;
+    }
+};
+using ruleTree = std::unique_ptr<ruleNode, ruleTreeDeleter>;
 
 }  // namespace brantle

@@ -42,19 +42,14 @@ inline std::string lemmaOf(const trainingPair& p) {
 }
 
 // Runs each test in a new temporary directory, since the code under test
-// writes fixed file names into the current directory. The run-wide switches
-// start as in a fresh run, also when all tests share one process.
+// writes fixed file names into the current directory.
 class InTempDir : public testing_support::inTempFolder {
 protected:
-    void SetUp() override {
-        verbose = false;
-        unusablePairsReported = false;
-        testing_support::inTempFolder::SetUp();
+    // classifyPairs with what a fresh run gives it: no warning given yet.
+    void classifyInRun(trainingPair* pairs, int32_t count, FILE* listing) {
+        classifyPairs(pairs, count, listing, "allFile.txt", unusablePairsReported, stderr);
     }
-    void TearDown() override {
-        verbose = false;
-        testing_support::inTempFolder::TearDown();
-    }
+    bool unusablePairsReported = false;
 
     // A word list read back from a file holding the given bytes.
     std::unique_ptr<wordList> listOf(const std::string& bytes, const std::string& name = "words.txt") {

@@ -19,8 +19,8 @@ protected:
     // the given mode or, as a training run has it, in the list's own.
     std::string availablePairs(const std::string& bytes, std::optional<textMode> mode = {}) {
         auto p = pairsOf(bytes);
-        classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
-        writeAvailablePairs(p.pairs.pairs.get(), p.count(), "xx1", mode ? *mode : textModeOf(p.pairs));
+        classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
+        writeAvailablePairs(p.pairs.pairs.get(), p.count(), "availabletrainingpairs_xx1.txt", mode ? *mode : textModeOf(p.pairs));
         return readFile("availabletrainingpairs_xx1.txt");
     }
 };
@@ -120,7 +120,7 @@ protected:
 
 TEST_F(NextPassFiles, WithoutHomographsEverythingGoesOnToTheNextPass) {
     auto p = pairsOf("b\tb\na\tx\nc d\te\na\tx\n");
-    classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
+    classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
     const Files f = write(p);
     EXPECT_EQ(f.result, 0);
     EXPECT_EQ(f.nextTraining, "b\tb\na\tx\n");
@@ -131,7 +131,7 @@ TEST_F(NextPassFiles, WithoutHomographsEverythingGoesOnToTheNextPass) {
 
 TEST_F(NextPassFiles, ProducedReadingOfAHomographIsDone) {
     auto p = pairsOf("a\tx\na\ty\nb\tb\n");
-    classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
+    classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
     ASSERT_TRUE(p[0].flags & trainingPair::ambiguous);
     p[1].flags |= trainingPair::pending;  // the rules produce "x" for "a"
     const Files f = write(p);
@@ -162,11 +162,11 @@ TEST_F(NextPassFiles, HostileWordListGoesThroughEveryStep) {
     auto p = pairsOf(bytes);
     ASSERT_EQ(p.count(), 7);
     ::testing::internal::CaptureStderr();
-    classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
+    classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr().substr(0, 11), "Left out 2 ");
     EXPECT_EQ(p[1].flags, uint32_t{trainingPair::skip});
     EXPECT_EQ(p[6].flags, uint32_t{trainingPair::skip});
-    writeAvailablePairs(p.pairs.pairs.get(), p.count(), "t1", textModeOf(p.pairs));
+    writeAvailablePairs(p.pairs.pairs.get(), p.count(), "availabletrainingpairs_t1.txt", textModeOf(p.pairs));
     EXPECT_EQ(readFile("availabletrainingpairs_t1.txt"),
               "\xC3\x28\t\xA9\n\t\n\tOnly\nCrlf\tCrlf\nF1\tF2\n");
     const Files f = write(p);

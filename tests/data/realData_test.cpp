@@ -65,7 +65,7 @@ TEST_F(RealWordLists, EnglishSampleGivesOneTrainablePairPerLine) {
     p.pairs = makePairs(*p.list, "12");
     ASSERT_EQ(p.count(), p.list->lineCount);
     FILE* listing = tmpfile();
-    classifyPairs(p.pairs.pairs.get(), p.count(), listing);
+    classifyInRun(p.pairs.pairs.get(), p.count(), listing);
     // The sample has no homographs, no repeated pairs and no spaces.
     for (int i = 0; i < p.count(); ++i) ASSERT_EQ(p[i].flags, 0u) << wordOf(p[i]);
     EXPECT_EQ(checkRings(p), 0);
@@ -98,7 +98,7 @@ TEST_F(RealWordLists, LemmaFirstCrLfListWithByteOrderMark) {
 
     FILE* listing = tmpfile();
     ::testing::internal::CaptureStderr();
-    classifyPairs(p.pairs.pairs.get(), p.count(), listing);
+    classifyInRun(p.pairs.pairs.get(), p.count(), listing);
     ::testing::internal::GetCapturedStderr();
     int trainable = 0, skipped = 0, duplicates = 0;
     for (int i = 0; i < p.count(); ++i) {

@@ -60,13 +60,12 @@ TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
     EXPECT_EQ(v.WN, 10);
 }
 
-TEST_F(VertexPointerRemoval, KeepsTheCountsWhenSwitchedOff) {
+TEST_F(VertexPointerRemoval, DroppingKeepsTheCounts) {
     trainingPair pair;
     pushAllKinds(pair);
     const int32_t nodes = VertexPointerCount;
-    keepVertexCounts = false;
-    removeVertexPointers(pair);
-    keepVertexCounts = true;
+    dropVertexPointers(pair);
+    EXPECT_EQ(pair.vertexPointers, nullptr);
     EXPECT_EQ(VertexPointerCount, nodes - 4);
     EXPECT_EQ(v.RR + v.RW + v.WR + v.WW, 40);
 }
@@ -84,8 +83,10 @@ TEST_F(VertexPointerRemoval, ListFormAndDestructorEmptyEveryPair) {
         EXPECT_EQ(v.WW, 8);
         EXPECT_EQ(VertexPointerCount, nodes + 4);
     }
-    EXPECT_EQ(VertexPointerCount, nodes);  // the destructor removed the rest
-    EXPECT_EQ(v.WW, 7);
+    // The destructor freed the rest, leaving the counts alone: the candidates
+    // may be gone when pairs die.
+    EXPECT_EQ(VertexPointerCount, nodes);
+    EXPECT_EQ(v.WW, 8);
 }
 
 // ---------------------------------------------------------------- makePairs
@@ -160,7 +161,7 @@ protected:
     // Classifies and returns the listing.
     std::string classify(Pairs& p) {
         FILE* listing = tmpfile();
-        classifyPairs(p.pairs.pairs.get(), p.count(), listing);
+        classifyInRun(p.pairs.pairs.get(), p.count(), listing);
         std::string text = contents(listing);
         fclose(listing);
         return text;
@@ -231,7 +232,7 @@ TEST_F(ClassifyTest, CarriageReturnOfTheLineEndMattersInNoColumn) {
 
 TEST_F(ClassifyTest, MarksAreMadeWithoutAListing) {
     auto p = pairsOf("a\tx\na\ty\n");
-    classifyPairs(p.pairs.pairs.get(), p.count(), nullptr);
+    classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
     EXPECT_EQ(p[0].alternative, &p[1]);
     EXPECT_EQ(p[1].flags, uint32_t{trainingPair::ambiguous});
 }

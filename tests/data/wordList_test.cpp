@@ -1,5 +1,7 @@
 #include "data/wordList.h"
 
+#include "brantle/error.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +50,7 @@ TEST_F(WordListTest, IndexesExactlyTheLinesWithATabBeforeTheirLineFeed) {
 TEST_F(WordListTest, VerboseRunPrintsTheLineCountsAndThePath) {
     writeFile("list.txt", "a\tb\nnot data\n\tc\nd\te");
     ::testing::internal::CaptureStdout();
-    auto list = readWordListAnnounced("list.txt", true);
+    auto list = readWordListAnnounced("list.txt", true, stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "line 2\nline 2 read\nlist.txt:");
     EXPECT_EQ(list->lineCount, 2);
 }
@@ -67,9 +69,18 @@ TEST_F(WordListTest, LongLinesAreKeptWhole) {
     EXPECT_EQ(list->lines[1] - list->buffer.data(), 200002);
 }
 
-TEST_F(WordListTest, MissingFileEndsTheProgramWithMinusOne) {
-    EXPECT_EXIT(readWordList("no-such-file.txt"), ::testing::ExitedWithCode(255),
-                "^reading input file no-such-file.txt FAILED\n$");
+// The message and status of the error that reading the file throws.
+std::pair<std::string, int> failureOf(const char* path) {
+    try {
+        readWordList(path);
+    } catch (const error& e) {
+        return {e.what(), e.exitStatus()};
+    }
+    return {"", 0};
+}
+
+TEST_F(WordListTest, MissingFileEndsTheRunWithMinusOne) {
+    EXPECT_EQ(failureOf("no-such-file.txt"), std::make_pair(std::string("reading input file no-such-file.txt FAILED\n"), -1));
 }
 
 TEST_F(WordListTest, FileOf2GiBIsRefusedBeforeReading) {
@@ -79,7 +90,8 @@ TEST_F(WordListTest, FileOf2GiBIsRefusedBeforeReading) {
     std::error_code error;
     std::filesystem::resize_file("huge.txt", uint64_t{1} << 31, error);  // sparse: takes no disk space
     if (error) GTEST_SKIP() << "cannot make a sparse 2 GiB file here: " << error.message();
-    EXPECT_EXIT(readWordList("huge.txt"), ::testing::ExitedWithCode(255), "huge.txt is too large");
+    EXPECT_EQ(failureOf("huge.txt"),
+              std::make_pair(std::string("input file huge.txt is too large: a word list must be smaller than 2 GiB\n"), -1));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Two-pass training and the combining of rule files: the commands run, the
-// rule combiner's arguments, final names and what a failing combiner leaves.
+// Two-pass training and the combining of rule files: the commands printed,
+// the combined files, final names and what a failing combining step leaves.
+// Combining happens in the trainer's own process: a program named like the
+// combiner, beside the trainer or on PATH, is never started.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,134 +25,89 @@ TEST(Combining, TwoPassesWithOutputNameCopyMeldAndSettleTheNames) {
                      "copy rules1 rules1_ambi", "copy rules0 rules_02",
                      "rulemeld rules0_ambi rules_02 rules0_ambi", "copy rules1 rules_12",
                      "rulemeld rules1_ambi rules_12 rules1_ambi"}));
-    EXPECT_EQ(folder.read("meld.log"),
-              "3|rules0_ambi|rules_02|rules0_ambi|\n3|rules1_ambi|rules_12|rules1_ambi|\n");
+    EXPECT_FALSE(folder.has("meld.log")) << "no combiner program was started";
 
-    // The combiner saw the first pass's rules and the second pass's copy; the
-    // result replaced the second pass's own rule file.
+    // Each final file holds the first pass's tree, then the second pass's.
     for (const std::string j : {"0", "1"}) {
-        const std::string firstPass = folder.read("rules" + j + "_ambi.seen");
-        const std::string secondPass = folder.read("rules_" + j + "2.seen");
-        EXPECT_GT(recordCount(firstPass), 0) << j;
-        EXPECT_GT(recordCount(secondPass), 0) << j;
-        EXPECT_EQ(folder.read("rules" + j), firstPass + secondPass) << j;
+        const std::vector<std::string> trees = treesOf(folder.read("rules" + j));
+        ASSERT_EQ(trees.size(), 2u) << j;
+        EXPECT_GT(recordCount(trees[1]), 0) << j;
     }
     for (const char* gone : {"rules_01", "rules_02", "rules_11", "rules_12", "rules0_ambi", "rules1_ambi"})
         EXPECT_FALSE(folder.has(gone)) << gone;
 }
 
-TEST(Combining, FailingCombinerEndsThePassCombiningAndKeepsTheFirstPassRules) {
-    workFolder working;
-    workFolder failing;
-    for (const workFolder* f : {&working, &failing}) f->write("words.txt", homographWords());
-    failing.write("meld.fail", "");
-    const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-v"};
-    ASSERT_EQ(working.run(arguments).exitCode, 0);
-    runResult r = failing.run(arguments);
-    EXPECT_EQ(r.exitCode, 0) << "the first pass's rules were delivered";
-    EXPECT_EQ(printedCommands(r.out),
-              (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi", "copy rules1 rules_11",
-                     "copy rules1 rules1_ambi", "copy rules0 rules_02",
-                     "rulemeld rules0_ambi rules_02 rules0_ambi"}));
-    EXPECT_EQ(failing.read("rules0"), working.read("rules0_ambi.seen"));
-    EXPECT_EQ(failing.read("rules1"), working.read("rules1_ambi.seen"));
-    for (const char* gone : {"rules_01", "rules_02", "rules_11", "rules0_ambi", "rules1_ambi"})
-        EXPECT_FALSE(failing.has(gone)) << gone;
-}
-
-// The combiner is looked for beside the executable, then on PATH; one that
-// cannot be started counts as failing. Each file name is one argument.
-TEST(Combining, CombinerIsFoundBesideThenOnPathAndGetsThreeArguments) {
-    struct place {
-        const char* name;
-        bool beside;
-        bool onPath;
-        bool fails;
-    };
-    const place places[] = {
-        {"beside", true, false, false},
-        {"on PATH", false, true, false},
-        {"beside, failing", true, false, true},
-        {"nowhere", false, false, false},
-    };
-    std::string firstPass;
-    std::string secondPass;
-    for (const place& p : places) {
-        SCOPED_TRACE(p.name);
-        workFolder folder(p.beside);
-        folder.write("words.txt", homographWords());
-        folder.write("r s", "rules of an earlier run");
-        mkdir(folder.file("bin").c_str(), 0755);
-        if (p.onPath) installExecutable(folder.file("bin/rulemeld"), standInCombiner());
-        if (p.fails) folder.write("meld.fail", "");
-        const std::string path = folder.file("bin");
-        runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "r s"}, {path.c_str()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        if (p.beside || p.onPath) {
-            EXPECT_EQ(folder.read("meld.log"), "3|r s0_ambi|r s_02|r s0_ambi|\n");
-        } else {
-            EXPECT_FALSE(folder.has("meld.log"));
-        }
-        if (firstPass.empty()) {
-            firstPass = folder.read("r s0_ambi.seen");
-            secondPass = folder.read("r s_02.seen");
-            ASSERT_GT(recordCount(firstPass), 0);
-            ASSERT_GT(recordCount(secondPass), 0);
-        }
-        // F: the combined cutoff-0 rules, or the first pass's when combining
-        // failed; F0: the last pass's cutoff-0 rules.
-        const bool combined = !p.fails && (p.beside || p.onPath);
-        EXPECT_EQ(folder.read("r s"), combined ? firstPass + secondPass : firstPass);
-        EXPECT_EQ(folder.read("r s0"), secondPass);
-        for (const char* gone : {"r s_01", "r s_02", "r s0_ambi"}) EXPECT_FALSE(folder.has(gone)) << gone;
-    }
-}
-
+// The combined cutoff-0 file without an output name: rules.lem holds the
+// first pass's rules (renamed from rules_01.lem), then the second pass's,
+// which stay in rules_02.lem byte for byte.
 TEST(Combining, WithoutOutputNameRulesLemGathersTheCutoffZeroRules) {
-    workFolder working;
-    workFolder failing;
-    for (const workFolder* f : {&working, &failing}) {
-        f->write("words.txt", homographWords());
-        f->write("rules.lem", "rules of an earlier run");
-    }
-    failing.write("meld.fail", "");
+    workFolder folder;
+    folder.write("words.txt", homographWords());
+    folder.write("rules.lem", "rules of an earlier run");
     const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"};
-    runResult r = working.run(arguments);
+    runResult r = folder.run(arguments);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(printedCommands(r.out),
               (lines{"del rules.lem", "ren rules_01.lem rules.lem", "rulemeld rules.lem rules_02.lem rules.lem2",
                      "del rules.lem", "ren rules.lem2 rules.lem"}));
-    const std::string firstPass = working.read("rules.lem.seen");
-    EXPECT_GT(recordCount(firstPass), 0) << "the earlier run's rules.lem was not replaced";
-    EXPECT_EQ(working.read("rules.lem"), firstPass + working.read("rules_02.lem"));
-    EXPECT_EQ(working.read("rules_02.lem.seen"), working.read("rules_02.lem"));
-    EXPECT_FALSE(working.has("rules_01.lem"));
-    EXPECT_FALSE(working.has("rules.lem2"));
+    const std::vector<std::string> trees = treesOf(folder.read("rules.lem"));
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_EQ(trees[1], folder.read("rules_02.lem"));
+    EXPECT_GT(recordCount(trees[0]), 0);
+    EXPECT_FALSE(folder.has("rules_01.lem"));
+    EXPECT_FALSE(folder.has("rules.lem2"));
+    EXPECT_FALSE(folder.has("meld.log"));
+}
 
-    r = failing.run(arguments);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+// A combining step that fails (its output cannot be put in place: a folder
+// holds the name) is reported as the combiner reports it and ends the
+// combining; the first pass's rules stay.
+TEST(Combining, FailingCombiningKeepsTheFirstPassRules) {
+    workFolder folder;
+    folder.write("words.txt", homographWords());
+    mkdir(folder.file("rules.lem2").c_str(), 0755);
+    folder.write("rules.lem2/keep", "");
+    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"});
+    EXPECT_EQ(r.exitCode, 0) << "the first pass's rules were delivered";
     EXPECT_EQ(printedCommands(r.out),
               (lines{"del rules.lem", "ren rules_01.lem rules.lem", "rulemeld rules.lem rules_02.lem rules.lem2"}));
-    EXPECT_EQ(failing.read("rules.lem"), firstPass);
-    EXPECT_EQ(failing.read("rules_02.lem"), working.read("rules_02.lem"));
+    EXPECT_NE(r.err.find("\nrulemeld: cannot rename "), std::string::npos) << r.err;
+    const std::vector<std::string> trees = treesOf(folder.read("rules.lem"));
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_NE(trees[0], folder.read("rules_02.lem"));
+}
 
-    // A combiner that reports success without writing its output: the
-    // renaming finds no rules.lem2 and the first pass's rules stay.
-    workFolder silent;
-    silent.write("words.txt", homographWords());
-    silent.write("meld.silent", "");
-    r = silent.run(arguments);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(printedCommands(r.out), printedCommands(working.run(arguments).out));
-    EXPECT_EQ(silent.read("rules.lem"), firstPass);
+// Neither a combiner beside the trainer nor one on PATH is started, and the
+// combined file is the same either way. File names with spaces stay whole.
+TEST(Combining, NoCombinerProgramIsStarted) {
+    std::string combined;
+    for (const bool onPath : {false, true}) {
+        SCOPED_TRACE(onPath ? "on PATH" : "beside");
+        workFolder folder;
+        folder.write("words.txt", homographWords());
+        folder.write("r s", "rules of an earlier run");
+        mkdir(folder.file("bin").c_str(), 0755);
+        installExecutable(folder.file("bin/rulemeld"), plantedCombiner());
+        const std::string path = folder.file("bin");
+        runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "r s"}, {path.c_str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(folder.has("meld.log"));
+        EXPECT_FALSE(folder.has("bin/meld.log"));
+        // F: the combined cutoff-0 rules; F0: the last pass's cutoff-0 rules.
+        const std::vector<std::string> trees = treesOf(folder.read("r s"));
+        ASSERT_EQ(trees.size(), 2u);
+        EXPECT_EQ(trees[1], folder.read("r s0"));
+        if (combined.empty()) combined = folder.read("r s");
+        EXPECT_EQ(folder.read("r s"), combined);
+        for (const char* gone : {"r s_01", "r s_02", "r s0_ambi"}) EXPECT_FALSE(folder.has(gone)) << gone;
+    }
 }
 
 // When the accumulated "_ambi" files cannot be made, renaming them onto the
 // final names fails, and the rule files this run wrote under those names stay.
 TEST(Combining, MissingAccumulatedFilesLeaveThisRunsRuleFiles) {
     workFolder blocked;
-    workFolder reference;
-    for (const workFolder* f : {&blocked, &reference}) f->write("words.txt", homographWords());
+    blocked.write("words.txt", homographWords());
     // A folder where the first accumulated file belongs stops the copy.
     mkdir(blocked.file("rules0_ambi").c_str(), 0755);
     blocked.write("rules0_ambi/keep", "");
@@ -160,10 +117,11 @@ TEST(Combining, MissingAccumulatedFilesLeaveThisRunsRuleFiles) {
     EXPECT_EQ(printedCommands(r.out),
               (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi", "copy rules0 rules_02",
                      "rulemeld rules0_ambi rules_02 rules0_ambi"}));
-    ASSERT_EQ(reference.run(arguments).exitCode, 0);
-    // Both hold the second pass's rules, as its training wrote them.
-    EXPECT_EQ(blocked.read("rules0"), reference.read("rules_02.seen"));
-    EXPECT_EQ(blocked.read("rules1"), reference.read("rules_12.seen"));
+    // Both hold the second pass's rules, as its training wrote them: one tree each.
+    for (const char* name : {"rules0", "rules1"}) {
+        const std::vector<std::string> trees = treesOf(blocked.read(name));
+        EXPECT_EQ(trees.size(), 1u) << name;
+    }
     EXPECT_FALSE(blocked.has("rules_01"));
     EXPECT_FALSE(blocked.has("rules_02"));
 }
@@ -180,7 +138,8 @@ TEST(Combining, ExtraNameWithoutOutputNameLeavesNoRulesLem) {
     EXPECT_FALSE(folder.has("rules.lem2"));
     EXPECT_GT(recordCount(folder.read("rules_0en1.lem")), 0);
     EXPECT_GT(recordCount(folder.read("rules_0en2.lem")), 0);
-    EXPECT_EQ(folder.read("meld.log"), "3|rules.lem|rules_02.lem|rules.lem2|\n");
+    // The second pass's combining finds no rules.lem to add to.
+    EXPECT_NE(r.err.find("\nrulemeld: rules.lem: cannot open: "), std::string::npos) << r.err;
 }
 
 TEST(Combining, NoCutoffRunsNoCommand) {
@@ -189,7 +148,6 @@ TEST(Combining, NoCutoffRunsNoCommand) {
     runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-o", "out", "-v"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(printedCommands(r.out), lines{});
-    EXPECT_FALSE(folder.has("meld.log"));
     EXPECT_TRUE(folder.has("2_nexttrain")) << "the list makes a second pass";
     EXPECT_GT(recordCount(folder.read("out")), 0);
     for (const char* gone : {"out0", "out0_ambi", "out_01", "rules.lem"}) EXPECT_FALSE(folder.has(gone)) << gone;

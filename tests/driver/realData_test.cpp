@@ -76,15 +76,13 @@ TEST(RealWordList, TwoPassesLeaveTheFilesOfBothAndCombinedRules) {
     std::vector<std::string> expected = passFiles("en1", '1');
     for (const std::string& name : passFiles("en2", '2')) expected.push_back(name);
     for (const char* name : {"allFile.txt", "counting.tab", "numberOfRules_0.txt", "numberOfRules_1.txt",
-                             "rules0", "rules1", "brantle", "rulemeld", "meld.log", "rules0_ambi.seen",
-                             "rules_02.seen", "rules1_ambi.seen", "rules_12.seen"})
+                             "rules0", "rules1", "brantle", "rulemeld"})
         expected.push_back(name);
     EXPECT_EQ(fileNames(folder), sorted(expected));
     EXPECT_NE(folder.read("1_done"), "");
     for (const char* j : {"0", "1"}) {
         const std::string rules = std::string("rules") + j;
-        EXPECT_EQ(folder.read(rules), folder.read(rules + "_ambi.seen") + folder.read("rules_" + std::string(j) + "2.seen"))
-            << rules << " is not the combination of both passes";
+        EXPECT_EQ(treesOf(folder.read(rules)).size(), 2u) << rules << " is not the combination of both passes";
     }
     expectCountersZero(folder.read("statistics_en1.txt"));
     expectCountersZero(folder.read("statistics_en2.txt"));

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the training-driver tests: every test runs a copy of the brantle
-// executable in a fresh folder, beside a stand-in rule combiner.
+// executable in a fresh folder.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lemmatise/ruleFile.h"
 #include "support/scratch.h"
 
 extern char** environ;
@@ -97,39 +98,28 @@ inline runResult runIn(const std::string& folder, const std::string& executable,
     return result;
 }
 
-// A stand-in for the rule combiner: logs its argument count and arguments to
-// meld.log, fails with status 3 when meld.fail exists, ends with status 0
-// without writing anything when meld.silent exists, and otherwise keeps a copy
-// "<input>.seen" of each input, and writes the concatenation of its two
-// inputs to the output (by way of a temporary file, so the output may be the
-// first input). Missing inputs make it fail.
-inline const char* standInCombiner() {
-    return "#!/bin/sh\n"
-           "PATH=/usr/bin:/bin\n"  // the tests may run brantle with a PATH of their own
-           "printf '%s|' \"$#\" \"$@\" >> meld.log\n"
-           "echo >> meld.log\n"
-           "[ -e meld.fail ] && exit 3\n"
-           "[ -e meld.silent ] && exit 0\n"
-           "cp \"$1\" \"$1.seen\" 2>/dev/null\n"
-           "cp \"$2\" \"$2.seen\" 2>/dev/null\n"
-           "if cat \"$1\" \"$2\" > \"$3.part\"; then mv \"$3.part\" \"$3\"; else rm -f \"$3.part\"; exit 4; fi\n";
-}
-
 inline void installExecutable(const std::string& path, const std::string& content) {
     writeFile(path, content);
     chmod(path.c_str(), 0755);
 }
 
-// A test folder holding a copy of brantle and, unless asked otherwise, the
-// stand-in combiner beside it.
+// A program named like the rule combiner that only leaves a trace
+// (meld.log): the trainer combines in its own process and must never start it.
+inline const char* plantedCombiner() {
+    return "#!/bin/sh\n"
+           "echo started >> meld.log\n"
+           "exit 0\n";
+}
+
+// A test folder holding a copy of brantle and a planted combiner beside it.
 class workFolder : public tempFolder {
 public:
-    explicit workFolder(bool withCombiner = true) {
+    workFolder() {
         std::error_code error;
         std::filesystem::copy_file(BRANTLE_BINARY, file("brantle"), error);
         if (error) ADD_FAILURE() << "cannot copy " << BRANTLE_BINARY << ": " << error.message();
         chmod(file("brantle").c_str(), 0755);
-        if (withCombiner) installExecutable(file("rulemeld"), standInCombiner());
+        installExecutable(file("rulemeld"), plantedCombiner());
     }
     runResult run(const std::vector<std::string>& arguments, const runOptions& how = {}) const {
         return runIn(path(), file("brantle"), arguments, how);
@@ -184,6 +174,23 @@ inline int recordCount(const std::string& bytes) {
         ++records;
     }
     return records;
+}
+
+// The trees of a compact rule file, each as the bytes of its records (the
+// offset of the last root of each but the last tree as combining left it);
+// empty when the file does not load.
+inline std::vector<std::string> treesOf(const std::string& bytes) {
+    ruleFile rules;
+    std::string error;
+    if (!rules.parse(bytes, error)) return {};
+    std::vector<std::string> trees;
+    const std::vector<uint32_t>& roots = rules.roots();
+    for (size_t k = 0; k < roots.size(); ++k) {
+        const size_t from = rules[roots[k]].position;
+        const size_t to = k + 1 < roots.size() ? rules[roots[k + 1]].position : bytes.size();
+        trees.push_back(bytes.substr(from, to - from));
+    }
+    return trees;
 }
 
 // The first line of numberOfRules_<cutoff>.txt as a number, -1 when missing.

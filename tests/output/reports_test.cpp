@@ -15,7 +15,10 @@ namespace {
 
 using testing::readFile;
 using testing::treeBuilder;
-using reportsTest = testing::inTempDir;
+class reportsTest : public testing::inTempDir {
+protected:
+    reportCounters reportCount;
+};
 
 // Runs write on a fresh file and returns what it wrote.
 template <typename Write>
@@ -49,7 +52,7 @@ TEST_F(reportsTest, WordsReportListsRulesPairsAndOtherReadings) {
     t.child(root, "^:ies$", "^:y$");
     (void)walked;
 
-    const std::string report = written([&](FILE* f) { writeWordsReport(root, f, 0); });
+    const std::string report = written([&](FILE* f) { writeWordsReport(root, f, 0, reportCount); });
     EXPECT_EQ(report,
               "|\t{^:$\t^:$}\n"
               "walk\twalk\t\n"
@@ -83,7 +86,7 @@ TEST_F(reportsTest, PairLinesOfARingWrittenFromItsFirstMember) {
     trainingPair* c = t.pair(root, "x", "3");
     ring({a, c, b});
     a->next = nullptr;  // only the first member is in the list
-    EXPECT_EQ(written([&](FILE* f) { writePairLines(a, f); }), "x\t1\t\nx\t3\t@@\nx\t2\t@@\n");
+    EXPECT_EQ(written([&](FILE* f) { writePairLines(a, f, reportCount); }), "x\t1\t\nx\t3\t@@\nx\t2\t@@\n");
     EXPECT_EQ(reportCount.words, 1);
     EXPECT_EQ(reportCount.alternativeLemmas, 1);
     EXPECT_EQ(reportCount.notLemmatisedCorrectly, 2);
@@ -91,7 +94,7 @@ TEST_F(reportsTest, PairLinesOfARingWrittenFromItsFirstMember) {
     // A text ends at a NUL byte even within its length.
     trainingPair* nul = t.pair(root, std::string("ab\0cd", 5), "ab");
     nul->next = nullptr;
-    EXPECT_EQ(written([&](FILE* f) { writePairLines(nul, f); }), "ab\tab\t\n");
+    EXPECT_EQ(written([&](FILE* f) { writePairLines(nul, f, reportCount); }), "ab\tab\t\n");
 }
 
 TEST_F(reportsTest, CountingTableIsBottomUp) {
@@ -160,7 +163,7 @@ TEST_F(reportsTest, HundredThousandSiblings) {
         t.pair(*slot, "ws", "w");
         slot = &(*slot)->nextSibling;
     }
-    const std::string report = written([&](FILE* f) { writeWordsReport(root, f, 0); });
+    const std::string report = written([&](FILE* f) { writeWordsReport(root, f, 0, reportCount); });
     EXPECT_EQ(report.size(), 12u + 100000u * (14u + 6u));
     EXPECT_EQ(report.substr(report.size() - 20), " |\t{^:s$\t^:$}\nws\tw\t\n");
     EXPECT_EQ(reportCount.words, 100000);

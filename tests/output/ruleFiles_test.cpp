@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/counters.h"
+#include "base/settings.h"
 #include "base/strng.h"
 #include "output/tempDir.h"
 #include "output/treeFixture.h"
@@ -107,7 +108,7 @@ TEST_F(ruleFilesTest, RootOnlyTree) {
         int32_t rules = -1;
         double weighted = -1;
         bool compactFailed = true;
-        ASSERT_TRUE(writeRuleFiles(root, "en", 0, nullptr, rules, weighted, &compactFailed));
+        ASSERT_TRUE(writeRuleFiles(root, "en", 0, nullptr, rules, weighted, runSettings{}, &compactFailed));
         EXPECT_FALSE(compactFailed);
         EXPECT_EQ(rules, 1);
         EXPECT_DOUBLE_EQ(weighted, 5000.0 / (c.pairs * c.pairs + 5000.0));
@@ -127,14 +128,14 @@ TEST_F(ruleFilesTest, FileNamesAndTheCompactResult) {
                                32);
     int32_t rules = 0;
     double weighted = 0;
-    ASSERT_TRUE(writeRuleFiles(root, "nl2", 3, nullptr, rules, weighted));
+    ASSERT_TRUE(writeRuleFiles(root, "nl2", 3, nullptr, rules, weighted, runSettings{}));
     EXPECT_EQ(rules, 3);
     EXPECT_DOUBLE_EQ(weighted, 3.0);
     EXPECT_EQ(readFile("numberOfRules_3.txt"), "3\n3.000000");
     EXPECT_EQ(readFile("rules_3nl2.lem"), expected);
     EXPECT_FALSE(std::filesystem::exists("rules_3nl2.lel"));
 
-    ASSERT_TRUE(writeRuleFiles(root, "nl2", 1, "given.flex", rules, weighted));
+    ASSERT_TRUE(writeRuleFiles(root, "nl2", 1, "given.flex", rules, weighted, runSettings{}));
     EXPECT_EQ(readFile("given.flex"), expected);
     EXPECT_FALSE(std::filesystem::exists("rules_1nl2.lem"));
     EXPECT_FALSE(std::filesystem::exists("rules_1nl2.lel"));
@@ -165,7 +166,7 @@ TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReported) {
         double weighted = 0;
         bool compactFailed = false;
         ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(writeRuleFiles(root, "", 0, name, rules, weighted, &compactFailed));
+        EXPECT_TRUE(writeRuleFiles(root, "", 0, name, rules, weighted, runSettings{}, &compactFailed));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Cannot write rule file ") + name + "\n");
         EXPECT_TRUE(compactFailed);
         EXPECT_EQ(rules, 2);
@@ -184,7 +185,7 @@ TEST_F(ruleFilesTest, NoRuleFileWhenTheSmallFilesCannotBeCreated) {
     double weighted = 0;
     bool compactFailed = true;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, &compactFailed));
+    EXPECT_FALSE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, runSettings{}, &compactFailed));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(compactFailed);
     EXPECT_EQ(rules, 1);
@@ -193,7 +194,7 @@ TEST_F(ruleFilesTest, NoRuleFileWhenTheSmallFilesCannotBeCreated) {
     EXPECT_FALSE(std::filesystem::exists("rules_0x.lem"));
 
     ASSERT_EQ(mkdir("rules_1x.lel", 0700), 0);
-    EXPECT_FALSE(writeRuleFiles(root, "x", 1, nullptr, rules, weighted));
+    EXPECT_FALSE(writeRuleFiles(root, "x", 1, nullptr, rules, weighted, runSettings{}));
     EXPECT_FALSE(std::filesystem::exists("rules_1x.lem"));
 }
 
@@ -206,7 +207,7 @@ TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {
     const int32_t before = StrngCount;
     int32_t rules = 0;
     double weighted = 0;
-    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted));
+    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted, runSettings{}));
     EXPECT_EQ(StrngCount, before);
 }
 
@@ -221,7 +222,7 @@ TEST_F(ruleFilesTest, HundredThousandSiblings) {
     int32_t rules = 0;
     double weighted = 0;
     bool compactFailed = true;
-    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted, &compactFailed));
+    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted, runSettings{}, &compactFailed));
     EXPECT_FALSE(compactFailed);
     EXPECT_EQ(rules, 100001);
     EXPECT_DOUBLE_EQ(weighted, 100001.0);

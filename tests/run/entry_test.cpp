@@ -21,17 +21,11 @@ namespace {
 using testing_support::argumentList;
 using testing_support::tempFolder;
 
-competitionFunction functionNamed(const char* name) {
+// True when the competition holds the named function.
+bool holds(const competition& comp, const char* name) {
     for (const competitionEntry& entry : competitionFunctions)
-        if (std::strcmp(entry.name, name) == 0) return entry.function;
-    return nullptr;
-}
-
-void forgetRunWideSettings() {
-    verbose = false;
-    suffixonly = false;
-    extraName = nullptr;
-    comp = nullptr;
+        if (std::strcmp(entry.name, name) == 0) return comp.fixed == entry.fixed && comp.weighted == entry.weighted;
+    return false;
 }
 
 struct settled {
@@ -40,8 +34,7 @@ struct settled {
     std::string printed;
 };
 
-settled settle(const std::vector<std::string>& arguments, options& opts, runSettings& settings) {
-    forgetRunWideSettings();
+settled settle(const std::vector<std::string>& arguments, options& opts, settledRun& settings) {
     argumentList list(arguments);
     testing::internal::CaptureStdout();
     EXPECT_EQ(parseOptions(opts, list.argc(), list.argv()), optionsGoOn);
@@ -110,42 +103,42 @@ TEST(Settle, RunWideSettingsFromTheOptions) {
         std::string shown;
         for (const std::string& a : c.arguments) shown += "«" + a + "» ";
         options opts;
-        runSettings settings;
+        settledRun settings;
         settled outcome = settle(c.arguments, opts, settings);
         EXPECT_TRUE(outcome.goOn) << shown << outcome.printed;
         EXPECT_EQ(outcome.exitCode, 0) << shown;
-        EXPECT_EQ(suffixonly, c.suffixonly) << shown;
-        EXPECT_EQ(orAbsent(extraName), orAbsent(c.extraName)) << shown;
+        EXPECT_EQ(settings.settings.suffixOnly, c.suffixonly) << shown;
+        EXPECT_EQ(orAbsent(settings.settings.extra()), orAbsent(c.extraName)) << shown;
         EXPECT_EQ(orAbsent(settings.besttxt), orAbsent(c.besttxt)) << shown;
         EXPECT_EQ(orAbsent(textOrNull(opts.besttxt)), orAbsent(c.besttxt)) << shown;
         EXPECT_EQ(settings.cutoff, c.cutoff) << shown;
         EXPECT_EQ(orAbsent(settings.columns), orAbsent(c.columns)) << shown;
         EXPECT_EQ(orAbsent(settings.parmstxt), orAbsent(c.parmstxt)) << shown;
         EXPECT_EQ(settings.computeParms, c.computeParms) << shown;
-        EXPECT_EQ(comp, functionNamed(c.function)) << shown;
-        EXPECT_FALSE(verbose) << shown;
+        EXPECT_TRUE(holds(settings.comp, c.function)) << shown;
+        EXPECT_FALSE(settings.settings.verbose) << shown;
     }
 }
 
 TEST(Settle, ComputeParmsWithAFunctionIsRefused) {
     options opts;
-    runSettings settings;
+    settledRun settings;
     settled outcome = settle({"-i", "w", "-p", "-f", "3"}, opts, settings);
     EXPECT_FALSE(outcome.goOn);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.printed, "Option -p should not be set if option -f is set.\n");
-    EXPECT_EQ(comp, nullptr);  // stopped before any function was chosen
+    EXPECT_TRUE(holds(settings.comp, "koud"));  // stopped before any function was chosen
 }
 
 TEST(Settle, VerbosePrintsTheSettings) {
     {
         options opts;
-        runSettings settings;
+        settledRun settings;
         settled outcome =
             settle({"-v", "-p", "-i", "w.txt", "-e", "en", "-c", "3", "-o", "out.lem", "-n", "213"},
                    opts, settings);
         ASSERT_TRUE(outcome.goOn);
-        EXPECT_TRUE(verbose);
+        EXPECT_TRUE(settings.settings.verbose);
         EXPECT_EQ(outcome.printed.rfind("options.computeParms == true\n", 0), 0u);
         const std::string block =
             "Wordlist:w.txt\ncutoff:3\nflex rules:out.lem\nextra name suffix:en\n"
@@ -156,7 +149,7 @@ TEST(Settle, VerbosePrintsTheSettings) {
     }
     {
         options opts;
-        runSettings settings;
+        settledRun settings;
         settled outcome = settle({"-v", "-i", "w.txt", "-f", "fruit"}, opts, settings);
         ASSERT_TRUE(outcome.goOn);
         const std::string block =
@@ -167,7 +160,7 @@ TEST(Settle, VerbosePrintsTheSettings) {
     }
     {
         options opts;
-        runSettings settings;
+        settledRun settings;
         settled outcome = settle({"-i", "w.txt", "-f", "fruit"}, opts, settings);
         ASSERT_TRUE(outcome.goOn);
         EXPECT_EQ(outcome.printed.find("Wordlist:"), std::string::npos);

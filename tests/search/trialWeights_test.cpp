@@ -11,7 +11,6 @@
 #include <limits>
 #include <string>
 
-#include "base/settings.h"
 #include "support/scratch.h"
 #include "tree/comp/comp.h"
 
@@ -20,18 +19,23 @@ namespace {
 
 using weights = std::array<int32_t, 12>;
 
+// The search state and competition that a test works on (each test runs in
+// a process of its own).
+competition comp;
+searchWeights search;
+
 weights current() {
     weights w;
-    for (int k = 0; k < 12; ++k) w[k] = competitionWeights[k];
+    for (int k = 0; k < 12; ++k) w[k] = comp.weights[k];
     return w;
 }
 weights best() {
     weights w;
-    for (int k = 0; k < 12; ++k) w[k] = bestWeights[k];
+    for (int k = 0; k < 12; ++k) w[k] = search.best[k];
     return w;
 }
 void setBest(const weights& w) {
-    for (int k = 0; k < 12; ++k) bestWeights[k] = w[k];
+    for (int k = 0; k < 12; ++k) search.best[k] = w[k];
 }
 
 constexpr int32_t maxWeight = std::numeric_limits<int32_t>::max();
@@ -79,14 +83,14 @@ TEST(NextTrialWeights, StepsDoublingAndFirstRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("trial " + std::to_string(c.trial));
-        trialCounter = c.trial;
+        search.trialCounter = c.trial;
         setBest(c.bestBefore);
-        minparmsoff = 6;  // no row start: shows whether it was set
-        nextTrialWeights();
+        comp.minparmsoff = 6;  // no row start: shows whether it was set
+        nextTrialWeights(search, comp);
         EXPECT_EQ(current(), c.trialWeights);
         EXPECT_EQ(best(), c.bestAfter);
-        EXPECT_EQ(minparmsoff, c.minparmsoff);
-        EXPECT_EQ(trialCounter, c.trial + 1);
+        EXPECT_EQ(comp.minparmsoff, c.minparmsoff);
+        EXPECT_EQ(search.trialCounter, c.trial + 1);
     }
 }
 
@@ -95,15 +99,15 @@ TEST(NextTrialWeights, StepsDoublingAndFirstRow) {
 TEST(NextTrialWeights, AStageStepsEachRowWithEveryDirection) {
     const weights start = {3, -1, 4, 1, -5, 9, 2, -6, 5, 3, -5, 8};
     for (int stage : {1, 3}) {
-        trialCounter = 64 * stage;
+        search.trialCounter = 64 * stage;
         setBest(start);
         for (int i = 0; i < 64; ++i) {
-            nextTrialWeights();
+            nextTrialWeights(search, comp);
             ASSERT_EQ(best(), start);
             const int row = 2 - i / 16;
             for (int r = 0; r < 3; ++r)
                 for (int k = 0; k < 4; ++k) {
-                    const int change = competitionWeights[4 * r + k] - start[4 * r + k];
+                    const int change = comp.weights[4 * r + k] - start[4 * r + k];
                     EXPECT_EQ(change, r == row ? -trialDirections[i % 16][k] : 0)
                         << "stage " << stage << " trial " << i << " weight " << 4 * r + k;
                 }
@@ -119,7 +123,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     static void setWeights(const weights& w) {
-        for (int k = 0; k < 12; ++k) competitionWeights[k] = w[k];
+        for (int k = 0; k < 12; ++k) comp.weights[k] = w[k];
     }
 
 };
@@ -128,10 +132,10 @@ using BestWeightsFile = inTempFolder;
 
 TEST_F(BestWeightsFile, BlocksAreAppendedAndTheWeightsTaken) {
     setWeights({1, -2, 3, -4, 5, 6, 7, 8, 9, 10, -11, 123456});
-    saveBestWeights("best.txt", 7, 1.5, 3, -1);
+    saveBestWeights(search, comp, "best.txt", 7, 1.5, 3, -1);
     EXPECT_EQ(best(), current());
     setWeights({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
-    saveBestWeights("best.txt", 12, 11.25, 20, 63);
+    saveBestWeights(search, comp, "best.txt", 12, 11.25, 20, 63);
     EXPECT_EQ(best(), current());
     EXPECT_EQ(read("best.txt"),
               "//iteration:3.-1\n"
@@ -148,7 +152,7 @@ TEST_F(BestWeightsFile, BlocksAreAppendedAndTheWeightsTaken) {
 
 TEST_F(BestWeightsFile, WeightsAreTakenWhenTheFileCannotBeOpened) {
     setWeights({0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
-    saveBestWeights("no-such-folder/best.txt", 5, 5.0, 0, 1);
+    saveBestWeights(search, comp, "no-such-folder/best.txt", 5, 5.0, 0, 1);
     EXPECT_EQ(best(), current());
     EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
 }
@@ -157,11 +161,11 @@ using ParameterFile = inTempFolder;
 
 TEST_F(ParameterFile, WeightBlockBytes) {
     setWeights({0, 1, -1, 12345, -12345, 2, 0, 0, 7, 77, -777, 7777});
-    rowDecisions[0] = 3;
-    rowDecisions[1] = 0;
-    rowDecisions[2] = 17;
-    rowDecisions[3] = 123456;
-    appendWeightBlock("parms.txt", 12, 3.25);
+    comp.rowDecisions[0] = 3;
+    comp.rowDecisions[1] = 0;
+    comp.rowDecisions[2] = 17;
+    comp.rowDecisions[3] = 123456;
+    appendWeightBlock(comp, "parms.txt", 12, 3.25);
     EXPECT_EQ(read("parms.txt"),
               "/* 12 3.250000 */\n"
               "        {\n"
@@ -171,8 +175,8 @@ TEST_F(ParameterFile, WeightBlockBytes) {
               "                                 //   123456\n"
               "        }\n");
     // The counters are only read here.
-    EXPECT_EQ(rowDecisions[0], 3);
-    EXPECT_EQ(rowDecisions[3], 123456);
+    EXPECT_EQ(comp.rowDecisions[0], 3);
+    EXPECT_EQ(comp.rowDecisions[3], 123456);
 }
 
 TEST_F(ParameterFile, RowUseLinesAndClearedCounters) {
@@ -189,20 +193,19 @@ TEST_F(ParameterFile, RowUseLinesAndClearedCounters) {
     };
     std::string expected;
     for (const Case& c : cases) {
-        for (int r = 0; r < 4; ++r) rowDecisions[r] = c.decisions[r];
-        suffixonly = c.suffixOnly;
-        appendRowUse("parms.txt");
+        for (int r = 0; r < 4; ++r) comp.rowDecisions[r] = c.decisions[r];
+        appendRowUse(comp, "parms.txt", c.suffixOnly);
         expected += c.lines;
         EXPECT_EQ(read("parms.txt"), expected);
-        for (int r = 0; r < 4; ++r) EXPECT_EQ(rowDecisions[r], 0);
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(comp.rowDecisions[r], 0);
     }
 }
 
 TEST_F(ParameterFile, NothingIsWrittenWithoutAName) {
-    rowDecisions[1] = 4;
-    appendWeightBlock(nullptr, 1, 1.0);
-    appendRowUse(nullptr);
-    EXPECT_EQ(rowDecisions[1], 0);  // cleared all the same
+    comp.rowDecisions[1] = 4;
+    appendWeightBlock(comp, nullptr, 1, 1.0);
+    appendRowUse(comp, nullptr, false);
+    EXPECT_EQ(comp.rowDecisions[1], 0);  // cleared all the same
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 

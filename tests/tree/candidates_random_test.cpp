@@ -9,6 +9,7 @@
 #include "tree/candidates.h"
 #include "rules/store.h"
 #include "tree/candidates_support.h"
+#include "tree/comp/comp.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
@@ -82,7 +83,8 @@ class randomPairs : public ::testing::Test {
 protected:
     std::mt19937 random{20240611};
     hash parents{1000};
-    inductionContext context;
+    competition comp;
+    inductionContext context{comp};
 
     size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
 

@@ -8,6 +8,7 @@
 #include "tree/candidates.h"
 #include "rules/store.h"
 #include "tree/candidates_support.h"
+#include "tree/comp/comp.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
 
@@ -22,7 +23,8 @@ using rules = std::vector<ruleTexts>;
 class candidateTest : public ::testing::Test {
 protected:
     hash parents{10};
-    inductionContext context;
+    competition comp;
+    inductionContext context{comp};
     const vertex* rule(const char* pattern, const char* replacement) {
         const fullRulePair f(pattern, replacement);
         bool isNew = false;

@@ -39,11 +39,16 @@ inline void enterScratchDirectory() {
     entered = true;
 }
 
-inline competitionFunction competitionNamed(const char* name) {
+inline competition competitionNamed(const char* name) {
+    competition c;
     for (const competitionEntry& e : competitionFunctions)
-        if (std::strcmp(e.name, name) == 0) return e.function;
+        if (std::strcmp(e.name, name) == 0) {
+            c.fixed = e.fixed;
+            c.weighted = e.weighted;
+            return c;
+        }
     ADD_FAILURE() << "no competition function " << name;
-    return nullptr;
+    return c;
 }
 
 inline std::string pairText(const trainingPair& p) {
@@ -96,20 +101,14 @@ public:
         root = threshold == boundedCountingThreshold ? buildTree(*store, trainingList, context)
                                                      : buildTree(*store, trainingList, threshold, context);
         trainingList = nullptr;  // the pairs now belong to the tree's lists
-        return root;
+        return root.get();
     }
 
-    // The pass's clean-up order: tree; pairs with their (partly dangling)
-    // links while keepVertexCounts is off; then the store.
+    // The pass's clean-up order: tree; pairs, which drop their (partly
+    // dangling) links; then the store.
     void destroy() {
-        if (root != nullptr) {
-            destroySubtree(root);
-            delete root;
-            root = nullptr;
-        }
-        keepVertexCounts = false;
+        root.reset();
         pairs.pairs.reset();
-        keepVertexCounts = true;
         store.reset();
     }
 
@@ -125,14 +124,16 @@ public:
     pairArray pairs;
     trainingPair* trainingList = nullptr;
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
-    ruleNode* root = nullptr;
-    inductionContext context;  // in the list's own text mode
+    ruleTree root;
+    competition comp = competitionNamed("sugar");
+    inductionContext context{comp};  // in the list's own text mode
 
 private:
     void loadPairs(const char* columns) {
         pairs = makePairs(*words, columns);
         context.apply.mode = textModeOf(pairs);
-        classifyPairs(pairs.pairs.get(), pairs.count, nullptr);
+        bool unusableReported = false;
+        classifyPairs(pairs.pairs.get(), pairs.count, nullptr, "allFile.txt", unusableReported, stderr);
         trainingPair** tail = &trainingList;
         for (int32_t i = 0; i < pairs.count; ++i) {
             trainingPair& p = pairs.pairs[i];

@@ -394,32 +394,33 @@ protected:
 };
 
 TEST_F(induceCandidates, selectionSwapsTheChallengerToTheFrontAndKeepsTiesInOrder) {
-    comp = competitionNamed("sugar");
+    competition comp = testing::competitionNamed("sugar");
     vertex* a = candidate("^:a$", 1);
     vertex* b = candidate("^:b$", 1);
     vertex* c = candidate("^:c$", 3);
     vertex* d = candidate("^:d$", 3);
     std::vector<vertex*> array{a, b, c, d};
     held = array;
-    selectCandidate(array, 0);
+    selectCandidate(array, 0, comp);
     EXPECT_EQ(array, (std::vector<vertex*>{c, b, a, d}));
-    selectCandidate(array, 1);  // b and a tie: b stays in front, then d wins
+    selectCandidate(array, 1, comp);  // b and a tie: b stays in front, then d wins
     EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
-    selectCandidate(array, 3);  // a single candidate left
+    selectCandidate(array, 3, comp);  // a single candidate left
     EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
 }
 
 int challengerAlwaysFirst(const vertex&, const vertex&) { return 1; }
 
 TEST_F(induceCandidates, selectionAsksCompAboutTheCurrentBestFirst) {
-    comp = challengerAlwaysFirst;
+    competition comp;
+    comp.fixed = challengerAlwaysFirst;
     vertex* a = candidate("^:a$", 0);
     vertex* b = candidate("^:b$", 0);
     vertex* c = candidate("^:c$", 0);
     vertex* d = candidate("^:d$", 0);
     std::vector<vertex*> array{a, b, c, d};
     held = array;
-    selectCandidate(array, 0);
+    selectCandidate(array, 0, comp);
     EXPECT_EQ(array, (std::vector<vertex*>{d, a, b, c}));
 }
 

@@ -10,7 +10,6 @@ namespace brantle {
 namespace {
 
 using testing::childrenOf;
-using testing::competitionNamed;
 using testing::expectCountersAtZero;
 using testing::expectSoundTree;
 using testing::inductionPass;
@@ -40,7 +39,6 @@ strings childRules(const ruleNode& n) {
 
 class induceTree : public ::testing::Test {
 protected:
-    void SetUp() override { comp = competitionNamed("sugar"); }
 };
 
 TEST_F(induceTree, pairsThatAreAllRightStayAtTheRoot) {
@@ -88,13 +86,12 @@ TEST_F(induceTree, candidatesThatTieAreTakenInTheStoresOrder) {
     const uint32_t bucketB = hashKey("^:b$") % 1009;
     ASSERT_NE(bucketA, bucketB);
     inductionPass pass("ab\txab\n");
-    verbose = true;
+    pass.context.verbose = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const ruleNode* root = pass.build();
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    verbose = false;
     EXPECT_EQ(childRules(*root), (strings{bucketA < bucketB ? "^a:$\t^xa:$" : "^:b$\t^x:b$"}));
     // The other candidate applies to nothing once the child took the pair.
     EXPECT_EQ(out, "             2  \r0 \r1 \rDeleted 1 of original 2 candidates (50.000000%)\n");
@@ -111,7 +108,7 @@ TEST_F(induceTree, candidatesThatTieAreTakenInTheStoresOrder) {
 TEST_F(induceTree, aReadingReturnsWhenItsSiblingWasJudgedAgainElsewhere) {
     inductionPass pass("ab\ta\nab\tab\ncb\tc\nxy\tx\n");
     preferred = {"^:y$\t^:$", "^:b$\t^:$"};
-    comp = byPreference;
+    pass.comp.fixed = byPreference;
     const ruleNode* root = pass.build();
     ASSERT_EQ(childRules(*root), (strings{"^:y$\t^:$", "^:b$\t^:$"}));
     EXPECT_EQ(root->pairs, nullptr);
@@ -131,7 +128,7 @@ TEST_F(induceTree, aReadingReturnsWhenItsSiblingWasJudgedAgainElsewhere) {
 TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     inductionPass pass("zq\tz\nzq\tzq\ncb\tc\nxy\tx\ngh\tg\n");
     preferred = {"^:y$\t^:$", "^:h$\t^:$", "^:q$\t^:$", "^:b$\t^:$"};
-    comp = byPreference;
+    pass.comp.fixed = byPreference;
     // zq/zq stays outside the node's lists with its last judgement right, so
     // that zq/z is set aside again after each child.
     trainingPair& reading = pass.pair("zq", "z");
@@ -144,7 +141,7 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     reading.next->next->next->next = nullptr;
     pass.trainingList = nullptr;
     bool isNew = false;
-    pass.root = new ruleNode(pass.store->getVertex(fullRulePair(), isNew));
+    pass.root.reset(new ruleNode(pass.store->getVertex(fullRulePair(), isNew)));
     trainingPair* right = nullptr;
     induce(*pass.root, right, wrong, boundedCountingThreshold, pass.context);
 
@@ -220,14 +217,13 @@ TEST_F(induceTree, countingIsBoundedOnlyAboveTheThreshold) {
 }
 
 TEST_F(induceTree, boundedCountingPrintsTheThresholdWhenVerbose) {
-    verbose = true;
     inductionPass pass(fivePairs);
+    pass.context.verbose = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     pass.build(4);
     const std::string out = ::testing::internal::GetCapturedStdout();
     ::testing::internal::GetCapturedStderr();
-    verbose = false;
     EXPECT_NE(out.find("4 < 5 N=   6\n"), std::string::npos) << out;
     EXPECT_NE(out.find("             6  \r"), std::string::npos) << out;
     EXPECT_NE(out.find("0 \r1 \r2 \r3 \r4 \r5 \r"), std::string::npos) << out;

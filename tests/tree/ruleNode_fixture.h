@@ -17,6 +17,7 @@
 #include "base/counters.h"
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
+#include "tree/comp/comp.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
@@ -30,7 +31,8 @@ public:
     ~treeBuilder() { destroy(); }
 
     ruleNode* root = nullptr;
-    inductionContext context;  // for pruning, which judges pairs
+    competition comp;
+    inductionContext context{comp};  // for pruning, which judges pairs
 
     // A node whose rule no store holds; label names it in describe().
     ruleNode* node(const char* pattern, const char* replacement = "^:$", std::string label = "") {

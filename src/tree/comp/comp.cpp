@@ -4,17 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "base/console.h"
-#include "base/settings.h"
+#include "base/failure.h"
 #include "rules/rulePair.h"
 
 namespace brantle {
-
-int32_t competitionWeights[12] = {};
-int32_t weightCount = 0;
-int32_t minparmsoff = 0;
-int32_t bandOffset = 0;
-int rowDecisions[4] = {};
 
 namespace {
 
@@ -38,13 +34,13 @@ inline int lexicographic(const vertex& a, const vertex& b, Criteria... criteria)
         return expr; }
 
 // Score of v under the row of four weights starting at s.
-inline sum score(const vertex& v, int s) {
-    const int32_t* w = competitionWeights + s;
+inline sum score(const vertex& v, const int32_t* weights, int s) {
+    const int32_t* w = weights + s;
     return sum(w[0]) * v.RR + sum(w[1]) * v.WR + sum(w[2]) * v.RW + sum(w[3]) * v.WW;
 }
 
-inline int firstRow() {
-    int s = bandOffset > minparmsoff ? bandOffset : minparmsoff;
+inline int firstRow(const competition& c) {
+    int s = c.bandOffset > c.minparmsoff ? c.bandOffset : c.minparmsoff;
     return s < 0 ? 0 : s;
 }
 
@@ -128,52 +124,50 @@ int koud(const vertex& a, const vertex& b) {
 
 #undef CRITERION
 
-int parms(const vertex& a, const vertex& b) {
+int parms(const vertex& a, const vertex& b, competition& state) {
     if (a.RR == b.RR && a.WR == b.WR && a.RW == b.RW && a.WW == b.WW) return 0;
     // s + 4 <= 12 equals s < 12 for row starts and never reads past the weights.
-    for (int s = firstRow(); s + 4 <= 12; s += 4) {
-        const sum sa = score(a, s), sb = score(b, s);
+    for (int s = firstRow(state); s + 4 <= 12; s += 4) {
+        const sum sa = score(a, state.weights, s), sb = score(b, state.weights, s);
         if (sa != sb) {
-            ++rowDecisions[s / 4];
+            ++state.rowDecisions[s / 4];
             return sa > sb ? -1 : 1;
         }
     }
-    ++rowDecisions[3];
+    ++state.rowDecisions[3];
     return 0;
 }
 
-int comp_parms0_off(const vertex& a, const vertex& b) {
-    const int limit = weightCount < 12 ? weightCount : 12;
-    for (int s = firstRow(); s + 4 <= limit; s += 4) {
-        const sum sa = score(a, s), sb = score(b, s);
+int comp_parms0_off(const vertex& a, const vertex& b, competition& state) {
+    const int limit = state.weightCount < 12 ? state.weightCount : 12;
+    for (int s = firstRow(state); s + 4 <= limit; s += 4) {
+        const sum sa = score(a, state.weights, s), sb = score(b, state.weights, s);
         if (sa != sb) return sa > sb ? -1 : 1;
     }
     return 0;
 }
 
-competitionFunction comp = koud;
-
 const competitionEntry competitionFunctions[20] = {
-    {true, "0", "parms", parms},
-    {false, "1", "fairly_good", fairly_good},
-    {false, "2", "even_better", even_better},
-    {false, "3", "affiksFEW3", affiksFEW3},
-    {false, "4", "affiksFEW", affiksFEW},
-    {false, "5", "affiksFEW2", affiksFEW2},
-    {false, "6", "fixNA", fixNA},
-    {false, "7", "fruit", fruit},
-    {false, "8", "ice", ice},
-    {false, "9", "pisang", pisang},
-    {false, "10", "kiwi", kiwi},
-    {false, "11", "carrot", carrot},
-    {false, "12", "peen", peen},
-    {false, "13", "beet", beet},
-    {false, "14", "sugar", sugar},
-    {false, "15", "affiksFEW2org", affiksFEW2org},
-    {false, "16", "honey", honey},
-    {false, "17", "koud", koud},
-    {false, "18", "parms0", comp_parms0_off},
-    {false, "19", "parmsoff", comp_parms0_off},
+    {true, "0", "parms", nullptr, parms},
+    {false, "1", "fairly_good", fairly_good, nullptr},
+    {false, "2", "even_better", even_better, nullptr},
+    {false, "3", "affiksFEW3", affiksFEW3, nullptr},
+    {false, "4", "affiksFEW", affiksFEW, nullptr},
+    {false, "5", "affiksFEW2", affiksFEW2, nullptr},
+    {false, "6", "fixNA", fixNA, nullptr},
+    {false, "7", "fruit", fruit, nullptr},
+    {false, "8", "ice", ice, nullptr},
+    {false, "9", "pisang", pisang, nullptr},
+    {false, "10", "kiwi", kiwi, nullptr},
+    {false, "11", "carrot", carrot, nullptr},
+    {false, "12", "peen", peen, nullptr},
+    {false, "13", "beet", beet, nullptr},
+    {false, "14", "sugar", sugar, nullptr},
+    {false, "15", "affiksFEW2org", affiksFEW2org, nullptr},
+    {false, "16", "honey", honey, nullptr},
+    {false, "17", "koud", koud, nullptr},
+    {false, "18", "parms0", nullptr, comp_parms0_off},
+    {false, "19", "parmsoff", nullptr, comp_parms0_off},
 };
 
 // Weights per row in the order RR, WR, RW, WW.
@@ -218,7 +212,7 @@ namespace {
 
 const char* truth(bool b) { return b ? "true" : "false"; }
 
-void writeParameterFile(const char* parmstxt, int j) {
+void writeParameterFile(const char* parmstxt, int j, const competition& chosen) {
     FILE* f = std::fopen(parmstxt, "w");
     if (!f) return;  // a parameter file that cannot be made is simply not written
     const bestsEntry& b = bests[j];
@@ -227,31 +221,29 @@ void writeParameterFile(const char* parmstxt, int j) {
     std::fprintf(f, "comp = comp_parms0_off\n");
     std::fprintf(f, "bests[%d].rows == [%d]\n", j, b.rows);
     std::fprintf(f, "  R->R  W->R  R->W  W->W\n");
-    for (int k = 0; k < weightCount; ++k) {
+    for (int k = 0; k < chosen.weightCount; ++k) {
         if (k % 4 == 0) std::fputc('\n', f);
-        std::fprintf(f, "%6d", competitionWeights[k]);
+        std::fprintf(f, "%6d", chosen.weights[k]);
     }
     std::fputc('\n', f);
     std::fclose(f);
 }
 
 [[noreturn]] void noParameters(const char* functionname, const char* extra) {
-    if (extra)
-        std::fprintf(stderr, "No parameters defined for \"%s\"\nChoose one of:\n", extra);
-    else
-        std::fprintf(stderr, "No language code given (-e option) for competition function %s\nChoose one of:\n",
-                     functionname);
-    for (const bestsEntry& b : bests) std::fprintf(stderr, "\t%s %s\n", b.langbase, b.suffixonly ? "suffix" : "affix");
-    if (extra) std::fprintf(stderr, "Or find optimal parameters for %s and put these in comp.\n", extra);
-    waitForCharacter();
-    std::exit(-1);
+    std::string message = extra ? formatted("No parameters defined for \"%s\"\nChoose one of:\n", extra)
+                                : formatted("No language code given (-e option) for competition function "
+                                            "%s\nChoose one of:\n",
+                                            functionname);
+    for (const bestsEntry& b : bests) message += formatted("\t%s %s\n", b.langbase, b.suffixonly ? "suffix" : "affix");
+    if (extra) message += formatted("Or find optimal parameters for %s and put these in comp.\n", extra);
+    throw waitingError(message, -1);
 }
 
 }  // namespace
 
-bool setCompetitionFunction(const char* functionname, const char* extra, bool suffixonly, bool& computeParms,
-                            const char* parmstxt) {
-    std::printf("setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)", orNull(functionname),
+bool setCompetitionFunction(competition& c, const char* functionname, const char* extra, bool suffixonly,
+                            bool& computeParms, const char* parmstxt, bool verbose, FILE* out) {
+    std::fprintf(out, "setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)", orNull(functionname),
                 orNull(extra), truth(suffixonly), orNull(parmstxt));
     if (!functionname) return false;
     const competitionEntry* chosen = nullptr;
@@ -263,31 +255,32 @@ bool setCompetitionFunction(const char* functionname, const char* extra, bool su
     }
     if (!chosen) return false;
     computeParms = chosen->computeParms;
-    comp = chosen->function;
+    c.fixed = chosen->fixed;
+    c.weighted = chosen->weighted;
 
-    if (comp == comp_parms0_off) {
+    if (c.weighted == comp_parms0_off) {
         const int j = findBests(extra, suffixonly);
         if (j < 0) noParameters(functionname, extra);
         const bestsEntry& b = bests[j];
-        std::printf("bests[%d].suffixonly == [%s] bests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
-                    b.langbase);
-        std::printf("comp = comp_parms0_off\n");
-        std::printf("bests[%d].rows == [%d]\n", j, b.rows);
-        weightCount = b.rows * 4 < 12 ? b.rows * 4 : 12;
-        for (int k = 0; k < weightCount; ++k) competitionWeights[k] = b.weights[k];
-        if (parmstxt) writeParameterFile(parmstxt, j);
-        if (verbose) std::printf("comp_parms0_off\n");
+        std::fprintf(out, "bests[%d].suffixonly == [%s] bests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
+                     b.langbase);
+        std::fprintf(out, "comp = comp_parms0_off\n");
+        std::fprintf(out, "bests[%d].rows == [%d]\n", j, b.rows);
+        c.weightCount = b.rows * 4 < 12 ? b.rows * 4 : 12;
+        for (int k = 0; k < c.weightCount; ++k) c.weights[k] = b.weights[k];
+        if (parmstxt) writeParameterFile(parmstxt, j, c);
+        if (verbose) std::fprintf(out, "comp_parms0_off\n");
     }
 
-    if (weightCount > 0) {
-        for (int k = 0; k < weightCount; ++k) {
-            if (competitionWeights[k] != 0) {
-                minparmsoff = k & ~3;  // the start of its row
+    if (c.weightCount > 0) {
+        for (int k = 0; k < c.weightCount; ++k) {
+            if (c.weights[k] != 0) {
+                c.minparmsoff = k & ~3;  // the start of its row
                 break;
             }
         }
     }
-    if (verbose) std::printf("minparmsoff = %d \n", minparmsoff);
+    if (verbose) std::fprintf(out, "minparmsoff = %d \n", c.minparmsoff);
     return true;
 }
 

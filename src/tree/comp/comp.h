@@ -1,30 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 namespace brantle {
 
 class vertex;
 
-// -1 when a ranks first, +1 when b ranks first, 0 when undecided.
-using competitionFunction = int (*)(const vertex& a, const vertex& b);
+struct competition;
 
-// The current competition function ("koud" until the entry chooses one).
-extern competitionFunction comp;
-
-// Weighting state shared with the induction (bandOffset) and the parameter search.
-extern int32_t competitionWeights[12];  // three rows of RR, WR, RW, WW
-extern int32_t weightCount;
-extern int32_t minparmsoff;
-extern int32_t bandOffset;
-extern int rowDecisions[4];
-
-struct competitionEntry {
-    bool computeParms;
-    const char* index;
-    const char* name;
-    competitionFunction function;
-};
-extern const competitionEntry competitionFunctions[20];
+// -1 when a ranks first, +1 when b ranks first, 0 when undecided. Fixed
+// functions look at the two candidates' counts alone; weighted ones also
+// read and count in the run's competition.
+using fixedFunction = int (*)(const vertex& a, const vertex& b);
+using weightedFunction = int (*)(const vertex& a, const vertex& b, competition& state);
 
 // Fixed functions: lexicographic orders over sums of the six counts.
 int fairly_good(const vertex& a, const vertex& b);
@@ -45,9 +33,34 @@ int affiksFEW2org(const vertex& a, const vertex& b);
 int honey(const vertex& a, const vertex& b);
 int koud(const vertex& a, const vertex& b);
 
-// Weighted functions over rows of competitionWeights.
-int parms(const vertex& a, const vertex& b);
-int comp_parms0_off(const vertex& a, const vertex& b);
+// Weighted functions over rows of the competition's weights.
+int parms(const vertex& a, const vertex& b, competition& state);
+int comp_parms0_off(const vertex& a, const vertex& b, competition& state);
+
+// The competition function of a run and what the weighted functions read
+// (weights, the first row in use, the induction's band offset) and count
+// (which row decided). One run, one object: the parameter search changes
+// its weights between trials.
+struct competition {
+    fixedFunction fixed = koud;          // used when weighted is null
+    weightedFunction weighted = nullptr;
+    int32_t weights[12] = {};            // three rows of RR, WR, RW, WW
+    int32_t weightCount = 0;
+    int32_t minparmsoff = 0;
+    int32_t bandOffset = 0;              // set by the induction before each choice
+    int rowDecisions[4] = {};
+
+    int compare(const vertex& a, const vertex& b) { return weighted ? weighted(a, b, *this) : fixed(a, b); }
+};
+
+struct competitionEntry {
+    bool computeParms;
+    const char* index;
+    const char* name;
+    fixedFunction fixed;
+    weightedFunction weighted;
+};
+extern const competitionEntry competitionFunctions[20];
 
 // A built-in weight set for one language code and affix/suffix mode.
 struct bestsEntry {
@@ -62,9 +75,11 @@ extern const bestsEntry bests[24];
 // of extra; -1 when none does (or extra is null).
 int findBests(const char* extra, bool suffixonly);
 
-// Chooses the function by index text or name; loads a bests weight set for
-// parms0/parmsoff and may write it to parmstxt. False when nothing matched.
-bool setCompetitionFunction(const char* functionname, const char* extra, bool suffixonly,
-                            bool& computeParms, const char* parmstxt);
+// Chooses the function by index text or name and prints the line that
+// reports the choice; loads a bests weight set for parms0/parmsoff (a
+// language without one throws an error whose program waits for a key) and
+// may write it to parmstxt. False when nothing matched.
+bool setCompetitionFunction(competition& chosen, const char* functionname, const char* extra, bool suffixonly,
+                            bool& computeParms, const char* parmstxt, bool verbose, FILE* out);
 
 }  // namespace brantle

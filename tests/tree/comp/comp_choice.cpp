@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/settings.h"
+#include "base/failure.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
@@ -24,39 +25,47 @@ std::string tempPath(const char* name) {
     return ::testing::TempDir() + name + std::to_string(::getpid());
 }
 
+// The competition that the choices of a test fill in (each test runs in a
+// process of its own) and the verbose setting they are made with.
+competition comp;
+bool verbose = false;
+
 bool choose(const char* name, const char* extra = "en", bool suffix = false, const char* parmstxt = nullptr) {
     bool computeParms = false;
-    return setCompetitionFunction(name, extra, suffix, computeParms, parmstxt);
+    return setCompetitionFunction(comp, name, extra, suffix, computeParms, parmstxt, verbose, stdout);
 }
 
 TEST(CompetitionChoice, EveryEntryIsFoundByIndexAndByName) {
-    EXPECT_EQ(comp, koud);  // the starting value
+    EXPECT_EQ(competition{}.fixed, koud);  // the starting value
     for (const competitionEntry& e : competitionFunctions) {
         for (const char* key : {e.index, e.name}) {
-            comp = nullptr;
+            comp = competition{};
+            comp.fixed = nullptr;
             bool computeParms = !e.computeParms;
             ::testing::internal::CaptureStdout();
-            EXPECT_TRUE(setCompetitionFunction(key, "en", false, computeParms, nullptr)) << key;
+            EXPECT_TRUE(setCompetitionFunction(comp, key, "en", false, computeParms, nullptr, false, stdout)) << key;
             ::testing::internal::GetCapturedStdout();
-            EXPECT_EQ(comp, e.function) << key;
+            EXPECT_TRUE(comp.fixed == e.fixed && comp.weighted == e.weighted) << key;
             EXPECT_EQ(computeParms, e.computeParms) << key;
         }
     }
-    EXPECT_EQ(competitionFunctions[0].function, parms);
+    EXPECT_EQ(competitionFunctions[0].weighted, parms);
     EXPECT_TRUE(competitionFunctions[0].computeParms);
-    EXPECT_EQ(competitionFunctions[18].function, comp_parms0_off);
-    EXPECT_EQ(competitionFunctions[19].function, comp_parms0_off);
-    EXPECT_EQ(competitionFunctions[17].function, koud);
+    EXPECT_EQ(competitionFunctions[18].weighted, comp_parms0_off);
+    EXPECT_EQ(competitionFunctions[19].weighted, comp_parms0_off);
+    EXPECT_EQ(competitionFunctions[17].fixed, koud);
+    for (const competitionEntry& e : competitionFunctions)
+        EXPECT_NE(e.fixed == nullptr, e.weighted == nullptr) << e.name;
     for (int i = 1; i < 20; ++i) EXPECT_FALSE(competitionFunctions[i].computeParms) << i;
 }
 
 TEST(CompetitionChoice, OnlyWholeNamesMatch) {
-    comp = fruit;
+    comp.fixed = fruit;
     for (const char* name : {"20", "Koud", "koud ", "", "parms0x", "01", "-1"}) {
         ::testing::internal::CaptureStdout();
         EXPECT_FALSE(choose(name)) << name;
         ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(comp, fruit) << name;
+        EXPECT_EQ(comp.fixed, fruit) << name;
     }
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(choose(nullptr));
@@ -111,11 +120,11 @@ TEST(CompetitionChoice, BestsRowLoadsItsWeights) {
               "bests[1].suffixonly == [true] bests[1].langbase == [da]\n"
               "comp = comp_parms0_off\n"
               "bests[1].rows == [3]\n");
-    EXPECT_EQ(comp, comp_parms0_off);
-    EXPECT_EQ(weightCount, 12);
+    EXPECT_EQ(comp.weighted, comp_parms0_off);
+    EXPECT_EQ(comp.weightCount, 12);
     const int32_t expected[12] = {7, 31, -24, 1, 1, 45, -83, 4, -3, 26, -36, 14};
-    for (int k = 0; k < 12; ++k) EXPECT_EQ(competitionWeights[k], expected[k]) << k;
-    EXPECT_EQ(minparmsoff, 0);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(comp.weights[k], expected[k]) << k;
+    EXPECT_EQ(comp.minparmsoff, 0);
 }
 
 TEST(CompetitionChoice, MinparmsoffSkipsLeadingZeroRow) {
@@ -124,17 +133,17 @@ TEST(CompetitionChoice, MinparmsoffSkipsLeadingZeroRow) {
     ASSERT_TRUE(choose("18", "en", false));  // row 3: row 0 all zero
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("bests[3].rows == [3]\ncomp_parms0_off\nminparmsoff = 4 \n"), std::string::npos) << out;
-    EXPECT_EQ(minparmsoff, 4);
-    EXPECT_EQ(competitionWeights[5], 123);
+    EXPECT_EQ(comp.minparmsoff, 4);
+    EXPECT_EQ(comp.weights[5], 123);
 }
 
 TEST(CompetitionChoice, FourStoredRowsGiveTwelveWeights) {
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(choose("parms0", "ge_suffix", true));  // row 8: rows 4, row 0 all zero
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(weightCount, 12);
-    EXPECT_EQ(minparmsoff, 4);
-    EXPECT_EQ(competitionWeights[11], 25);
+    EXPECT_EQ(comp.weightCount, 12);
+    EXPECT_EQ(comp.minparmsoff, 4);
+    EXPECT_EQ(comp.weights[11], 25);
 }
 
 TEST(CompetitionChoice, ParameterFileBytes) {
@@ -177,16 +186,24 @@ TEST(CompetitionChoice, ParameterFileOnlyForBestsAndSilentWhenItCannotOpen) {
               "bests[17].suffixonly == [false] bests[17].langbase == [nl]\n"
               "comp = comp_parms0_off\n"
               "bests[17].rows == [3]\n");
-    EXPECT_EQ(comp, comp_parms0_off);
-    EXPECT_EQ(competitionWeights[1], 738);
+    EXPECT_EQ(comp.weighted, comp_parms0_off);
+    EXPECT_EQ(comp.weights[1], 738);
 }
 
-// The child writes its standard error to a file so that the parent can
-// compare the message byte for byte.
-void chooseWithoutParameters(const char* extra, const std::string& errPath) {
-    if (!std::freopen("/dev/null", "r", stdin)) std::abort();
-    if (!std::freopen(errPath.c_str(), "w", stderr)) std::abort();
-    choose("parms0", extra, false);
+// The message of the error that a choice without a weight set throws, for
+// the program to print before it waits for a key and ends with status -1.
+std::string messageWithoutParameters(const char* extra) {
+    ::testing::internal::CaptureStdout();
+    try {
+        choose("parms0", extra, false);
+    } catch (const waitingError& e) {
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(e.exitStatus(), -1);
+        return e.what();
+    }
+    ::testing::internal::GetCapturedStdout();
+    ADD_FAILURE() << "no error thrown";
+    return "";
 }
 
 const char* const allRows =
@@ -196,20 +213,14 @@ const char* const allRows =
     "\tel suffix\n\tru affix\n\tru suffix\n\tnl affix\n\tnl suffix\n\tpl affix\n\tsl affix\n"
     "\tsl suffix\n\tsv affix\n\tsv suffix\n";
 
-TEST(CompetitionChoiceDeathTest, UnknownLanguageListsEverySetAndEnds) {
-    const std::string errPath = tempPath("noparms_");
-    EXPECT_EXIT(chooseWithoutParameters("xx", errPath), ::testing::ExitedWithCode(255), "");
-    EXPECT_EQ(readFile(errPath), std::string("No parameters defined for \"xx\"\n") + allRows +
-                                     "Or find optimal parameters for xx and put these in comp.\n");
-    std::remove(errPath.c_str());
+TEST(CompetitionChoice, UnknownLanguageListsEverySet) {
+    EXPECT_EQ(messageWithoutParameters("xx"), std::string("No parameters defined for \"xx\"\n") + allRows +
+                                                  "Or find optimal parameters for xx and put these in comp.\n");
 }
 
-TEST(CompetitionChoiceDeathTest, MissingLanguageCodeIsReportedNotDereferenced) {
-    const std::string errPath = tempPath("nocode_");
-    EXPECT_EXIT(chooseWithoutParameters(nullptr, errPath), ::testing::ExitedWithCode(255), "");
-    EXPECT_EQ(readFile(errPath),
+TEST(CompetitionChoice, MissingLanguageCodeIsReportedNotDereferenced) {
+    EXPECT_EQ(messageWithoutParameters(nullptr),
               std::string("No language code given (-e option) for competition function parms0\n") + allRows);
-    std::remove(errPath.c_str());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct comparison {
 
 struct fixedCase {
     const char* name;
-    competitionFunction f;
+    fixedFunction f;
     std::vector<comparison> comparisons;
 };
 
@@ -129,7 +129,7 @@ TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
 TEST(FixedCompetition, IdenticalCountsAreUndecidedByEveryFunction) {
     auto a = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
     auto b = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
-    for (int i = 1; i <= 17; ++i) EXPECT_EQ(competitionFunctions[i].function(*a, *b), 0) << competitionFunctions[i].name;
+    for (int i = 1; i <= 17; ++i) EXPECT_EQ(competitionFunctions[i].fixed(*a, *b), 0) << competitionFunctions[i].name;
 }
 
 TEST(FixedCompetition, AffiksFEWRegimeIsChosenByTheFirstArgument) {
@@ -151,16 +151,17 @@ TEST(FixedCompetition, AffiksFEWRegimeIsChosenByTheFirstArgument) {
 class WeightedCompetition : public ::testing::Test {
 protected:
     void setWeights(std::initializer_list<int32_t> w) {
-        std::memset(competitionWeights, 0, sizeof competitionWeights);
+        std::memset(state.weights, 0, sizeof state.weights);
         int k = 0;
-        for (int32_t x : w) competitionWeights[k++] = x;
+        for (int32_t x : w) state.weights[k++] = x;
     }
     void expectDecisions(int r0, int r1, int r2, int none) {
-        EXPECT_EQ(rowDecisions[0], r0);
-        EXPECT_EQ(rowDecisions[1], r1);
-        EXPECT_EQ(rowDecisions[2], r2);
-        EXPECT_EQ(rowDecisions[3], none);
+        EXPECT_EQ(state.rowDecisions[0], r0);
+        EXPECT_EQ(state.rowDecisions[1], r1);
+        EXPECT_EQ(state.rowDecisions[2], r2);
+        EXPECT_EQ(state.rowDecisions[3], none);
     }
+    competition state;
 };
 
 TEST_F(WeightedCompetition, ParmsScoresRowsInOrderAndCountsTheDecidingRow) {
@@ -168,13 +169,13 @@ TEST_F(WeightedCompetition, ParmsScoresRowsInOrderAndCountsTheDecidingRow) {
     auto a = countedVertex({.RR = 1, .WR = 1});
     auto b = countedVertex({.RR = 1, .WR = 2});
     auto c = countedVertex({.RR = 1, .RW = 1, .WR = 2});
-    EXPECT_EQ(parms(*a, *b), +1);  // row 0 ties, row 1 prefers b
-    EXPECT_EQ(parms(*b, *a), -1);
-    EXPECT_EQ(parms(*b, *c), -1);  // rows 0 and 1 tie, row 2 penalises RW
+    EXPECT_EQ(parms(*a, *b, state), +1);  // row 0 ties, row 1 prefers b
+    EXPECT_EQ(parms(*b, *a, state), -1);
+    EXPECT_EQ(parms(*b, *c, state), -1);  // rows 0 and 1 tie, row 2 penalises RW
     expectDecisions(0, 2, 1, 0);
 
     auto d = countedVertex({.RR = 1, .WR = 2, .WW = 7});  // differs only where no weight is
-    EXPECT_EQ(parms(*b, *d), 0);
+    EXPECT_EQ(parms(*b, *d, state), 0);
     expectDecisions(0, 2, 1, 1);
 }
 
@@ -182,16 +183,16 @@ TEST_F(WeightedCompetition, ParmsWithEqualCountsTouchesNoCounter) {
     setWeights({1, 1, 1, 1});
     auto a = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .RN = 1});
     auto b = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .WN = 8});
-    EXPECT_EQ(parms(*a, *b), 0);
+    EXPECT_EQ(parms(*a, *b, state), 0);
     expectDecisions(0, 0, 0, 0);
 }
 
 TEST_F(WeightedCompetition, ParmsWithBandOffsetTwelveTriesNoRow) {
     setWeights({1, 1, 1, 1, /**/ 1, 1, 1, 1, /**/ 1, 1, 1, 1});
-    bandOffset = 12;
+    state.bandOffset = 12;
     auto a = countedVertex({.RR = 5});
     auto b = countedVertex({.WR = 1});
-    EXPECT_EQ(parms(*a, *b), 0);
+    EXPECT_EQ(parms(*a, *b, state), 0);
     expectDecisions(0, 0, 0, 1);
 }
 
@@ -201,20 +202,20 @@ TEST_F(WeightedCompetition, ParmsStartsAtTheLaterOfBandOffsetAndMinparmsoff) {
 
     // Row 0 all zero and minparmsoff 4: row 1 decides even with bandOffset 0.
     setWeights({0, 0, 0, 0, /**/ 0, 1, 0, 0});
-    minparmsoff = 4;
-    bandOffset = 0;
-    EXPECT_EQ(parms(*a, *b), +1);
+    state.minparmsoff = 4;
+    state.bandOffset = 0;
+    EXPECT_EQ(parms(*a, *b, state), +1);
     expectDecisions(0, 1, 0, 0);
 
     // A non-zero row 0 is skipped all the same.
     setWeights({9, 0, 0, 0, /**/ 0, 1, 0, 0});
-    EXPECT_EQ(parms(*a, *b), +1);
+    EXPECT_EQ(parms(*a, *b, state), +1);
     expectDecisions(0, 2, 0, 0);
 
     // bandOffset later than minparmsoff wins.
     setWeights({9, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 1, 0, 0, 0});
-    bandOffset = 8;
-    EXPECT_EQ(parms(*a, *b), -1);
+    state.bandOffset = 8;
+    EXPECT_EQ(parms(*a, *b, state), -1);
     expectDecisions(0, 2, 1, 0);
 }
 
@@ -223,27 +224,27 @@ TEST_F(WeightedCompetition, ScoresDoNotWrapAroundAt32Bits) {
     setWeights({0, 1068, 0, 0});
     auto a = countedVertex({.WR = 3000000});
     auto b = countedVertex({.WR = 1});
-    EXPECT_EQ(parms(*a, *b), -1);
-    weightCount = 4;
-    EXPECT_EQ(comp_parms0_off(*a, *b), -1);
+    EXPECT_EQ(parms(*a, *b, state), -1);
+    state.weightCount = 4;
+    EXPECT_EQ(comp_parms0_off(*a, *b, state), -1);
 }
 
 TEST_F(WeightedCompetition, Parms0OffUsesOnlyTheWeightsInForceAndNoCounter) {
     setWeights({1, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, 1, 0});
     auto a = countedVertex({.RR = 1, .RW = 1});
     auto b = countedVertex({.RR = 1});
-    weightCount = 8;  // row 2 would prefer a, but is not in force
-    EXPECT_EQ(comp_parms0_off(*a, *b), 0);
-    weightCount = 12;
-    EXPECT_EQ(comp_parms0_off(*a, *b), -1);
-    EXPECT_EQ(comp_parms0_off(*b, *a), +1);
+    state.weightCount = 8;  // row 2 would prefer a, but is not in force
+    EXPECT_EQ(comp_parms0_off(*a, *b, state), 0);
+    state.weightCount = 12;
+    EXPECT_EQ(comp_parms0_off(*a, *b, state), -1);
+    EXPECT_EQ(comp_parms0_off(*b, *a, state), +1);
 
     auto c = countedVertex({.WR = 1});
-    EXPECT_EQ(comp_parms0_off(*b, *c), -1);  // row 0 decides
-    minparmsoff = 4;
-    EXPECT_EQ(comp_parms0_off(*b, *c), +1);  // row 0 skipped, row 1 decides
-    bandOffset = 8;
-    EXPECT_EQ(comp_parms0_off(*b, *c), 0);   // only row 2, which ties
+    EXPECT_EQ(comp_parms0_off(*b, *c, state), -1);  // row 0 decides
+    state.minparmsoff = 4;
+    EXPECT_EQ(comp_parms0_off(*b, *c, state), +1);  // row 0 skipped, row 1 decides
+    state.bandOffset = 8;
+    EXPECT_EQ(comp_parms0_off(*b, *c, state), 0);   // only row 2, which ties
     expectDecisions(0, 0, 0, 0);
 }
 

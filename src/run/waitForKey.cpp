@@ -1,4 +1,4 @@
-#include "base/console.h"
+#include "run/waitForKey.h"
 
 #include <cstdio>
 

@@ -1,0 +1,119 @@
+#include "text/conllu.h"
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+namespace brantle {
+
+namespace {
+
+constexpr const char* columnNames[10] = {"ID", "FORM", "LEMMA", "UPOS", "XPOS",
+                                         "FEATS", "HEAD", "DEPREL", "DEPS", "MISC"};
+
+bool isDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// 1, 2, ... without leading zeros.
+bool isWordNumber(std::string_view s) { return isDigits(s) && s[0] != '0'; }
+
+// 0 is allowed before an empty node's dot: it stands before the first word.
+bool isNodeNumber(std::string_view s) { return isDigits(s) && (s == "0" || s[0] != '0'); }
+
+bool lessAsNumbers(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+bool cleanLemma(std::string_view lemma) {
+    return !lemma.empty() && lemma.find_first_of("\t\n\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+conlluLineKind readConlluLine(std::string_view line, conlluColumns& columns, std::string& problem) {
+    if (line.empty()) return conlluLineKind::blank;
+    if (line[0] == '#') return conlluLineKind::comment;
+    size_t count = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        const std::string_view field = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+        if (count < columns.size()) columns[count] = field;
+        ++count;
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    if (count != columns.size()) {
+        problem = "expected 10 tab-separated columns, found " + std::to_string(count);
+        return conlluLineKind::malformed;
+    }
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].empty()) {
+            problem = std::string("column ") + std::to_string(k + 1) + " (" + columnNames[k] + ") is empty";
+            return conlluLineKind::malformed;
+        }
+    }
+    const std::string_view id = columns[0];
+    if (isWordNumber(id)) return conlluLineKind::word;
+    const size_t dash = id.find('-');
+    if (dash != std::string_view::npos) {
+        const std::string_view from = id.substr(0, dash), to = id.substr(dash + 1);
+        if (isWordNumber(from) && isWordNumber(to) && lessAsNumbers(from, to)) return conlluLineKind::range;
+    }
+    const size_t dot = id.find('.');
+    if (dot != std::string_view::npos && isNodeNumber(id.substr(0, dot)) && isWordNumber(id.substr(dot + 1)))
+        return conlluLineKind::emptyNode;
+    problem = "bad ID '" + std::string(id) + "'";
+    return conlluLineKind::malformed;
+}
+
+conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSource& lemmas,
+                             const conlluOptions& options, const conlluDiagnostic& report) {
+    conlluCounts counts;
+    std::string line;
+    std::string problem;
+    std::vector<std::string> found;
+    conlluColumns columns;
+    const casedLemmas cased(lemmas, options.casing);
+    bool sentenceStart = true;
+    while (std::getline(in, line)) {
+        ++counts.lines;
+        const bool lineFeed = !in.eof();
+        const bool carriageReturn = !line.empty() && line.back() == '\r';
+        const std::string_view content(line.data(), line.size() - (carriageReturn ? 1 : 0));
+        const conlluLineKind kind = readConlluLine(content, columns, problem);
+        if (kind == conlluLineKind::malformed) {
+            ++counts.malformed;
+            if (report) report(counts.lines, problem);
+        }
+        if (kind == conlluLineKind::blank) sentenceStart = true;
+        const bool first = sentenceStart;
+        if (kind == conlluLineKind::word) {
+            ++counts.words;
+            if (hasLetterOrDigit(columns[1], options.casing.mode)) sentenceStart = false;
+        }
+        if (kind == conlluLineKind::word && (options.overwrite || columns[2] == "_")) {
+            found.clear();
+            cased(columns[1], first, found);
+            const std::string_view lemma = !found.empty() && cleanLemma(found[0]) ? found[0] : columns[1];
+            // Everything around the LEMMA column is copied as it was.
+            const size_t before = static_cast<size_t>(columns[2].data() - line.data());
+            const size_t after = before + columns[2].size();
+            out.write(line.data(), static_cast<std::streamsize>(before));
+            out.write(lemma.data(), static_cast<std::streamsize>(lemma.size()));
+            out.write(line.data() + after, static_cast<std::streamsize>(line.size() - after));
+            ++counts.lemmatised;
+        } else {
+            out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        }
+        if (lineFeed) out.put('\n');
+    }
+    out.flush();
+    return counts;
+}
+
+}  // namespace brantle

@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "text/casePolicy.h"
+#include "text/lemmaSource.h"
+
+namespace brantle {
+
+// The kinds of CoNLL-U lines. Word lines have an integer ID (1, 2, ...);
+// ranges (1-2) name the words of a multiword token, empty nodes (1.1) stand
+// between words. Comments begin with '#', blank lines end sentences.
+enum class conlluLineKind { word, range, emptyNode, comment, blank, malformed };
+
+// The ten columns of a CoNLL-U line (ID FORM LEMMA UPOS XPOS FEATS HEAD
+// DEPREL DEPS MISC), views into the line.
+using conlluColumns = std::array<std::string_view, 10>;
+
+// Sorts a line (without its line feed and carriage return) into its kind and,
+// for words, ranges and empty nodes, its columns. A line that is neither a
+// comment nor blank and has not ten tab-separated columns, an empty column or
+// an ID of none of the three forms is malformed; problem then says why.
+conlluLineKind readConlluLine(std::string_view line, conlluColumns& columns, std::string& problem);
+
+struct conlluOptions {
+    // Replace every word's lemma, not only those that are "_".
+    bool overwrite = false;
+    // The case policy; a sentence starts with its first word line whose FORM
+    // holds a letter or a digit.
+    caseSettings casing;
+};
+
+// A malformed line, by its number (from 1) and what is wrong with it.
+using conlluDiagnostic = std::function<void(uint64_t lineNumber, const std::string& problem)>;
+
+struct conlluCounts {
+    uint64_t lines = 0;
+    uint64_t words = 0;
+    uint64_t lemmatised = 0;  // word lines whose LEMMA was written
+    uint64_t malformed = 0;
+};
+
+// Copies CoNLL-U from in to out byte for byte, except that the LEMMA column
+// of a word line that holds "_" (or of every word line, with overwrite) gets
+// the first lemma of its FORM (the FORM itself when there is none, or when the
+// lemma is empty or holds a tab or a line end). Other lines, CR LF line ends
+// and a last line without a line feed stay as they are; malformed lines are
+// reported and passed through. Reads line by line.
+conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSource& lemmas,
+                             const conlluOptions& options, const conlluDiagnostic& report);
+
+}  // namespace brantle

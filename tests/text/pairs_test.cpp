@@ -1,0 +1,137 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brantle/error.h"
+#include "support/scratch.h"
+#include "text/trainingPairs.h"
+
+namespace brantle {
+namespace {
+
+const std::string treebank =
+    "# sent_id = 1\n"
+    "1\tThe\tthe\tDET\t_\t_\t2\tdet\t_\t_\n"
+    "2\tdogs\tdog\tNOUN\t_\t_\t3\tnsubj\t_\t_\r\n"
+    "3-4\tcan't\t_\t_\t_\t_\t_\t_\t_\t_\n"
+    "3\tca\tcan\tAUX\t_\t_\t0\troot\t_\t_\n"
+    "4\tn't\tnot\tPART\t_\t_\t3\tadvmod\t_\t_\n"
+    "4.1\tbark\tbark\tVERB\t_\t_\t_\t_\t3:conj\t_\n"
+    "5\tX\t_\tX\t_\t_\t3\tdep\t_\t_\n"
+    "\n"
+    "1\tdogs\tdog\tNOUN\t_\t_\t2\tnsubj\t_\t_\n"
+    "2\tdogs\tdog\tVERB\t_\t_\t0\troot\t_\t_\n"
+    "3\tThe\tthe\tDET\t_\t_\t0\troot\t_\t_";
+
+std::string pairsOf(const std::string& conllu, pairListOptions options) {
+    pairList pairs(options);
+    std::istringstream in(conllu);
+    pairs.read(in, "tb.conllu");
+    std::ostringstream out;
+    pairs.write(out);
+    return out.str();
+}
+
+TEST(pairList, mergesRepeatedPairsInTheOrderFirstSeen) {
+    EXPECT_EQ(pairsOf(treebank, {}), "The\tthe\ndogs\tdog\nca\tcan\nn't\tnot\n");
+    EXPECT_EQ(pairsOf(treebank, {.upos = false, .count = true}), "The\tthe\t2\ndogs\tdog\t3\nca\tcan\t1\nn't\tnot\t1\n");
+    EXPECT_EQ(pairsOf(treebank, {.upos = true, .count = true}),
+              "The\tthe\tDET\t2\ndogs\tdog\tNOUN\t2\nca\tcan\tAUX\t1\nn't\tnot\tPART\t1\ndogs\tdog\tVERB\t1\n");
+}
+
+TEST(pairList, aMalformedLineIsAnErrorNamingFileAndLine) {
+    try {
+        pairsOf("1\ta\ta\tX\t_\t_\t0\troot\t_\t_\n\n1\tb\tb\n", {});
+        FAIL() << "no error";
+    } catch (const error& e) {
+        EXPECT_STREQ(e.what(), "tb.conllu:3: expected 10 tab-separated columns, found 3\n");
+        EXPECT_EQ(e.exitStatus(), 2);
+    }
+}
+
+// The built program, run with the arguments as given (no shell) in a folder
+// of its own, standard input from a file.
+class brantlePairs : public ::testing::Test {
+protected:
+    struct outcome {
+        int status;
+        std::string out, err;
+    };
+
+    outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        const std::string in = folder.write("stdin", input);
+        const std::string out = folder.file("stdout"), err = folder.file("stderr");
+        std::vector<std::string> argv = {BRANTLE_PAIRS};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> raw;
+        for (std::string& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.path().c_str()) != 0) _exit(127);
+            const int fdIn = open(in.c_str(), O_RDONLY);
+            const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(127);
+            dup2(fdIn, 0);
+            dup2(fdOut, 1);
+            dup2(fdErr, 2);
+            execv(raw[0], raw.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("stdout"), folder.read("stderr")};
+    }
+
+    testing_support::tempFolder folder;
+};
+
+TEST_F(brantlePairs, readsFilesAndStandardInputInTurn) {
+    folder.write("a.conllu", treebank);
+    folder.write("b.conllu", "1\tcats\tcat\tNOUN\t_\t_\t0\troot\t_\t_\n1\tThe\tthe\tDET\t_\t_\t0\troot\t_\t_\n");
+    const outcome r = run({"--count", "a.conllu", "-", "b.conllu"}, "1\tran\trun\tVERB\t_\t_\t0\troot\t_\t_\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "The\tthe\t3\ndogs\tdog\t3\nca\tcan\t1\nn't\tnot\t1\nran\trun\t1\ncats\tcat\t1\n");
+    EXPECT_EQ(r.err, "");
+
+    const outcome piped = run({"-u"}, treebank);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, "The\tthe\tDET\ndogs\tdog\tNOUN\nca\tcan\tAUX\nn't\tnot\tPART\ndogs\tdog\tVERB\n");
+}
+
+TEST_F(brantlePairs, helpVersionAndErrors) {
+    const outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: brantle-pairs [OPTION]... [FILE]...\n", 0), 0u);
+    EXPECT_EQ(run({"-V"}).out, "brantle-pairs 1.0\n");
+
+    const outcome unknown = run({"--uppos"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "brantle-pairs: unknown option '--uppos'\nTry 'brantle-pairs --help' for more information.\n");
+
+    const outcome missing = run({"missing.conllu"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "brantle-pairs: cannot read missing.conllu: No such file or directory\n");
+
+    EXPECT_EQ(run({"."}).status, 2);
+
+    folder.write("bad.conllu", "1\ta\ta\tX\t_\t_\t0\troot\t_\t_\n1.x\tb\tb\tX\t_\t_\t0\troot\t_\t_\n");
+    const outcome bad = run({"bad.conllu"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");  // nothing written from a file that failed
+    EXPECT_EQ(bad.err, "brantle-pairs: bad.conllu:2: bad ID '1.x'\n");
+
+    const outcome badInput = run({}, "1\ta\n");
+    EXPECT_EQ(badInput.status, 2);
+    EXPECT_EQ(badInput.err, "brantle-pairs: standard input:1: expected 10 tab-separated columns, found 2\n");
+}
+
+}  // namespace
+}  // namespace brantle
