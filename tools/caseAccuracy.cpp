@@ -16,8 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
+#include "lemmatise/treeWalker.h"
 #include "text/casePolicy.h"
 #include "unicode/characterClass.h"
 #include "unicode/utf8.h"
@@ -72,14 +73,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: case-accuracy RULES TESTLIST\n");
         return 1;
     }
-    ruleFile rules;
+    ruleFile file;
     std::string problem;
-    if (!rules.load(argv[1], problem)) {
+    if (!file.load(argv[1], problem)) {
         std::fprintf(stderr, "case-accuracy: %s", problem.c_str());
         return 2;
     }
-    lemmatiser lemmas(rules);
-    const textMode mode = lemmas.mode();
+    const indexedRules index(std::move(file));
+    const ruleFile& rules = index.rules();
+    treeWalker lemmas(index);
+    const textMode mode = index.mode();
     capitalEvidence evidence(mode);
     for (size_t i = 0; i < rules.size(); ++i) evidence.addRule(rules.pattern(i), rules.replacement(i));
     const lemmaSource plain = [&lemmas](std::string_view word, std::vector<std::string>& out) {

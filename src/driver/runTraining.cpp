@@ -62,7 +62,7 @@ public:
         announce("rulemeld " + first + " " + second + " " + output);
         std::string error;
         if (meldRuleFiles(first, second, output, error)) return true;
-        std::fprintf(settings_.err, "rulemeld: %s\n", error.c_str());
+        std::fputs(error.c_str(), settings_.err);  // rulemeld's whole line
         return false;
     }
 

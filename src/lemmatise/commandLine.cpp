@@ -9,13 +9,14 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lemmatise/evaluation.h"
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/meld.h"
 #include "lemmatise/ruleFile.h"
-#include "unicode/utf8.h"
+#include "lemmatise/treeWalker.h"
 
 namespace brantle {
 
@@ -212,7 +213,7 @@ bool readInput(const std::string& name, std::string& bytes, std::string& error) 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Lemmatises the words of one input, one per line.
-void lemmatiseStream(std::istream& in, lemmatiser& lemmas, const settings& s) {
+void lemmatiseStream(std::istream& in, treeWalker& lemmas, const settings& s) {
     std::string line;
     std::string out;
     while (std::getline(in, line)) {
@@ -232,7 +233,7 @@ void lemmatiseStream(std::istream& in, lemmatiser& lemmas, const settings& s) {
 
 double percent(size_t part, size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
-int runEvaluation(const ruleFile& rules, lemmatiser& lemmas, const settings& s) {
+int runEvaluation(const indexedRules& index, const settings& s) {
     std::vector<std::string> inputs(s.files.size());
     std::vector<wordListEntry> entries;
     std::vector<wordListEntry> part;
@@ -245,14 +246,12 @@ int runEvaluation(const ruleFile& rules, lemmatiser& lemmas, const settings& s) 
         readWordListEntries(inputs[k], s.columns, part);
         entries.insert(entries.end(), part.begin(), part.end());
     }
-    // Training decides on single bytes when some word of its list is not
+    // Training decides on single bytes when some text of its list is not
     // UTF-8; looking at the whole list first makes the lemmatiser agree.
-    for (const wordListEntry& e : entries) {
-        if (!isValidUTF8(e.form.data(), e.form.size())) {
-            lemmas.useBytes();
-            break;
-        }
-    }
+    textMode mode = index.mode();
+    for (size_t k = 0; k < entries.size() && mode == textMode::utf8; ++k) mode = modeOfText(entries[k].form);
+    treeWalker lemmas(index, mode);
+    const ruleFile& rules = index.rules();
     const evaluationResult r = evaluate(lemmas, entries, s.mistakes);
     for (const evaluationResult::mistake& m : r.mistakes) {
         std::string line = m.form + "\t" + m.expected + "\t";
@@ -317,23 +316,24 @@ int lemmatiseMain(int argc, char** argv) {
         return result ? result : finish();
     }
 
-    ruleFile rules;
+    ruleFile file;
     std::string error;
-    if (!rules.load(s.rules, error)) {
+    if (!file.load(s.rules, error)) {
         std::fprintf(stderr, "brantle-lemmatise: %s\n", error.c_str());
         return 2;
     }
     if (s.dump) {
-        for (size_t i = 0; i < rules.size(); ++i)
-            std::printf("%u\t%s\t%s\n", rules[i].depth, rules.pattern(i), rules.replacement(i));
+        for (size_t i = 0; i < file.size(); ++i)
+            std::printf("%u\t%s\t%s\n", file[i].depth, file.pattern(i), file.replacement(i));
         return finish();
     }
 
-    lemmatiser lemmas(rules);
+    const indexedRules index(std::move(file));
     if (s.evaluateMode) {
-        const int result = runEvaluation(rules, lemmas, s);
+        const int result = runEvaluation(index, s);
         return result ? result : finish();
     }
+    treeWalker lemmas(index);
     for (const std::string& name : s.files) {
         if (name == "-") {
             lemmatiseStream(std::cin, lemmas, s);
@@ -376,7 +376,7 @@ int rulemeldMain(int argc, char** argv) {
     if (files.size() != 3) return usageError(program, "expected three file names: FIRST SECOND OUTPUT");
     std::string error;
     if (!meldRuleFiles(files[0], files[1], files[2], error)) {
-        std::fprintf(stderr, "rulemeld: %s\n", error.c_str());
+        std::fputs(error.c_str(), stderr);
         return 2;
     }
     return 0;

@@ -3,54 +3,18 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "data/wordListLine.h"
+
 namespace brantle {
-
-namespace {
-
-// Lines are cut into at most this many fields; the last runs to the line's end.
-constexpr size_t maximumFields = 18;
-
-bool isLemmaBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
-}  // namespace
 
 void readWordListEntries(std::string_view bytes, std::string_view columns, std::vector<wordListEntry>& out) {
     out.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t lf = bytes.find('\n', start);
-        if (lf == std::string_view::npos) return;
-        std::string_view text = bytes.substr(start, lf - start);
-        const std::string_view line = bytes.substr(start, lf + 1 - start);
-        const bool firstLine = start == 0;
-        start = lf + 1;
+    for (size_t start = 0, lf; (lf = bytes.find('\n', start)) != std::string_view::npos; start = lf + 1) {
+        const std::string_view text = bytes.substr(start, lf - start);
         if (text.find('\t') == std::string_view::npos) continue;
-        // As in training: the line end's carriage return and the file's
-        // byte-order mark belong to no column.
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        if (firstLine && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-
-        bool haveForm = false;
-        wordListEntry e{{}, {}, line};
-        size_t fieldStart = 0;
-        for (size_t k = 0; k < maximumFields; ++k) {
-            size_t fieldEnd = k + 1 < maximumFields ? text.find('\t', fieldStart) : std::string_view::npos;
-            if (fieldEnd == std::string_view::npos) fieldEnd = text.size();
-            const std::string_view field = text.substr(fieldStart, fieldEnd - fieldStart);
-            if (k < columns.size()) {
-                if (columns[k] == '1') {
-                    e.form = field;
-                    haveForm = true;
-                } else if (columns[k] == '2') {
-                    std::string_view lemma = field;
-                    while (!lemma.empty() && isLemmaBlank(lemma.back())) lemma.remove_suffix(1);
-                    e.lemma = lemma;
-                }
-            }
-            if (fieldEnd == text.size()) break;
-            fieldStart = fieldEnd + 1;
-        }
-        if (haveForm) out.push_back(e);
+        wordListFields fields;
+        if (cutWordListLine(text, start == 0, columns, fields))
+            out.push_back({fields.form, fields.lemma, bytes.substr(start, lf + 1 - start)});
     }
 }
 
@@ -67,7 +31,7 @@ unsigned formBucket(std::string_view form, std::string_view salt) {
     return static_cast<unsigned>(h % 100);
 }
 
-evaluationResult evaluate(lemmatiser& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes) {
+evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes) {
     evaluationResult result;
     // The distinct lemmas of each distinct form, forms in order of appearance.
     struct formEntry {

@@ -5,16 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/treeWalker.h"
 
 namespace brantle {
 
 // One data line of a word list cut into full form and lemma by the columns
-// given (as with brantle -n), as training cuts it: "1" marks the full-form column, "2"
-// the lemma column, any other character a column that is ignored; the full
-// form is taken as it is, the lemma loses trailing blanks, tabs and CRs. A
-// carriage return that ends the line and a byte-order mark that starts the
-// file belong to no column. A line without the lemma column has an empty lemma.
+// given (as with brantle -n), as training cuts it (see cutWordListLine). A
+// line without the lemma column has an empty lemma.
 struct wordListEntry {
     std::string_view form;
     std::string_view lemma;
@@ -48,6 +45,6 @@ struct evaluationResult {
 // Lemmatises every distinct full form of entries once and compares. Pairs
 // that training leaves out (full forms with a space) and repeated pairs are
 // not counted.
-evaluationResult evaluate(lemmatiser& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes);
+evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes);
 
 }  // namespace brantle

@@ -61,10 +61,12 @@ bool meldRuleFiles(const std::string& first, const std::string& second, const st
                    std::string& error) {
     ruleFile a;
     ruleFile b;
-    if (!a.load(first, error) || !b.load(second, error)) return false;
     std::string bytes;
-    if (!meldRules(a, b, bytes, error)) return false;
-    return replaceFile(output, bytes, error);
+    if (a.load(first, error) && b.load(second, error) && meldRules(a, b, bytes, error) &&
+        replaceFile(output, bytes, error))
+        return true;
+    error = "rulemeld: " + error + "\n";
+    return false;
 }
 
 }  // namespace brantle

@@ -16,8 +16,11 @@ bool meldRules(const ruleFile& first, const ruleFile& second, std::string& out, 
 // folder and renames it over path, so path is never left half-written.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
-// Reads and checks both rule files whole, then writes their combination to
-// output (which may be one of the inputs).
+// What rulemeld does: reads and checks both rule files whole, then writes
+// their combination to output (which may be one of the inputs) through a
+// temporary file renamed into place. On failure error holds the message
+// that rulemeld prints for it, a whole line: "rulemeld: ", what failed
+// (e.g. "cannot write X: No space left on device"), a line feed.
 bool meldRuleFiles(const std::string& first, const std::string& second, const std::string& output,
                    std::string& error);
 

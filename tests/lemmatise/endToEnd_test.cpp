@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/support.h"
+#include "lemmatise/treeWalker.h"
 
 namespace brantle {
 namespace {
@@ -54,7 +55,7 @@ protected:
     // Trains on list with cutoff 0 into the rule file "rules"; returns the
     // number of passes that wrote a words report.
     int train(const std::string& list) {
-        EXPECT_EQ(run(std::string(BRANTLE_BINARY) + " -i " + list + " -f sugar -c 0 -o rules -e en"), 0) << err();
+        EXPECT_EQ(run({BRANTLE_BINARY, "-i", list, "-f", "sugar", "-c", "0", "-o", "rules", "-e", "en"}), 0) << err();
         int passes = 0;
         while (std::filesystem::exists("words_en" + std::to_string(passes + 1) + ".txt")) ++passes;
         return passes;
@@ -64,11 +65,13 @@ protected:
     // rule, and every pair that the pass kept in a node reaches that node
     // and gets its lemma.
     void checkAgainstReports(int passes) {
-        ruleFile rules;
+        ruleFile file;
         std::string error;
-        ASSERT_TRUE(rules.load("rules", error)) << error;
+        ASSERT_TRUE(file.load("rules", error)) << error;
+        const indexedRules index(std::move(file));
+        const ruleFile& rules = index.rules();
         ASSERT_EQ(rules.roots().size(), static_cast<size_t>(passes));
-        lemmatiser l(rules);
+        treeWalker l(index);
         for (int pass = 0; pass < passes; ++pass) {
             const std::vector<reportedNode> report = readReport("words_en" + std::to_string(pass + 1) + ".txt");
             const size_t root = rules.roots()[pass];
@@ -133,10 +136,11 @@ TEST_F(lemmatiseEndToEnd, TwoPassHomographs) {
     ASSERT_EQ(passes, 2);
     checkAgainstReports(passes);
 
-    ruleFile rules;
+    ruleFile file;
     std::string error;
-    ASSERT_TRUE(rules.load("rules", error)) << error;
-    lemmatiser l(rules);
+    ASSERT_TRUE(file.load("rules", error)) << error;
+    const indexedRules index(std::move(file));
+    treeWalker l(index);
     for (const auto& [form, lemmas] : homographs) {
         const size_t n = l.lemmatise(form);
         std::set<std::string> given;

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/support.h"
+#include "lemmatise/treeWalker.h"
 
 namespace brantle {
 namespace {
@@ -104,7 +105,8 @@ TEST(lemmatiseInvalidFile, RandomMutationsNeverCrash) {
             ASSERT_LE(rules.childrenEnd(n), rules.size());
             ASSERT_EQ(rules.pattern(n)[0], '^');
         }
-        lemmatiser l(rules);
+        const indexedRules index(std::move(rules));
+        treeWalker l(index);
         for (const std::string& w : words) l.lemmatise(w);
     }
     EXPECT_GT(accepted, 100u);  // the harness also reaches the lemmatiser

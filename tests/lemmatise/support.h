@@ -1,11 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +10,11 @@
 #include <vector>
 
 #include "base/strng.h"
+#include "support/program.h"
 #include "support/scratch.h"
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
+#include "lemmatise/treeWalker.h"
 #include "output/ruleFiles.h"
 #include "rules/rulePair.h"
 #include "tree/ruleNode.h"
@@ -28,14 +27,26 @@ using testing_support::writeFile;
 // Each test runs in a fresh temporary folder, removed afterwards.
 class inTempDir : public testing_support::inTempFolder {
 protected:
-    // Runs a shell command with its output in out.txt and err.txt; returns its exit status.
-    int run(const std::string& command) {
-        const int status = std::system((command + " >out.txt 2>err.txt").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Runs a program in the test's folder, with input as its standard
+    // input; returns its exit status, and keeps its output for out() and err().
+    int run(const std::vector<std::string>& argv, const std::string& input = {}) {
+        last = testing_support::runProgram(argv, input, dir.string());
+        return last.status;
     }
-    std::string out() { return readFile("out.txt"); }
-    std::string err() { return readFile("err.txt"); }
+    const std::string& out() const { return last.out; }
+    const std::string& err() const { return last.err; }
+
+private:
+    testing_support::programResult last;
 };
+
+// The rule file that bytes hold; the test fails when they hold none.
+inline ruleFile parsed(const std::string& bytes) {
+    ruleFile rules;
+    std::string error;
+    EXPECT_TRUE(rules.parse(bytes, error)) << error;
+    return rules;
+}
 
 // One node of a hand-made tree in pre-order: its depth and its rule in full notation.
 struct ruleLine {
@@ -106,7 +117,7 @@ inline void PrintTo(const ruleLine& l, std::ostream* os) {
     *os << l.depth << " {" << l.pattern << " " << l.replacement << "}";
 }
 
-inline std::vector<std::string> lemmasOf(lemmatiser& l, const std::string& word) {
+inline std::vector<std::string> lemmasOf(treeWalker& l, const std::string& word) {
     std::vector<std::string> result;
     const size_t n = l.lemmatise(word);
     for (size_t k = 0; k < n; ++k) result.emplace_back(l.lemma(k));

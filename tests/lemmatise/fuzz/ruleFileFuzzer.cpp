@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
+#include "lemmatise/treeWalker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brantle;
@@ -16,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t n = 0; n < rules.size(); ++n) {
         if (rules.childrenEnd(n) <= n || rules.childrenEnd(n) > rules.size()) __builtin_trap();
     }
-    lemmatiser l(rules);
-    static const char* const words[] = {"walked", "flies", "", "gebeten", "a$b", "caf\xC3\xA9s"};
+    const indexedRules index(std::move(rules));
+    treeWalker l(index);
+    static const char* const words[] = {"walked", "flies", "", "gebeten", "a$b", "caf\xC3\xA9s", "caf\xE9s"};
     for (const char* w : words) l.lemmatise(w);
     return 0;
 }

@@ -5,33 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/support.h"
+#include "lemmatise/treeWalker.h"
 #include "rules/apply.h"
-#include "unicode/utf8.h"
 
 namespace brantle {
 namespace {
 
 using testing::compactFile;
 using testing::lemmasOf;
+using testing::parsed;
 using testing::record;
 using testing::ruleLine;
 using strings = std::vector<std::string>;
-
-ruleFile load(const std::string& bytes) {
-    ruleFile rules;
-    std::string error;
-    EXPECT_TRUE(rules.parse(bytes, error)) << error;
-    return rules;
-}
 
 // Children are tried in file order and the first one whose rule applies takes
 // the word, also when a later sibling is more specific; the deepest node
 // reached gives the lemma. The root has enough children for its lookup by
 // word ending to be used, and a chain below shows the descent.
-TEST(lemmatiseLemmatiser, FirstApplicableChildDeepestNode) {
+TEST(lemmatiseTreeWalker, FirstApplicableChildDeepestNode) {
     const std::vector<ruleLine> tree = {
         {0, "^:$", "^:$"},
         {1, "^is$", "^be$"},       // whole word, before the shorter ending ^:s$
@@ -45,8 +39,8 @@ TEST(lemmatiseLemmatiser, FirstApplicableChildDeepestNode) {
         {1, "^:ed$", "^:$"},
         {2, "^:eed$", "^:eed$"},
     };
-    const ruleFile rules = load(compactFile(tree));
-    lemmatiser l(rules);
+    const indexedRules rules(parsed(compactFile(tree)));
+    treeWalker l(rules);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cats", "cat"},     {"flies", "fly"},   {"is", "be"},      {"was", "wa"},
         {"class", "class"},  {"kindness", "kind"}, {"undoing", "doing"}, {"doing", "do"},
@@ -58,9 +52,9 @@ TEST(lemmatiseLemmatiser, FirstApplicableChildDeepestNode) {
     EXPECT_EQ(l.deepestNode(0, "dog"), 0);
 }
 
-TEST(lemmatiseLemmatiser, RootThatDoesNotApplyGivesNothing) {
-    const ruleFile rules = load(record(0, "x\ty"));
-    lemmatiser l(rules);
+TEST(lemmatiseTreeWalker, RootThatDoesNotApplyGivesNothing) {
+    const indexedRules rules(parsed(record(0, "x\ty")));
+    treeWalker l(rules);
     EXPECT_EQ(lemmasOf(l, "x"), strings{"y"});
     EXPECT_EQ(lemmasOf(l, "z"), strings{});
     EXPECT_EQ(l.deepestNode(0, "z"), -1);
@@ -83,11 +77,15 @@ std::string encode(const std::vector<treeNode>& chain) {
     return bytes;
 }
 
-// Walks a tree the plain way: every child in order, rule by rule.
-int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& word, std::string& lemma) {
+// Walks a tree the plain way: every child in order, rule by rule, in the
+// given text mode.
+int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& word, textMode mode,
+                         std::string& lemma) {
     ruleOutput out;
+    const applyOptions options{mode};
     auto applies = [&](size_t n) {
-        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out, {});
+        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out,
+                         options);
     };
     if (!applies(root)) return -1;
     size_t node = root;
@@ -108,20 +106,27 @@ int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& 
 
 // The lookup by word ending never loses a child that applies: random trees
 // with many children (endings, prefixes, infixes, whole words, texts with
-// '$', multi-byte and over-long characters) against the plain walk.
-TEST(lemmatiseLemmatiser, EndingLookupAgreesWithPlainWalk) {
+// '$', multi-byte and over-long characters) against the plain walk. Words
+// that are not UTF-8 are read byte by byte, and so is every word when some
+// rule is not UTF-8.
+TEST(lemmatiseTreeWalker, EndingLookupAgreesWithPlainWalk) {
     std::mt19937 random(20240607);
     // "é" and its over-long three-byte spelling; both decode to U+00E9.
     const std::vector<std::string> letters = {"a", "b", "s", "e", "\xC3\xA9", "\xE0\x83\xA9", "$"};
-    auto text = [&](int most) {
+    // Those and a byte that opens no UTF-8 sequence.
+    std::vector<std::string> allLetters = letters;
+    allLetters.push_back("\xE9");
+    auto text = [&](int most, const std::vector<std::string>& from) {
         std::string t;
-        for (int n = static_cast<int>(random() % (most + 1)); n > 0; --n) t += letters[random() % letters.size()];
+        for (int n = static_cast<int>(random() % (most + 1)); n > 0; --n) t += from[random() % from.size()];
         return t;
     };
+    bool singleByteRules = false;
     auto content = [&]() {
+        const std::vector<std::string>& from = singleByteRules ? allLetters : letters;
         const int pairs = 1 + static_cast<int>(random() % 3);
         std::string c;
-        for (int k = 0; k < pairs; ++k) c += (k ? "\t" : "") + text(2) + "\t" + text(2);
+        for (int k = 0; k < pairs; ++k) c += (k ? "\t" : "") + text(2, from) + "\t" + text(2, from);
         return c;
     };
     std::function<std::vector<treeNode>(int)> chain = [&](int depth) {
@@ -132,28 +137,35 @@ TEST(lemmatiseLemmatiser, EndingLookupAgreesWithPlainWalk) {
         }
         return nodes;
     };
-    for (int round = 0; round < 20; ++round) {
+    size_t invalidWords = 0;
+    for (int round = 0; round < 24; ++round) {
+        singleByteRules = round % 4 == 3;
         std::vector<treeNode> top(1 + round % 2);
         for (treeNode& root : top) {
             root.content = "\t\t\t";
             root.children = chain(1);
         }
-        const ruleFile rules = load(encode(top));
-        lemmatiser l(rules);
+        const indexedRules index(parsed(encode(top)));
+        const ruleFile& rules = index.rules();
+        ASSERT_EQ(index.mode(), singleByteRules ? textMode::bytes : textMode::utf8);
+        treeWalker l(index);
         for (int w = 0; w < 400; ++w) {
-            const std::string word = text(6);
+            const std::string word = text(6, allLetters);
+            const textMode mode = singleByteRules ? textMode::bytes : modeOfText(word);
+            invalidWords += modeOfText(word) == textMode::bytes;
             for (uint32_t root : rules.roots()) {
                 std::string expected;
-                const int64_t node = referenceDeepest(rules, root, word, expected);
+                const int64_t node = referenceDeepest(rules, root, word, mode, expected);
                 ASSERT_EQ(l.deepestNode(root, word), node) << word;
                 EXPECT_EQ(std::string(l.treeLemma()), expected) << word;
             }
         }
     }
+    EXPECT_GT(invalidWords, 1000u);
 }
 
 // Several trees give their lemmas in tree order, each lemma once.
-TEST(lemmatiseLemmatiser, TreesGiveDistinctLemmasInOrder) {
+TEST(lemmatiseTreeWalker, TreesGiveDistinctLemmasInOrder) {
     const std::string identity = compactFile({{0, "^:$", "^:$"}});
     const std::string suffix = compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}});
     const std::string ies = compactFile({{0, "^:$", "^:$"}, {1, "^:ies$", "^:y$"}});
@@ -162,36 +174,55 @@ TEST(lemmatiseLemmatiser, TreesGiveDistinctLemmasInOrder) {
         if (!bytes.empty()) {
             // the previous tree's root points to this one
             size_t lastRoot = bytes.size();
-            ruleFile sofar = load(bytes);
+            ruleFile sofar = parsed(bytes);
             lastRoot = sofar[sofar.roots().back()].position;
             const uint32_t offset = static_cast<uint32_t>(bytes.size() - lastRoot);
             for (int k = 0; k < 4; ++k) bytes[lastRoot + k] = static_cast<char>(offset >> (8 * k));
         }
         bytes += *tree;
     }
-    const ruleFile rules = load(bytes);
-    ASSERT_EQ(rules.roots().size(), 4u);
-    lemmatiser l(rules);
+    const indexedRules rules(parsed(bytes));
+    ASSERT_EQ(rules.rules().roots().size(), 4u);
+    treeWalker l(rules);
     EXPECT_EQ(lemmasOf(l, "flies"), (strings{"flie", "flies", "fly"}));
     EXPECT_EQ(lemmasOf(l, "cats"), (strings{"cat", "cats"}));
     EXPECT_EQ(lemmasOf(l, "dog"), strings{"dog"});
 }
 
-// Rules trained on single-byte text are applied byte by byte.
-TEST(lemmatiseLemmatiser, SingleByteRulesSwitchOffUTF8) {
-    const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:\xE9s$", "^:\xE9$"}}));
-    lemmatiser l(rules);
-    EXPECT_EQ(l.mode(), textMode::bytes);
+// The text mode decides whether an over-long spelling of "é" is the
+// character é (UTF-8) or three bytes of their own. (A rule's first segment
+// is compared by characters.)
+const std::string overLong = "\xE0\x83\xA9t\xC3\xA9";
+const std::vector<ruleLine> acuteRule = {{0, "^:$", "^:$"}, {1, "^\xC3\xA9:$", "^e:$"}};
+
+// Rules trained on single-byte text are applied byte by byte, to every word.
+TEST(lemmatiseTreeWalker, SingleByteRulesReadEveryWordByBytes) {
+    std::vector<ruleLine> lines = acuteRule;
+    lines.push_back({1, "^:\xE9s$", "^:\xE9$"});
+    const indexedRules bytes(parsed(compactFile(lines)));
+    ASSERT_EQ(bytes.mode(), textMode::bytes);
+    treeWalker l(bytes);
     EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
+    EXPECT_EQ(lemmasOf(l, overLong), strings{overLong});
+    EXPECT_EQ(lemmasOf(l, "\xC3\xA9t\xC3\xA9"), strings{"et\xC3\xA9"});
+
+    const indexedRules utf8(parsed(compactFile(acuteRule)));
+    ASSERT_EQ(utf8.mode(), textMode::utf8);
+    treeWalker asUTF8(utf8);
+    EXPECT_EQ(lemmasOf(asUTF8, overLong), strings{"et\xC3\xA9"});
+    treeWalker asBytes(utf8, textMode::bytes);
+    EXPECT_EQ(lemmasOf(asBytes, overLong), strings{overLong});
 }
 
-TEST(lemmatiseLemmatiser, FirstWordThatIsNotUTF8SwitchesOffUTF8) {
-    const ruleFile rules = load(compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
-    lemmatiser l(rules);
-    EXPECT_EQ(lemmasOf(l, "caf\xC3\xA9s"), strings{"caf\xC3\xA9"});
-    EXPECT_EQ(l.mode(), textMode::utf8);
-    EXPECT_EQ(lemmasOf(l, "caf\xE9s"), strings{"caf\xE9"});
-    EXPECT_EQ(l.mode(), textMode::bytes);
+// A word that is not UTF-8 is read byte by byte on its own: the words after
+// it get what they get without it.
+TEST(lemmatiseTreeWalker, WordThatIsNotUTF8ChangesNoOtherWord) {
+    const indexedRules rules(parsed(compactFile(acuteRule)));
+    treeWalker l(rules);
+    EXPECT_EQ(lemmasOf(l, overLong), strings{"et\xC3\xA9"});
+    EXPECT_EQ(lemmasOf(l, "\xC3\xA9t\xE9"), strings{"et\xE9"});
+    EXPECT_EQ(lemmasOf(l, overLong), strings{"et\xC3\xA9"});
+    EXPECT_EQ(lemmasOf(l, "\xC3\xA9t\xC3\xA9"), strings{"et\xC3\xA9"});
 }
 
 }  // namespace

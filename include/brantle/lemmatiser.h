@@ -1,0 +1,84 @@
+#pragma once
+// Lemmatising with compact rule files, as brantle-lemmatise does, and
+// combining rule files, as rulemeld does.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brantle/error.h"
+#include "brantle/textMode.h"
+
+namespace brantle {
+
+// A compact rule file (written by brantle or rulemeld), loaded and indexed.
+// It never changes once loaded: copies share it, and any number of threads
+// may lemmatise with one rule set at the same time.
+class ruleSet {
+public:
+    // Reads and loads the rule file at path. Throws brantle::error with the
+    // message brantle-lemmatise prints when it cannot read the file or the
+    // file is not a valid rule file (the message names the path and the
+    // offending record's byte offset), and exit status 2.
+    static ruleSet load(const std::string& path);
+    // Loads a rule file from its bytes; errors as with load, the message
+    // naming the file as name (left out when name is empty).
+    static ruleSet fromBytes(std::string_view bytes, const std::string& name = {});
+
+    // The text mode the rules were trained in: bytes when some rule is not
+    // valid UTF-8.
+    textMode mode() const;
+    // The number of rules (tree nodes), as brantle-lemmatise -e reports it.
+    size_t ruleCount() const;
+    // The number of trees; a file made by rulemeld holds several.
+    size_t treeCount() const;
+    // The file's bytes as loaded.
+    const std::string& bytes() const;
+
+    // The lemmas of word (a NUL byte ends it): one from each tree, distinct,
+    // in tree order. Words are read in the rule set's mode; a word that is
+    // not valid UTF-8 is read byte by byte. Safe to call from several
+    // threads; a lemmatiser per thread is faster.
+    std::vector<std::string> lemmatise(std::string_view word) const;
+
+private:
+    struct loaded;
+    explicit ruleSet(std::shared_ptr<const loaded> rules);
+    std::shared_ptr<const loaded> rules_;
+
+    friend class lemmatiser;
+    friend std::string meld(const ruleSet& first, const ruleSet& second);
+};
+
+// Lemmatises with a rule set, one word at a time, reusing its buffers: once
+// warm it allocates nothing per word. Not to be shared between threads; give
+// each thread its own (they may share the rule set).
+class lemmatiser {
+public:
+    // Keeps the rule set alive as long as the lemmatiser lives. A
+    // lemmatiser that was moved from may only be assigned to or destroyed.
+    explicit lemmatiser(const ruleSet& rules);
+    ~lemmatiser();
+    lemmatiser(lemmatiser&&) noexcept;
+    lemmatiser& operator=(lemmatiser&&) noexcept;
+    lemmatiser(const lemmatiser&) = delete;
+    lemmatiser& operator=(const lemmatiser&) = delete;
+
+    // The lemmas of word, as ruleSet::lemmatise gives them. The views stay
+    // valid until the next call.
+    const std::vector<std::string_view>& lemmatise(std::string_view word);
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// The bytes of the rule file that rulemeld writes for first and second: the
+// trees of first followed by those of second, so that it gives for every
+// word the lemmas of first and then those of second, each once. Throws
+// brantle::error with rulemeld's message and exit status 2 when the result
+// would be too large for the file's offsets.
+std::string meld(const ruleSet& first, const ruleSet& second);
+
+}  // namespace brantle
