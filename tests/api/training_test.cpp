@@ -1,0 +1,171 @@
+// The public training interface: the same rule bytes as the program, pairs
+// in memory, side files only where asked, failures as exceptions.
+#include "brantle/training.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program.h"
+#include "support/scratch.h"
+
+namespace brantle {
+namespace {
+
+using testing_support::readFile;
+using testing_support::tempFolder;
+
+const std::string sample = std::string(BRANTLE_SOURCE_DIR) + "/data/en-sample.txt";
+
+// A list whose homographs make a second pass.
+const char* const homographs =
+    "walked\twalk\ntalked\ttalk\nflies\tfly\ntries\ttry\ncats\tcat\ndogs\tdog\nleaves\tleaf\nleaves\tleave\n"
+    "saw\tsee\nsaw\tsaw\nrose\trise\nrose\trose\nbabies\tbaby\njumped\tjump\n";
+
+// The rule files the program writes for the list with -o rules.
+std::vector<std::string> programRules(const std::string& list, const std::vector<std::string>& options, int cutoff) {
+    tempFolder folder;
+    std::vector<std::string> argv = {BRANTLE_BINARY, "-i", list, "-o", "rules", "-c", std::to_string(cutoff)};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const testing_support::programResult r = testing_support::runProgram(argv, {}, folder.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> files;
+    for (int j = 0; j <= cutoff; ++j) files.push_back(folder.read("rules" + std::to_string(j)));
+    return files;
+}
+
+TEST(Training, GivesTheProgramsRuleBytes) {
+    tempFolder folder;
+    const std::string list = folder.write("homographs.txt", homographs);
+    struct setting {
+        std::vector<std::string> options;
+        trainingOptions api;
+        std::string list;
+    };
+    trainingOptions sugar;
+    sugar.extra = "en";
+    trainingOptions suffix = sugar;
+    suffix.suffixOnly = true;
+    suffix.function = "14";
+    trainingOptions parms0;
+    parms0.function = "parms0";
+    parms0.extra = "en";
+    parms0.cutoff = 1;
+    const setting settings[] = {
+        {{"-f", "sugar", "-e", "en"}, sugar, sample},
+        {{"-f", "sugar", "-e", "en"}, sugar, list},
+        {{"-s", "-f", "14", "-e", "en"}, suffix, list},
+        {{"-f", "parms0", "-e", "en"}, parms0, sample},
+    };
+    for (const setting& s : settings) {
+        SCOPED_TRACE(s.api.function + " on " + s.list);
+        const trainingResult result = train(s.list, s.api);
+        EXPECT_EQ(result.ruleFiles, programRules(s.list, s.options, s.api.cutoff));
+        EXPECT_EQ(result.mode, textMode::utf8);
+        ASSERT_FALSE(result.passes.empty());
+        EXPECT_EQ(result.passes[0].ruleFiles.size(), static_cast<size_t>(s.api.cutoff + 1));
+        EXPECT_EQ(result.passes[0].ruleCounts.size(), static_cast<size_t>(s.api.cutoff + 1));
+        for (size_t j = 1; j < result.passes[0].ruleCounts.size(); ++j)
+            EXPECT_LE(result.passes[0].ruleCounts[j], result.passes[0].ruleCounts[j - 1]) << j;
+    }
+    // The homographs make a second pass, whose rules come second in the combined file.
+    const trainingResult twoPasses = train(list, sugar);
+    ASSERT_EQ(twoPasses.passes.size(), 2u);
+    EXPECT_NE(twoPasses.passes[0].ruleFiles[0], twoPasses.ruleFiles[0]);
+    EXPECT_NE(twoPasses.output.find("setCompetitionFunction(functionname:sugar,extra:en"), std::string::npos);
+}
+
+TEST(Training, PairsInMemoryTrainAsTheirWordList) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string text = homographs;
+    for (size_t at = 0; at < text.size();) {
+        const size_t tab = text.find('\t', at), end = text.find('\n', at);
+        pairs.emplace_back(text.substr(at, tab - at), text.substr(tab + 1, end - tab - 1));
+        at = end + 1;
+    }
+    tempFolder folder;
+    trainingOptions options;
+    options.cutoff = 1;
+    EXPECT_EQ(train(pairs, options).ruleFiles, train(folder.write("list.txt", homographs), options).ruleFiles);
+
+    pairs.emplace_back("bad\tform", "x");
+    EXPECT_THROW(train(pairs, options), error);
+}
+
+TEST(Training, SideFilesOnlyInTheFolderAsked) {
+    tempFolder work;
+    tempFolder list;
+    trainingOptions options;
+    options.extra = "en";
+    options.workFolder = work.path();
+    train(list.write("list.txt", homographs), options);
+    for (const char* name : {"words_en1.txt", "counting.tab", "allFile.txt", "1_nexttrain", "statistics_en2.txt",
+                             "numberOfRules_2.txt", "rules0"})
+        EXPECT_TRUE(work.has(name)) << name;
+    EXPECT_EQ(readFile(work.file("statistics_en1.txt")).find("VertexPointerCount          0\n"), 0u);
+
+    // Without a folder nothing is left behind, neither here nor there.
+    options.workFolder.clear();
+    const auto before = std::distance(std::filesystem::directory_iterator(list.path()), {});
+    train(list.file("list.txt"), options);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(list.path()), {}), before);
+}
+
+TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
+    trainingOptions options;
+    struct failing {
+        std::string list;
+        trainingOptions options;
+        std::string message;
+        int status;
+    };
+    trainingOptions unknown;
+    unknown.function = "nonesuch";
+    trainingOptions noWeights;
+    noWeights.function = "parms0";
+    trainingOptions badCutoff;
+    badCutoff.cutoff = 10;
+    trainingOptions search;
+    search.function = "parms";
+    const failing cases[] = {
+        {"/no/such/list.txt", options, "reading input file /no/such/list.txt FAILED\n", -1},
+        {sample, unknown, "Unknown competition function nonesuch\n", 2},
+        {sample, noWeights, "No language code given (-e option) for competition function parms0\n", -1},
+        {sample, badCutoff, "cutoff 10 is not one of 0 to 9\n", 1},
+        {sample, search, "the parameter search (parms) trains no rule files\n", 1},
+    };
+    for (const failing& f : cases) {
+        SCOPED_TRACE(f.message);
+        try {
+            train(f.list, f.options);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(f.message, 0), 0u) << e.what();
+            EXPECT_EQ(e.exitStatus(), f.status);
+        }
+    }
+}
+
+// Runs in several threads at once give what one run gives.
+trainingOptions english() {
+    trainingOptions options;
+    options.extra = "en";
+    return options;
+}
+
+TEST(Training, ThreadsTrainIndependently) {
+    const trainingOptions options = english();
+    const std::vector<std::string> alone = train(sample, options).ruleFiles;
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < results.size(); ++k)
+        threads.emplace_back([&, k] { results[k] = train(sample, options).ruleFiles; });
+    for (std::thread& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, alone);
+}
+
+}  // namespace
+}  // namespace brantle
