@@ -22,7 +22,6 @@
 #include "text/casePolicy.h"
 #include "unicode/characterClass.h"
 #include "unicode/utf8.h"
-#include "unicode/utf8Sequence.h"
 
 using namespace brantle;
 

@@ -45,17 +45,6 @@ void splitBytes(const char* text, size_t length, characters& out) {
     out.starts[length] = length;
 }
 
-// Bytes of the UTF-8 sequence that lead byte b opens in valid text.
-size_t sequenceLength(unsigned char b) {
-    if (b < 0xC0 || b >= 0xFE) return 1;
-    size_t n = 0;
-    while (b & 0x80) {
-        ++n;
-        b = static_cast<unsigned char>(b << 1);
-    }
-    return n;
-}
-
 // Decodes text as UTF-8. False when it is not valid UTF-8. A NUL byte is a
 // character of its own.
 bool splitUTF8(const char* text, size_t length, characters& out) {
@@ -79,7 +68,7 @@ bool splitUTF8(const char* text, size_t length, characters& out) {
             while (i < end) {
                 out.starts.push_back(i);
                 ++walked;
-                i += sequenceLength(static_cast<unsigned char>(copy[i]));
+                i += utf8SequenceLength(static_cast<unsigned char>(copy[i]));
             }
             if (i != end || walked != static_cast<size_t>(n)) return false;
             stored += walked;

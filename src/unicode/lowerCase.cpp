@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "unicode/utf8Sequence.h"
+#include "unicode/utf8.h"
 
 namespace brantle {
 

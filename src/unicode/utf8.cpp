@@ -98,6 +98,62 @@ int encodeUTF8(int32_t c, char* out) {
     return 4;
 }
 
+void appendUTF8(std::string& out, int32_t codePoint) {
+    char encoded[4];
+    out.append(encoded, static_cast<size_t>(encodeUTF8(codePoint, encoded)));
+}
+
+size_t utf8SequenceLength(unsigned char b) {
+    if (b < 0xC0 || b >= 0xFE) return 1;
+    size_t n = 0;
+    while (b & 0x80) {
+        ++n;
+        b = static_cast<unsigned char>(b << 1);
+    }
+    return n;
+}
+
+sequenceStatus readSequence(const char* bytes, size_t available, int32_t& codePoint, size_t& length) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) {
+        codePoint = lead;
+        length = 1;
+        return sequenceStatus::complete;
+    }
+    size_t n;
+    uint32_t value;
+    // The smallest value and the range of the second byte exclude overlong
+    // forms, surrogates and values past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return sequenceStatus::invalid;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (i >= available) return sequenceStatus::incomplete;
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char from = i == 1 ? low : 0x80;
+        const unsigned char to = i == 1 ? high : 0xBF;
+        if (b < from || b > to) return sequenceStatus::invalid;
+        value = value << 6 | (b & 0x3F);
+    }
+    codePoint = static_cast<int32_t>(value);
+    length = n;
+    return sequenceStatus::complete;
+}
+
 int32_t firstCodePoint(const char* text, textMode mode) {
     if (mode == textMode::bytes) return static_cast<unsigned char>(*text);
     const char* cursor = text;

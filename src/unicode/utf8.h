@@ -22,6 +22,24 @@ inline bool isValidUTF8(const char* text, size_t length) {
 
 // Writes the one- to four-byte form of c (at most 0x10FFFF); returns its length.
 int encodeUTF8(int32_t c, char* out);
+// Appends the UTF-8 form of a code point (0 to U+10FFFF).
+void appendUTF8(std::string& out, int32_t codePoint);
+
+// The bytes of the sequence that lead byte b opens in text that decodeUTF8
+// reads as valid (1 for ASCII and for bytes that open no sequence).
+size_t utf8SequenceLength(unsigned char b);
+
+// Strict UTF-8, for text that arrives in pieces (running text): a sequence
+// may be cut by the end of the bytes at hand, which is told apart from one
+// that is wrong. Stricter than decodeUTF8, which reads the word lists and
+// rule files as training has always read them.
+enum class sequenceStatus { complete, incomplete, invalid };
+
+// Reads the sequence at bytes[0] (available > 0). complete: codePoint and
+// length are set; incomplete: the available bytes are a valid start of a
+// longer sequence; invalid: bytes[0] starts no valid sequence (overlong
+// forms, surrogates and values beyond U+10FFFF included).
+sequenceStatus readSequence(const char* bytes, size_t available, int32_t& codePoint, size_t& length);
 
 // First character of text: its code point in UTF-8 mode (the first byte of an
 // invalid sequence), its first byte in byte mode.

@@ -4,7 +4,7 @@
 
 #include "unicode/characterClass.h"
 #include "unicode/lowerCase.h"
-#include "unicode/utf8Sequence.h"
+#include "unicode/utf8.h"
 
 namespace brantle {
 namespace {
