@@ -6,6 +6,7 @@
 
 #include "base/counters.h"
 #include "data/pairFiles.h"
+#include "data/wordListLine.h"
 #include "data/wordList.h"
 #include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
@@ -56,57 +57,23 @@ pairArray makePairs(const wordList& list, const char* columns) {
     pairArray result;
     result.capacity = list.lineCount;
     result.pairs = std::make_unique<trainingPair[]>(static_cast<size_t>(list.lineCount));
-    const size_t columnCount = columns ? strlen(columns) : 0;
-    constexpr int maximumFields = 18;
 
+    const std::string_view columnSpec = columns ? std::string_view(columns) : std::string_view();
     for (int32_t i = 0; i < list.lineCount; ++i) {
         const char* line = list.lines[static_cast<size_t>(i)];
         // Every indexed line ends with a line feed inside the buffer.
         const char* lineEnd =
             static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(list.end - line)));
-        // A carriage return before the line feed belongs to the line end, not
-        // to the last field, and a byte-order mark at the start of the file is
-        // not text of the first field: kept, they would end up inside full
-        // forms and in every rule learnt from them.
-        if (lineEnd > line && lineEnd[-1] == '\r') --lineEnd;
-        const char* p = line;
-        if (line == list.buffer.data() && lineEnd - line >= 3 && memcmp(line, "\xEF\xBB\xBF", 3) == 0) p += 3;
-        const char* fieldStart[maximumFields];
-        const char* fieldEnd[maximumFields];
-        int fields = 0;
-        while (true) {
-            fieldStart[fields] = p;
-            const char* tab = fields + 1 < maximumFields
-                                  ? static_cast<const char*>(memchr(p, '\t', static_cast<size_t>(lineEnd - p)))
-                                  : nullptr;
-            if (!tab) {
-                fieldEnd[fields++] = lineEnd;
-                break;
-            }
-            fieldEnd[fields++] = tab;
-            p = tab + 1;
-        }
-
-        int wordField = -1;
-        int lemmaField = -1;
-        const size_t used = std::min(columnCount, static_cast<size_t>(fields));
-        for (size_t k = 0; k < used; ++k) {
-            if (columns[k] == '1')
-                wordField = static_cast<int>(k);
-            else if (columns[k] == '2')
-                lemmaField = static_cast<int>(k);
-        }
-        if (wordField < 0) continue;
-
+        wordListFields fields;
+        if (!cutWordListLine(std::string_view(line, static_cast<size_t>(lineEnd - line)), line == list.buffer.data(),
+                             columnSpec, fields))
+            continue;
         trainingPair& pair = result.pairs[static_cast<size_t>(result.count++)];
-        pair.word = fieldStart[wordField];
-        pair.wordLength = static_cast<uint64_t>(fieldEnd[wordField] - fieldStart[wordField]);
-        if (lemmaField >= 0) {
-            const char* lemma = fieldStart[lemmaField];
-            const char* e = fieldEnd[lemmaField];
-            while (e > lemma && (e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r' || e[-1] == ' ')) --e;
-            pair.lemma = lemma;
-            pair.lemmaLength = static_cast<uint64_t>(e - lemma);
+        pair.word = fields.form.data();
+        pair.wordLength = fields.form.size();
+        if (fields.hasLemma) {
+            pair.lemma = fields.lemma.data();
+            pair.lemmaLength = fields.lemma.size();
         }
     }
     return result;

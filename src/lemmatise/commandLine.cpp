@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "brantle/version.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/meld.h"
@@ -22,7 +23,7 @@ namespace brantle {
 
 namespace {
 
-constexpr const char* version = "1.0";
+constexpr const char* version = BRANTLE_VERSION;
 
 const char* lemmatiseHelp =
     "Usage: brantle-lemmatise [OPTION]... RULES [FILE]...\n"
