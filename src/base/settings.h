@@ -6,6 +6,13 @@
 
 namespace brantle {
 
+// How far a training pass has got: reported now and then while it grows its tree.
+struct passProgress {
+    int pass = 0;          // 1 or 2
+    long nodes = 0;        // tree nodes made so far
+    long pairsPlaced = 0;  // pairs that a node's rule got right when the node took them
+};
+
 // The settings of one run, settled from the options by the program entry (or
 // given by a library caller) and handed to the subsystems that read them.
 struct runSettings {
@@ -20,6 +27,8 @@ struct runSettings {
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;
+    // Called now and then while a pass grows its tree (nothing when empty).
+    std::function<void(const passProgress&)> progress;
 
     // The extra name as the messages and file names take it: null when absent.
     const char* extra() const { return extraName ? extraName->c_str() : nullptr; }

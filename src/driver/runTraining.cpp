@@ -146,6 +146,7 @@ trainingReport runTraining(const runSettings& settings, competition& comp, const
         files.done = names.done.c_str();
         files.combined = names.combined.c_str();
         files.disambiguationTraining = names.disambiguationTraining.c_str();
+        state.pass = pass;
         passResult result =
             trainOnePass(settings, comp, state, *list, nameTag.c_str(), cutoff, flexrules, columns, files);
         if (result.ruleFileFailed) report.delivered = false;

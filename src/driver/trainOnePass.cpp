@@ -163,6 +163,8 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         context.verbose = settings.verbose;
         context.out = settings.out;
         context.err = settings.err;
+        context.progress.pass = state.pass;
+        context.report = settings.progress;
 
         FILE* listing = std::fopen(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)).c_str(), "wb");
         classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing, settings.file("allFile.txt"),

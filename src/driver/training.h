@@ -22,6 +22,7 @@ struct passFiles {
 
 // What the passes of one run hand on to each other.
 struct runState {
+    int pass = 1;                       // the pass being trained
     std::optional<textMode> mode;       // decided from the pairs of the first pass
     bool unusablePairsReported = false; // the warning about unusable texts is given once
 };

@@ -112,6 +112,7 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
         }
         *tail = pair;
         tail = &pair->next;
+        if (j == judgement::right) ++context.progress.pairsPlaced;
     }
 }
 
@@ -552,6 +553,8 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
+        if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
+            context.report(context.progress);
         induce(*child, n.pairs, wrongList, threshold, context);
 
         if (!limits.bounded()) {

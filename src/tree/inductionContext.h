@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 
+#include "base/settings.h"
 #include "rules/apply.h"
 
 namespace brantle {
@@ -24,6 +26,11 @@ struct inductionContext {
     FILE* err = stderr;  // warnings
     ruleOutput judged;   // the last judgement of a pair, whose mask sortPairs keeps
     ruleOutput checked;  // candidate checks, which must leave judged alone
+
+    // Progress of the pass, told to report every so many nodes.
+    passProgress progress;
+    std::function<void(const passProgress&)> report;
+    static constexpr long nodesPerReport = 1024;
 };
 
 }  // namespace brantle
