@@ -1,6 +1,7 @@
 #pragma once
 // Training rule files from a word list, as the brantle program does.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,12 @@ struct trainingOptions {
     std::optional<std::string> extra;  // language code (-e); needed by parms0
     std::string columns = "123";       // columns of the word list (-n): 1 full form, 2 lemma, others ignored
     bool verbose = false;              // progress and verbose lines into trainingResult::output (-v)
+    // A best-weights file of the parameter search: its last block's weights
+    // are used as parms0 uses built-in ones, instead of function (-u).
+    std::string weightsFile;
+    // Called now and then while a pass grows its tree: the pass (1 or 2),
+    // the nodes made and the pairs placed so far.
+    std::function<void(int pass, long nodes, long pairsPlaced)> progress;
     // The folder for the side files that a run writes (reports, pair files,
     // statistics), which must exist; empty: none are kept (they go to a
     // private temporary folder that is removed when training ends).

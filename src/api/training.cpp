@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "driver/commands.h"
 #include "driver/training.h"
+#include "search/bestWeights.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
@@ -91,12 +92,19 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
     settings.out = out.get();
     settings.err = err.get();
 
+    if (options.progress)
+        settings.progress = [&options](const passProgress& p) { options.progress(p.pass, p.nodes, p.pairsPlaced); };
+
     competition comp;
-    bool computeParms = false;
-    if (!setCompetitionFunction(comp, options.function.c_str(), settings.extra(), settings.suffixOnly, computeParms,
-                                nullptr, settings.verbose, settings.out))
-        throw error("Unknown competition function " + options.function + "\n", 2);
-    if (computeParms) throw error("the parameter search (" + options.function + ") trains no rule files\n", 1);
+    if (!options.weightsFile.empty()) {
+        loadBestWeights(options.weightsFile, comp);
+    } else {
+        bool computeParms = false;
+        if (!setCompetitionFunction(comp, options.function.c_str(), settings.extra(), settings.suffixOnly,
+                                    computeParms, nullptr, settings.verbose, settings.out))
+            throw error("Unknown competition function " + options.function + "\n", 2);
+        if (computeParms) throw error("the parameter search (" + options.function + ") trains no rule files\n", 1);
+    }
 
     const std::string flexrules = folder.file("rules");
     const trainingReport report = runTraining(settings, comp, wordListPath.c_str(), options.cutoff,

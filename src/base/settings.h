@@ -24,6 +24,8 @@ struct runSettings {
     // The folder of the files that a run names itself (reports, pair files,
     // rule texts, statistics); empty: the current folder.
     std::string folder;
+    // Threads that a pass may use; 1 runs everything on the caller's thread.
+    int threads = 1;
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;

@@ -1,14 +1,17 @@
 #include "run/entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "base/console.h"
 #include "base/failure.h"
 #include "driver/training.h"
 #include "run/options.h"
 #include "run/waitForKey.h"
+#include "search/bestWeights.h"
 #include "search/parameterSearch.h"
 
 namespace brantle {
@@ -23,6 +26,20 @@ const char* const defaultParameterFile = "parms.txt";
 void failAndWait(const std::string& message) {
     std::fputs(message.c_str(), stderr);
     waitForCharacter();
+}
+
+// The number of threads: -j, else $BRANTLE_THREADS, else the hardware's;
+// 0 when the text given is not a positive number.
+int threadCount(const std::optional<std::string>& option) {
+    const char* text = option ? option->c_str() : std::getenv("BRANTLE_THREADS");
+    if (!text || !*text) {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        return hardware > 0 ? static_cast<int>(hardware) : 1;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 1 || n > 1024) return 0;
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -46,6 +63,12 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
 
     settleExtraName(settings, opts.extra, opts.suffixonly);
+    settings.threads = threadCount(opts.threads);
+    if (settings.threads == 0) {
+        std::fprintf(stderr, "The number of threads (-j or BRANTLE_THREADS) must be a number from 1 to 1024\n");
+        exitCode = 1;
+        return false;
+    }
     const char* extraName = settings.extra();
 
     if (!opts.besttxt) opts.besttxt = std::string("best_") + (extraName ? extraName : "") + ".txt";
@@ -69,7 +92,9 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     run.comp = competition{};
     run.computeParms = false;
     const bool verbose = settings.verbose;
-    if (opts.computeParms) {
+    if (opts.weightsFile && !opts.computeParms) {
+        loadBestWeights(*opts.weightsFile, run.comp);
+    } else if (opts.computeParms) {
         (void)setCompetitionFunction(run.comp, "parms", extraName, settings.suffixOnly, run.computeParms, nullptr,
                                      verbose, stdout);
     } else {
@@ -93,8 +118,10 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
                     opts.flexrules ? textOrNull(opts.flexrules) : "automatically generated names");
         if (extraName) std::printf("extra name suffix:%s\n", extraName);
         std::printf("columns:%s (1=word,2=lemma,3=other)\n", run.columns);
-        std::printf("competition function:%s\n",
-                    opts.computeParms ? "parms" : orNull(textOrNull(opts.compfunc)));
+        if (opts.weightsFile && !opts.computeParms)
+            std::printf("competition function:parms0 with the weights of %s\n", opts.weightsFile->c_str());
+        else
+            std::printf("competition function:%s\n", opts.computeParms ? "parms" : orNull(textOrNull(opts.compfunc)));
         if (run.parmstxt) std::printf("parmstxt %s\n", run.parmstxt);
         std::printf("besttxt %s\n", run.besttxt);
     }

@@ -167,6 +167,7 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
             break;
         }
         case 'i': replaceText(opts.wordlistFile, argument); break;
+        case 'j': replaceText(opts.threads, argument); break;
         case 'L': {
             int32_t value = readPercent(argument);
             opts.minPercent = value;
@@ -182,6 +183,7 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
             printLimitationOfLiability();
             return optionsTextPrinted;
         case 's': opts.suffixonly = flagValue(argument); break;
+        case 'u': replaceText(opts.weightsFile, argument); break;
         case 'v': opts.verbose = flagValue(argument); break;
         case 'W': opts.minimiseWeight = flagValue(argument); break;
         case 'w':
@@ -307,6 +309,8 @@ void printHelp() {
         "rules) (with -p or -f0)\n",
         "-P: write parameters to file (default parms.txt if -p or -f0, otherwise no parameter "
         "file)\n",
+        "-u: use the weights of a best-weights file (its last block) as -f parms0 uses built-in ones\n",
+        "-j: number of threads (default: $BRANTLE_THREADS, else all hardware threads)\n",
         "-n: columns (default 123):\n",
         "  1:Word\n",
         "  2:Lemma\n",

@@ -18,6 +18,8 @@ struct options {
     std::optional<std::string> flexrules;
     std::optional<std::string> besttxt;
     std::optional<std::string> parmstxt;
+    std::optional<std::string> weightsFile;  // -u: weights of a best-weights file
+    std::optional<std::string> threads;      // -j: number of threads
     bool computeParms = false;
     bool suffixonly = false;
     bool verbose = false;
@@ -40,7 +42,7 @@ constexpr int optionsFailed = 2;      // a faulty option file was reported: stop
 constexpr int endOfOptions = -1;
 
 // Letters that are options; a letter followed by ':' takes an argument.
-inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:L:n:o:O:p:P:s:v:W:wr";
+inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:j:L:n:o:O:p:P:s:u:v:W:wr";
 bool isOptionLetter(int letter);
 bool optionTakesArgument(int letter);
 
