@@ -1,7 +1,9 @@
 #include "lemmatise/indexedRules.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 
 #include "unicode/utf8.h"
@@ -11,22 +13,38 @@ namespace brantle {
 namespace {
 
 // Nodes with fewer children are searched one child after the other.
-constexpr size_t indexedChildren = 6;
+constexpr size_t keyedChildren = 4;
+// The key positions tried: bytes from the end of the word, from its start.
+constexpr size_t tailPositions = 16;
+constexpr size_t headPositions = 8;
 
-// The ending a word must have for the rule to apply to it, when the word
-// holds no '$': the pattern's last segment without its '$', or for a rule
-// without wildcards the whole word. Empty when any ending will do.
-std::string_view demandedEnding(const char* pattern) {
-    std::string_view p(pattern);
-    if (p.size() < 2 || p.back() != '$') return {};
-    p.remove_suffix(1);
-    const size_t colon = p.rfind(':');
-    if (colon != std::string_view::npos) return p.substr(colon + 1);
-    if (!p.empty() && p.front() == '^') p.remove_prefix(1);
-    return p;
-}
+size_t count(std::string_view text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
 
 }  // namespace
+
+uint64_t indexedRules::loadHead(const char* text, size_t length) {
+    uint64_t x = 0;
+    if (length >= 8) {
+        std::memcpy(&x, text, 8);
+    } else {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, text, length);
+        std::memcpy(&x, bytes, 8);
+    }
+    return x;
+}
+
+uint64_t indexedRules::loadTail(const char* text, size_t length) {
+    uint64_t x = 0;
+    if (length >= 8) {
+        std::memcpy(&x, text + length - 8, 8);
+    } else {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes + 8 - length, text, length);
+        std::memcpy(&x, bytes, 8);
+    }
+    return x;
+}
 
 textMode modeOfText(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -36,9 +54,9 @@ textMode modeOfText(std::string_view text) {
 
 indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
     // Over-long sequences decode to code points that other bytes spell too,
-    // so rules written with them are not looked up by their bytes in UTF-8
-    // mode. In byte mode every rule is.
-    std::vector<bool> canonical(rules_.size(), true);
+    // so the bytes of rules written with them say nothing about the bytes
+    // of the words they apply to in UTF-8 mode. In byte mode every rule's do.
+    std::vector<bool> pinned(rules_.size(), true);
     for (size_t i = 0; i < rules_.size(); ++i) {
         const char* p = rules_.pattern(i);
         const char* r = rules_.replacement(i);
@@ -47,131 +65,151 @@ indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
             mode_ = textMode::bytes;
             break;
         }
-        canonical[i] = form == utf8Form::canonical;
+        pinned[i] = form == utf8Form::canonical;
     }
-    if (mode_ == textMode::bytes) canonical.assign(rules_.size(), true);
+    if (mode_ == textMode::bytes) pinned.assign(rules_.size(), true);
+    buildTests(pinned);
+    buildKeys();
+}
 
-    // The byte a word must begin with: the first of the literal prefix, for
-    // rules with wildcards (matched from the start of the word) and rules
-    // without (matched as a whole).
-    firstByte_.assign(rules_.size(), -1);
+void indexedRules::buildTests(const std::vector<bool>& pinned) {
+    tests_.resize(rules_.size());
+    recipes_.resize(rules_.size());
+    static constexpr char ones[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
     for (size_t i = 0; i < rules_.size(); ++i) {
-        const char* p = rules_.pattern(i);
-        if (canonical[i] && p[0] == '^' && p[1] != ':' && p[1] != '$' && p[1] != '\0')
-            firstByte_[i] = static_cast<unsigned char>(p[1]);
-    }
-    buildIndex(canonical);
-}
-
-void indexedRules::addEdge(uint64_t key, uint32_t target) {
-    uint64_t slot = edgeHash(key) & edgeMask_;
-    while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
-    edges_[slot] = {key, target};
-}
-
-void indexedRules::buildIndex(const std::vector<bool>& canonical) {
-    trieOf_.assign(rules_.size(), -1);
-    // Per trie node: the rules that demand its ending, and the rules
-    // without wildcards that are that ending as a whole word.
-    std::vector<std::vector<uint32_t>> endings;
-    std::vector<std::vector<uint32_t>> wholeWords;
-    std::vector<std::pair<uint64_t, uint32_t>> edges;
-    std::unordered_map<uint64_t, uint32_t> known;
-    auto follow = [&](uint64_t key) {
-        auto found = known.find(key);
-        if (found == known.end()) {
-            const uint32_t fresh = static_cast<uint32_t>(endings.size());
-            endings.emplace_back();
-            wholeWords.emplace_back();
-            found = known.emplace(key, fresh).first;
-            edges.emplace_back(key, fresh);
+        ruleTest& t = tests_[i];
+        t.rule = static_cast<uint32_t>(i);
+        const std::string_view p(rules_.pattern(i));
+        const std::string_view r(rules_.replacement(i));
+        // Only '^' opening and '$' closing the pattern are anchors that a
+        // word without '$' meets where they stand; anything else is left to
+        // applyRule.
+        if (!pinned[i] || p.size() < 2 || p.front() != '^' || p.back() != '$' || count(p, '^') != 1 ||
+            count(p, '$') != 1)
+            continue;
+        const size_t wildcards = count(p, ':');
+        const std::string_view inner = p.substr(1, p.size() - 2);
+        const std::string_view head = wildcards ? inner.substr(0, inner.find(':')) : inner;
+        const std::string_view tail = wildcards ? inner.substr(inner.rfind(':') + 1) : inner;
+        t.headText = head.data();
+        t.headLength = static_cast<uint32_t>(head.size());
+        t.head = loadHead(head.data(), head.size());
+        t.headMask = loadHead(ones, std::min<size_t>(head.size(), 8));
+        t.tailText = tail.data();
+        t.tailLength = static_cast<uint32_t>(tail.size());
+        t.tail = loadTail(tail.data(), tail.size());
+        t.tailMask = loadTail(ones, std::min<size_t>(tail.size(), 8));
+        if (tail.size() > 8) {
+            t.tail2 = loadTail(tail.data(), tail.size() - 8);
+            t.tail2Mask = loadTail(ones, std::min<size_t>(tail.size() - 8, 8));
         }
-        return found->second;
-    };
+        if (wildcards > 1) {
+            const std::string_view between = inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
+            for (char c : between)
+                if (c != ':') t.needs |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+        }
+
+        const bool framed = r.size() >= 2 && r.front() == '^' && r.back() == '$';
+        const size_t replacementWildcards = count(r, ':');
+        lemmaRecipe& recipe = recipes_[i];
+        if (wildcards == 1 && framed && replacementWildcards == 1) {
+            t.kind = shape::simple;
+            const size_t colon = r.find(':');
+            recipe.before = r.data() + 1;
+            recipe.beforeLength = static_cast<uint32_t>(colon - 1);
+            recipe.after = r.data() + colon + 1;
+            recipe.afterLength = static_cast<uint32_t>(r.size() - colon - 2);
+        } else if (wildcards == 0 && framed && replacementWildcards == 0) {
+            t.kind = shape::whole;
+            recipe.before = r.data() + 1;
+            recipe.beforeLength = static_cast<uint32_t>(r.size() - 2);
+        } else if (wildcards > 1 && framed && replacementWildcards == wildcards &&
+                   inner.find("::") == std::string_view::npos) {
+            // An empty inner segment would let applyRule's wildcards meet
+            // the replacement's texts out of step; those stay general.
+            t.kind = shape::segmented;
+            recipe.before = p.data() + 1 + head.size();
+            recipe.beforeLength = static_cast<uint32_t>(p.size() - 2 - head.size());
+            recipe.after = r.data() + 1;
+            recipe.afterLength = static_cast<uint32_t>(r.size() - 2);
+        }
+    }
+}
+
+void indexedRules::buildKeys() {
+    keys_.resize(rules_.size());
+    std::vector<uint32_t> children;
+    std::vector<int> pins;
     for (size_t node = 0; node < rules_.size(); ++node) {
-        size_t children = 0;
-        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node) && children < indexedChildren;
-             c = rules_.nextSibling(c))
-            ++children;
-        if (children < indexedChildren) continue;
-
-        const uint32_t root = static_cast<uint32_t>(endings.size());
-        trieOf_[node] = static_cast<int32_t>(root);
-        endings.emplace_back();
-        wholeWords.emplace_back();
-        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
-            const char* pattern = rules_.pattern(c);
-            const bool wildcards = std::strchr(pattern, ':') != nullptr;
-            std::string_view ending = demandedEnding(pattern);
-            // A rule without wildcards compares characters by their code
-            // points, so only canonical spelling pins down its bytes.
-            if (!wildcards && !canonical[c]) ending = {};
-            uint32_t t = root;
-            for (size_t k = ending.size(); k-- > 0;) t = follow(edgeKey(t, static_cast<unsigned char>(ending[k])));
-            if (ending.empty() && firstByte_[c] >= 0)
-                t = follow(prefixKey(root, static_cast<unsigned char>(firstByte_[c])));
-            (!wildcards && !ending.empty() ? wholeWords : endings)[t].push_back(static_cast<uint32_t>(c));
-        }
-    }
-
-    // Chains of trie nodes that list no rules and have one child are
-    // folded into the edge that leads through them: the edge's first byte
-    // is looked up, the rest (the label) is compared with the word directly.
-    std::vector<std::vector<std::pair<unsigned char, uint32_t>>> children(endings.size());
-    std::vector<std::pair<uint64_t, uint32_t>> prefixEdges;
-    for (const auto& [key, target] : edges) {
-        if (key & uint64_t{1} << 62)
-            prefixEdges.emplace_back(key, target);
-        else
-            children[(key >> 8) - 1].emplace_back(static_cast<unsigned char>(key & 0xFF), target);
-    }
-    std::vector<std::pair<uint64_t, uint32_t>> folded;
-    std::vector<uint32_t> renamed(endings.size(), UINT32_MAX);
-    auto emit = [&](uint32_t old, size_t labelStart) {
-        trieNode n;
-        n.first = static_cast<uint32_t>(trieRules_.size());
-        trieRules_.insert(trieRules_.end(), endings[old].begin(), endings[old].end());
-        n.whole = static_cast<uint32_t>(trieRules_.size());
-        trieRules_.insert(trieRules_.end(), wholeWords[old].begin(), wholeWords[old].end());
-        n.last = static_cast<uint32_t>(trieRules_.size());
-        n.labelStart = static_cast<uint32_t>(labelStart);
-        n.labelLength = static_cast<uint32_t>(labels_.size() - labelStart);
-        renamed[old] = static_cast<uint32_t>(trie_.size());
-        trie_.push_back(n);
-        return renamed[old];
-    };
-    std::vector<std::pair<uint32_t, uint32_t>> pending;  // (old node, new node)
-    for (int32_t& root : trieOf_) {
-        if (root < 0) continue;
-        pending.emplace_back(static_cast<uint32_t>(root), emit(static_cast<uint32_t>(root), labels_.size()));
-        root = static_cast<int32_t>(pending.back().second);
-        while (!pending.empty()) {
-            const auto [old, fresh] = pending.back();
-            pending.pop_back();
-            for (const auto& [byte, child] : children[old]) {
-                const size_t labelStart = labels_.size();
-                uint32_t v = child;
-                while (endings[v].empty() && wholeWords[v].empty() && children[v].size() == 1) {
-                    labels_ += static_cast<char>(children[v][0].first);
-                    v = children[v][0].second;
+        children.clear();
+        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c))
+            children.push_back(static_cast<uint32_t>(c));
+        nodeKey& key = keys_[node];
+        // The byte that child c pins at a key position, or -1.
+        auto pinAt = [&](uint32_t c, bool fromEnd, size_t position) -> int {
+            const ruleTest& t = tests_[c];
+            if (fromEnd)
+                return position < t.tailLength ? static_cast<unsigned char>(t.tailText[t.tailLength - 1 - position])
+                                               : -1;
+            return position < t.headLength ? static_cast<unsigned char>(t.headText[position]) : -1;
+        };
+        if (children.size() >= keyedChildren) {
+            // The position whose lists are the shortest for a word that
+            // looks like the children: the children that pin nothing there,
+            // and those that pin the word's byte.
+            double best = 0.75 * static_cast<double>(children.size());
+            for (size_t option = 0; option < tailPositions + headPositions; ++option) {
+                const bool fromEnd = option < tailPositions;
+                const size_t position = fromEnd ? option : option - tailPositions;
+                std::array<uint32_t, 256> perByte{};
+                size_t unpinned = 0;
+                for (uint32_t c : children) {
+                    const int b = pinAt(c, fromEnd, position);
+                    if (b < 0)
+                        ++unpinned;
+                    else
+                        ++perByte[static_cast<size_t>(b)];
                 }
-                const uint32_t target = emit(v, labelStart);
-                folded.emplace_back(edgeKey(fresh, byte), target);
-                pending.emplace_back(v, target);
+                const size_t pinnedCount = children.size() - unpinned;
+                if (pinnedCount == 0) continue;
+                double squares = 0;
+                for (uint32_t n : perByte) squares += double(n) * double(n);
+                const double cost = static_cast<double>(unpinned) + squares / static_cast<double>(pinnedCount);
+                if (cost < best) {
+                    best = cost;
+                    key.position = static_cast<int16_t>(position);
+                    key.fromEnd = fromEnd;
+                }
             }
         }
+        key.begin = static_cast<uint32_t>(listed_.size());
+        if (key.position < 0) {
+            for (uint32_t c : children) listed_.push_back(tests_[c]);
+            key.end = static_cast<uint32_t>(listed_.size());
+            continue;
+        }
+        const size_t position = static_cast<size_t>(key.position);
+        pins.clear();
+        for (uint32_t c : children) pins.push_back(pinAt(c, key.fromEnd, position));
+        for (size_t k = 0; k < children.size(); ++k)
+            if (pins[k] < 0) listed_.push_back(tests_[children[k]]);
+        key.end = static_cast<uint32_t>(listed_.size());
+        std::vector<int> bytes(pins);
+        std::sort(bytes.begin(), bytes.end());
+        bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+        key.bucketsBegin = static_cast<uint32_t>(buckets_.size());
+        for (int b : bytes) {
+            if (b < 0) continue;
+            bucket list;
+            list.byte = static_cast<unsigned char>(b);
+            list.begin = static_cast<uint32_t>(listed_.size());
+            for (size_t k = 0; k < children.size(); ++k)
+                if (pins[k] < 0 || pins[k] == b) listed_.push_back(tests_[children[k]]);
+            list.end = static_cast<uint32_t>(listed_.size());
+            buckets_.push_back(list);
+        }
+        key.bucketsEnd = static_cast<uint32_t>(buckets_.size());
     }
-    for (const auto& [key, target] : prefixEdges) {
-        const uint32_t root = renamed[((key & ~(uint64_t{1} << 62)) >> 8) - 1];
-        trie_[root].prefixed = true;
-        folded.emplace_back(prefixKey(root, static_cast<unsigned char>(key & 0xFF)), emit(target, labels_.size()));
-    }
-
-    size_t capacity = 16;
-    while (capacity < 2 * folded.size()) capacity *= 2;
-    edges_.assign(capacity, edgeSlot{});
-    edgeMask_ = capacity - 1;
-    for (const auto& [key, target] : folded) addEdge(key, target);
 }
 
 }  // namespace brantle

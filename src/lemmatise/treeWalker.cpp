@@ -14,12 +14,20 @@ void treeWalker::prepareWord(std::string_view word) {
     if (const void* nul = std::memchr(word.data(), '\0', word.size()))
         word = word.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - word.data()));
     word_.assign(word.data(), word.size());
-    // A '$' in the word can end a match early, so the demanded endings
-    // say nothing about such a word.
+    bool plain = true;
+    unsigned char high = 0;
+    uint64_t bytes = 0;
+    for (const char c : word) {
+        plain &= c != '$' && c != ':';
+        high |= static_cast<unsigned char>(c);
+        bytes |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    }
+    const bool ascii = high < 0x80;
+    bytes_ = bytes;
     hasDollar_ = word.find('$') != std::string_view::npos;
-    indexable_ = !hasDollar_;
+    indexable_ = plain;
     options_.mode = mode_;
-    if (mode_ == textMode::utf8) {
+    if (mode_ == textMode::utf8 && !ascii) {
         // A word that is not UTF-8 is read byte by byte; one with an
         // over-long character has no fixed bytes for the index to look up.
         switch (classifyUTF8(word_.data(), word_.size())) {
@@ -28,6 +36,9 @@ void treeWalker::prepareWord(std::string_view word) {
             case utf8Form::canonical: break;
         }
     }
+    head_ = indexedRules::loadHead(word_.data(), word_.size());
+    tail_ = indexedRules::loadTail(word_.data(), word_.size());
+    tail2_ = word_.size() > 8 ? indexedRules::loadTail(word_.data(), word_.size() - 8) : 0;
 }
 
 bool treeWalker::applies(size_t node, ruleOutput& out) {
@@ -36,79 +47,141 @@ bool treeWalker::applies(size_t node, ruleOutput& out) {
     return applyRule(rule_, word_.data(), word_.size(), out, options_);
 }
 
-int64_t treeWalker::firstApplicableChild(size_t node) {
-    const size_t end = rules_.childrenEnd(node);
-    if (rules_.firstChild(node) >= end) return -1;
-    const int32_t trie = index_.trieOf(node);
-    if (trie >= 0 && indexable_) {
-        // The lists on the word's path through the trie, each in file order;
-        // they are merged as they are tried, so the first rule that applies
-        // ends the search early.
-        ranges_.clear();
-        const uint32_t root = static_cast<uint32_t>(trie);
-        const uint32_t* rulesBase = index_.trieRules();
-        auto take = [&](uint32_t from, uint32_t to) {
-            if (from < to) ranges_.emplace_back(rulesBase + from, rulesBase + to);
-        };
-        if (index_.trie(root).prefixed && !word_.empty()) {
-            const int64_t prefixed = index_.prefixEdge(root, static_cast<unsigned char>(word_[0]));
-            if (prefixed >= 0) {
-                const indexedRules::trieNode& list = index_.trie(static_cast<size_t>(prefixed));
-                take(list.first, list.whole);
-            }
-        }
-        uint32_t t = root;
-        for (size_t k = word_.size();;) {
-            const indexedRules::trieNode& here = index_.trie(t);
-            take(here.first, here.whole);
-            if (k == 0) {
-                take(here.whole, here.last);  // the whole word is this ending
-                break;
-            }
-            const int64_t next = index_.edge(t, static_cast<unsigned char>(word_[--k]));
-            if (next < 0) break;
-            const indexedRules::trieNode& n = index_.trie(static_cast<size_t>(next));
-            if (n.labelLength > k) break;
-            const char* label = index_.labels() + n.labelStart;
-            size_t i = 0;
-            while (i < n.labelLength && label[i] == word_[k - 1 - i]) ++i;
-            if (i < n.labelLength) break;
-            k -= n.labelLength;
-            t = static_cast<uint32_t>(next);
-        }
-        while (!ranges_.empty()) {
-            size_t best = 0;
-            for (size_t r = 1; r < ranges_.size(); ++r)
-                if (*ranges_[r].first < *ranges_[best].first) best = r;
-            const uint32_t c = *ranges_[best].first;
-            if (++ranges_[best].first == ranges_[best].second) {
-                ranges_[best] = ranges_.back();
-                ranges_.pop_back();
-            }
-            const int16_t first = index_.firstByte(c);
-            if (first >= 0 && (word_.empty() || static_cast<unsigned char>(word_[0]) != first)) continue;
-            if (applies(c, scratch())) {
-                resultIndex_ ^= 1;
-                return c;
-            }
-        }
-        return -1;
+// Only for indexable words: their bytes are what the tests compare.
+bool treeWalker::passes(const indexedRules::ruleTest& t) {
+    const size_t n = word_.size();
+    if (t.tailLength > n || t.headLength > n) return false;
+    if ((tail_ & t.tailMask) != t.tail || (head_ & t.headMask) != t.head) return false;
+    const char* w = word_.data();
+    if (t.tailLength > 8) {
+        if ((tail2_ & t.tail2Mask) != t.tail2) return false;
+        if (t.tailLength > 16 && std::memcmp(w + n - t.tailLength, t.tailText, t.tailLength - 16) != 0) return false;
     }
-    for (size_t c = rules_.firstChild(node); c < end; c = rules_.nextSibling(c)) {
-        if (applies(c, scratch())) {
-            resultIndex_ ^= 1;
-            return static_cast<int64_t>(c);
-        }
+    if (t.headLength > 8 && std::memcmp(w + 8, t.headText + 8, t.headLength - 8) != 0) return false;
+    switch (t.kind) {
+        case indexedRules::shape::simple: return t.headLength + t.tailLength <= n;
+        case indexedRules::shape::whole: return t.headLength == n;
+        case indexedRules::shape::segmented:
+            return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr);
+        case indexedRules::shape::general: break;
     }
-    return -1;
+    return applies(t.rule, scratch());
 }
 
-int64_t treeWalker::deepestNode(size_t root, std::string_view word) {
-    prepareWord(word);
-    return descend(root);
+namespace {
+
+// The first occurrence of needle (not empty) in text at or after from. Both
+// are a few bytes long: a plain scan that checks the first and the last
+// byte first beats the library's search.
+size_t find(std::string_view text, size_t from, const char* needle, size_t length) {
+    if (text.size() < length) return std::string_view::npos;
+    const char first = needle[0];
+    const char last = needle[length - 1];
+    for (size_t i = from; i + length <= text.size(); ++i) {
+        if (text[i] != first || text[i + length - 1] != last) continue;
+        size_t k = 1;
+        while (k + 1 < length && text[i + k] == needle[k]) ++k;
+        if (k + 1 >= length) return i;
+    }
+    return std::string_view::npos;
 }
 
-int64_t treeWalker::descend(size_t root) {
+}  // namespace
+
+// The wildcards of a segmented rule take the word from the end of its head
+// up to the first occurrence of the next inner segment, and the last one
+// takes what lies before the tail, as applyRule's do. With out given, the
+// replacement's texts and the stretches of the word make its lemma.
+bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out) {
+    const indexedRules::lemmaRecipe& r = index_.recipe(t.rule);
+    char* lemma = nullptr;
+    if (out) {
+        const size_t most = word_.size() + r.afterLength;
+        if (out->lemma.size() < most + 1) out->lemma.resize(most + 1);
+        lemma = out->lemma.data();
+    }
+    const std::string_view w(word_);
+    const char* segment = r.before + 1;
+    const char* const segmentsEnd = r.before + r.beforeLength;
+    const char* text = r.after;
+    const char* const textsEnd = r.after + r.afterLength;
+    // Copies the replacement's text up to its next wildcard.
+    auto putText = [&] {
+        const char* colon = static_cast<const char*>(std::memchr(text, ':', static_cast<size_t>(textsEnd - text)));
+        const char* end = colon ? colon : textsEnd;
+        if (lemma) {
+            std::memcpy(lemma, text, static_cast<size_t>(end - text));
+            lemma += end - text;
+        }
+        text = colon ? colon + 1 : textsEnd;
+    };
+    auto putStretch = [&](size_t from, size_t to) {
+        if (!lemma) return;
+        std::memcpy(lemma, w.data() + from, to - from);
+        lemma += to - from;
+    };
+    putText();
+    size_t at = t.headLength;
+    for (;;) {
+        const char* colon =
+            static_cast<const char*>(std::memchr(segment, ':', static_cast<size_t>(segmentsEnd - segment)));
+        if (colon == nullptr) {
+            if (w.size() - at < t.tailLength) return false;
+            putStretch(at, w.size() - t.tailLength);
+            putText();
+            if (out) {
+                *lemma = '\0';
+                out->lemmaLength = static_cast<size_t>(lemma - out->lemma.data());
+            }
+            return true;
+        }
+        const size_t found = find(w, at, segment, static_cast<size_t>(colon - segment));
+        if (found == std::string_view::npos) return false;
+        putStretch(at, found);
+        putText();
+        at = found + static_cast<size_t>(colon - segment);
+        segment = colon + 1;
+    }
+}
+
+void treeWalker::buildLemma(size_t node) {
+    const indexedRules::ruleTest& t = index_.test(node);
+    ruleOutput& out = result();
+    if (t.kind == indexedRules::shape::general) {
+        applies(node, out);
+        return;
+    }
+    const indexedRules::lemmaRecipe& r = index_.recipe(node);
+    if (t.kind == indexedRules::shape::segmented) {
+        matchSegments(t, &out);
+        return;
+    }
+    const size_t middle = t.kind == indexedRules::shape::simple ? word_.size() - t.headLength - t.tailLength : 0;
+    const size_t length = r.beforeLength + middle + r.afterLength;
+    if (out.lemma.size() < length + 1) out.lemma.resize(length + 1);
+    char* to = out.lemma.data();
+    if (r.beforeLength) std::memcpy(to, r.before, r.beforeLength);
+    if (middle) std::memcpy(to + r.beforeLength, word_.data() + t.headLength, middle);
+    if (r.afterLength) std::memcpy(to + r.beforeLength + middle, r.after, r.afterLength);
+    to[length] = '\0';
+    out.lemmaLength = length;
+}
+
+int64_t treeWalker::descendIndexed(size_t root) {
+    if (!passes(index_.test(root))) return -1;
+    size_t node = root;
+    for (;;) {
+        const indexedRules::candidates c = index_.childrenFor(node, word_.data(), word_.size());
+        const indexedRules::ruleTest* t = c.first;
+        while (t != c.last && !passes(*t)) ++t;
+        if (t == c.last) break;
+        node = t->rule;
+    }
+    buildLemma(node);
+    return static_cast<int64_t>(node);
+}
+
+int64_t treeWalker::descendPlain(size_t root) {
     if (!hasDollar_ && std::strcmp(rules_.pattern(root), "^:$") == 0 &&
         std::strcmp(rules_.replacement(root), "^:$") == 0) {
         // The identity rule of a trained root gives the word itself (a '$'
@@ -119,9 +192,24 @@ int64_t treeWalker::descend(size_t root) {
     } else if (!applies(root, result())) {
         return -1;
     }
-    int64_t node = static_cast<int64_t>(root);
-    for (int64_t child; (child = firstApplicableChild(static_cast<size_t>(node))) >= 0;) node = child;
-    return node;
+    size_t node = root;
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
+            if (applies(c, scratch())) {
+                resultIndex_ ^= 1;
+                node = c;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return static_cast<int64_t>(node);
+}
+
+int64_t treeWalker::deepestNode(size_t root, std::string_view word) {
+    prepareWord(word);
+    return indexable_ ? descendIndexed(root) : descendPlain(root);
 }
 
 size_t treeWalker::lemmatise(std::string_view word) {
@@ -129,7 +217,7 @@ size_t treeWalker::lemmatise(std::string_view word) {
     spans_.clear();
     prepareWord(word);
     for (uint32_t root : rules_.roots()) {
-        if (descend(root) < 0) continue;
+        if ((indexable_ ? descendIndexed(root) : descendPlain(root)) < 0) continue;
         const std::string_view found = treeLemma();
         bool known = false;
         for (size_t k = 0; k < spans_.size() && !known; ++k) known = lemma(k) == found;

@@ -61,8 +61,11 @@ private:
     };
 
     bool applies(size_t node, ruleOutput& out);
-    int64_t firstApplicableChild(size_t node);
-    int64_t descend(size_t root);
+    bool passes(const indexedRules::ruleTest& t);
+    bool matchSegments(const indexedRules::ruleTest& t, ruleOutput* out);
+    int64_t descendIndexed(size_t root);
+    int64_t descendPlain(size_t root);
+    void buildLemma(size_t node);
     void prepareWord(std::string_view word);
 
     const indexedRules& index_;
@@ -76,15 +79,18 @@ private:
     ruleOutput& result() { return outputs_[resultIndex_]; }
     ruleOutput& scratch() { return outputs_[resultIndex_ ^ 1]; }
 
-    // The current word, NUL-terminated, how its characters are read and
-    // what the child index may assume.
+    // The current word, NUL-terminated, and how its characters are read.
     std::string word_;
     applyOptions options_;
+    // Words without '$' and ':' read as bytes or as UTF-8 without over-long
+    // forms go through the index, with their first and last 8 bytes at hand;
+    // the others are tried on every child.
     bool indexable_ = false;
     bool hasDollar_ = false;
-
-    // The lists met on the way through a trie, merged lazily in file order.
-    std::vector<std::pair<const uint32_t*, const uint32_t*>> ranges_;
+    uint64_t head_ = 0;
+    uint64_t tail_ = 0;
+    uint64_t tail2_ = 0;
+    uint64_t bytes_ = 0;  // indexedRules::byteBits of the word
 
     std::string lemmas_;
     std::vector<std::pair<size_t, size_t>> spans_;
