@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -72,10 +73,27 @@ indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
     buildKeys();
 }
 
+namespace {
+
+// The masks of the first and the last n bytes of 8, laid out as in memory.
+constexpr uint64_t bytesMask(size_t n, bool last) {
+    std::array<unsigned char, 8> bytes{};
+    for (size_t i = 0; i < n; ++i) bytes[last ? 7 - i : i] = 0xFF;
+    return std::bit_cast<uint64_t>(bytes);
+}
+
+}  // namespace
+
+const uint64_t indexedRules::masks_[2][9] = {
+    {bytesMask(0, false), bytesMask(1, false), bytesMask(2, false), bytesMask(3, false), bytesMask(4, false),
+     bytesMask(5, false), bytesMask(6, false), bytesMask(7, false), bytesMask(8, false)},
+    {bytesMask(0, true), bytesMask(1, true), bytesMask(2, true), bytesMask(3, true), bytesMask(4, true),
+     bytesMask(5, true), bytesMask(6, true), bytesMask(7, true), bytesMask(8, true)},
+};
+
 void indexedRules::buildTests(const std::vector<bool>& pinned) {
     tests_.resize(rules_.size());
     recipes_.resize(rules_.size());
-    static constexpr char ones[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
     for (size_t i = 0; i < rules_.size(); ++i) {
         ruleTest& t = tests_[i];
         t.rule = static_cast<uint32_t>(i);
@@ -83,35 +101,31 @@ void indexedRules::buildTests(const std::vector<bool>& pinned) {
         const std::string_view r(rules_.replacement(i));
         // Only '^' opening and '$' closing the pattern are anchors that a
         // word without '$' meets where they stand; anything else is left to
-        // applyRule.
-        if (!pinned[i] || p.size() < 2 || p.front() != '^' || p.back() != '$' || count(p, '^') != 1 ||
-            count(p, '$') != 1)
+        // applyRule. So are texts too long for the lengths of a test.
+        if (!pinned[i] || p.size() < 2 || p.size() > UINT16_MAX || p.front() != '^' || p.back() != '$' ||
+            count(p, '^') != 1 || count(p, '$') != 1)
             continue;
         const size_t wildcards = count(p, ':');
         const std::string_view inner = p.substr(1, p.size() - 2);
         const std::string_view head = wildcards ? inner.substr(0, inner.find(':')) : inner;
         const std::string_view tail = wildcards ? inner.substr(inner.rfind(':') + 1) : inner;
-        t.headText = head.data();
-        t.headLength = static_cast<uint32_t>(head.size());
+        lemmaRecipe& recipe = recipes_[i];
+        recipe.headText = head.data();
+        t.headLength = static_cast<uint16_t>(head.size());
         t.head = loadHead(head.data(), head.size());
-        t.headMask = loadHead(ones, std::min<size_t>(head.size(), 8));
-        t.tailText = tail.data();
-        t.tailLength = static_cast<uint32_t>(tail.size());
+        recipe.tailText = tail.data();
+        t.tailLength = static_cast<uint16_t>(tail.size());
         t.tail = loadTail(tail.data(), tail.size());
-        t.tailMask = loadTail(ones, std::min<size_t>(tail.size(), 8));
-        if (tail.size() > 8) {
-            t.tail2 = loadTail(tail.data(), tail.size() - 8);
-            t.tail2Mask = loadTail(ones, std::min<size_t>(tail.size() - 8, 8));
-        }
+        if (tail.size() > 8) t.tail2 = loadTail(tail.data(), tail.size() - 8) & tailMask(tail.size() - 8);
         if (wildcards > 1) {
-            const std::string_view between = inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
+            const std::string_view between =
+                inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
             for (char c : between)
                 if (c != ':') t.needs |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
         }
 
         const bool framed = r.size() >= 2 && r.front() == '^' && r.back() == '$';
         const size_t replacementWildcards = count(r, ':');
-        lemmaRecipe& recipe = recipes_[i];
         if (wildcards == 1 && framed && replacementWildcards == 1) {
             t.kind = shape::simple;
             const size_t colon = r.find(':');
@@ -137,22 +151,27 @@ void indexedRules::buildTests(const std::vector<bool>& pinned) {
 }
 
 void indexedRules::buildKeys() {
-    keys_.resize(rules_.size());
+    // The lists by the offset of their first entry; the copies are made once
+    // every rule knows where its children's lists are.
+    std::vector<uint32_t> entries;
     std::vector<uint32_t> children;
     std::vector<int> pins;
+    std::array<uint32_t, 256> perByte{};
     for (size_t node = 0; node < rules_.size(); ++node) {
         children.clear();
         for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c))
             children.push_back(static_cast<uint32_t>(c));
-        nodeKey& key = keys_[node];
+        ruleTest& key = tests_[node];
         // The byte that child c pins at a key position, or -1.
         auto pinAt = [&](uint32_t c, bool fromEnd, size_t position) -> int {
             const ruleTest& t = tests_[c];
+            const lemmaRecipe& r = recipes_[c];
             if (fromEnd)
-                return position < t.tailLength ? static_cast<unsigned char>(t.tailText[t.tailLength - 1 - position])
+                return position < t.tailLength ? static_cast<unsigned char>(r.tailText[t.tailLength - 1 - position])
                                                : -1;
-            return position < t.headLength ? static_cast<unsigned char>(t.headText[position]) : -1;
+            return position < t.headLength ? static_cast<unsigned char>(r.headText[position]) : -1;
         };
+        bool keyed = false;
         if (children.size() >= keyedChildren) {
             // The position whose lists are the shortest for a word that
             // looks like the children: the children that pin nothing there,
@@ -161,55 +180,60 @@ void indexedRules::buildKeys() {
             for (size_t option = 0; option < tailPositions + headPositions; ++option) {
                 const bool fromEnd = option < tailPositions;
                 const size_t position = fromEnd ? option : option - tailPositions;
-                std::array<uint32_t, 256> perByte{};
                 size_t unpinned = 0;
+                double squares = 0;
                 for (uint32_t c : children) {
                     const int b = pinAt(c, fromEnd, position);
-                    if (b < 0)
+                    if (b < 0) {
                         ++unpinned;
-                    else
-                        ++perByte[static_cast<size_t>(b)];
+                    } else {
+                        // (n + 1)^2 - n^2
+                        squares += 2.0 * perByte[static_cast<size_t>(b)]++ + 1.0;
+                    }
+                }
+                for (uint32_t c : children) {
+                    const int b = pinAt(c, fromEnd, position);
+                    if (b >= 0) perByte[static_cast<size_t>(b)] = 0;
                 }
                 const size_t pinnedCount = children.size() - unpinned;
                 if (pinnedCount == 0) continue;
-                double squares = 0;
-                for (uint32_t n : perByte) squares += double(n) * double(n);
                 const double cost = static_cast<double>(unpinned) + squares / static_cast<double>(pinnedCount);
                 if (cost < best) {
                     best = cost;
-                    key.position = static_cast<int16_t>(position);
-                    key.fromEnd = fromEnd;
+                    keyed = true;
+                    key.keyPosition = static_cast<int16_t>(position);
+                    key.keyFromEnd = fromEnd;
                 }
             }
         }
-        key.begin = static_cast<uint32_t>(listed_.size());
-        if (key.position < 0) {
-            for (uint32_t c : children) listed_.push_back(tests_[c]);
-            key.end = static_cast<uint32_t>(listed_.size());
+        key.listBegin = static_cast<uint32_t>(entries.size());
+        if (!keyed) {
+            entries.insert(entries.end(), children.begin(), children.end());
+            key.listEnd = static_cast<uint32_t>(entries.size());
             continue;
         }
-        const size_t position = static_cast<size_t>(key.position);
+        const size_t position = static_cast<size_t>(key.keyPosition);
         pins.clear();
-        for (uint32_t c : children) pins.push_back(pinAt(c, key.fromEnd, position));
+        for (uint32_t c : children) pins.push_back(pinAt(c, key.keyFromEnd, position));
         for (size_t k = 0; k < children.size(); ++k)
-            if (pins[k] < 0) listed_.push_back(tests_[children[k]]);
-        key.end = static_cast<uint32_t>(listed_.size());
+            if (pins[k] < 0) entries.push_back(children[k]);
+        key.listEnd = static_cast<uint32_t>(entries.size());
         std::vector<int> bytes(pins);
         std::sort(bytes.begin(), bytes.end());
         bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
-        key.bucketsBegin = static_cast<uint32_t>(buckets_.size());
+        key.buckets = static_cast<uint32_t>(buckets_.size());
+        buckets_.resize(buckets_.size() + 4, 0);
         for (int b : bytes) {
             if (b < 0) continue;
-            bucket list;
-            list.byte = static_cast<unsigned char>(b);
-            list.begin = static_cast<uint32_t>(listed_.size());
+            buckets_[key.buckets + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
+            const uint64_t begin = entries.size();
             for (size_t k = 0; k < children.size(); ++k)
-                if (pins[k] < 0 || pins[k] == b) listed_.push_back(tests_[children[k]]);
-            list.end = static_cast<uint32_t>(listed_.size());
-            buckets_.push_back(list);
+                if (pins[k] < 0 || pins[k] == b) entries.push_back(children[k]);
+            buckets_.push_back(begin | uint64_t{entries.size()} << 32);
         }
-        key.bucketsEnd = static_cast<uint32_t>(buckets_.size());
     }
+    listed_.reserve(entries.size());
+    for (uint32_t rule : entries) listed_.push_back(tests_[rule]);
 }
 
 }  // namespace brantle

@@ -41,89 +41,106 @@ public:
     // one, and the tail follows. Every other rule (general) is applied by
     // applyRule once its head and tail, where it has them, are found.
     enum class shape : uint8_t { simple, whole, segmented, general };
+
+    // A rule's test, and where the tests of its children are. Lists hold
+    // copies, so a walk finds what it needs for the next step in the record
+    // of the child it takes.
     struct ruleTest {
-        // The first and the last up to 8 bytes of head and tail, laid out as
-        // loadHead and loadTail lay out a word's.
-        uint64_t head = 0, headMask = 0;
-        uint64_t tail = 0, tailMask = 0;
-        uint64_t tail2 = 0, tail2Mask = 0;  // the up to 8 bytes of the tail before those
+        // The first up to 8 bytes of the head and the last up to 8 bytes of
+        // the tail (and the 8 before those), laid out as loadHead and
+        // loadTail lay out a word's; the masks follow from the lengths.
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint64_t tail2 = 0;
         uint64_t needs = 0;  // bit b & 63 for every byte b of the inner segments
-        const char* headText = nullptr;  // for heads and tails beyond 8 bytes
-        const char* tailText = nullptr;
-        uint32_t headLength = 0;
-        uint32_t tailLength = 0;
         uint32_t rule = 0;
+        // The children's tests in file order, or when keyed those that pin
+        // no byte at the key position, and the key's buckets (noBuckets
+        // when there is no key).
+        uint32_t listBegin = 0, listEnd = 0;
+        uint32_t buckets = noBuckets;
+        uint16_t headLength = 0;
+        uint16_t tailLength = 0;
+        int16_t keyPosition = 0;  // counted from the end of the word or from its start
+        bool keyFromEnd = true;
         shape kind = shape::general;
     };
+    static constexpr uint32_t noBuckets = UINT32_MAX;
+
     // How the lemma of a simple or whole rule is built: the replacement's
     // text before its wildcard, the word without head and tail, the text
     // after the wildcard. For a segmented rule: the inner segments of the
     // pattern (from the ':' after the head to the tail's end) and the
-    // replacement's text behind its '^'.
+    // replacement's text behind its '^'. Also the texts of heads beyond 8
+    // bytes and of tails beyond 16.
     struct lemmaRecipe {
         const char* before = nullptr;
         const char* after = nullptr;
         uint32_t beforeLength = 0;
         uint32_t afterLength = 0;
+        const char* headText = nullptr;
+        const char* tailText = nullptr;
     };
 
     const ruleTest& test(size_t rule) const { return tests_[rule]; }
     const lemmaRecipe& recipe(size_t rule) const { return recipes_[rule]; }
 
-    // The tests of a node's children in file order, narrowed down to those
-    // whose pinned byte at the node's key position (counted from the end of
-    // the word or from its start) is the word's byte there. Children that
-    // pin no byte there are in every list.
+    static uint64_t headMask(size_t length) { return masks_[0][length < 8 ? length : 8]; }
+    static uint64_t tailMask(size_t length) { return masks_[1][length < 8 ? length : 8]; }
+
+    // The tests of a rule's children in file order, narrowed down to those
+    // whose pinned byte at the key position is the word's byte there.
+    // Children that pin no byte there are in every list.
     struct candidates {
         const ruleTest* first;
         const ruleTest* last;
     };
-    candidates childrenFor(size_t node, const char* word, size_t length) const {
-        const nodeKey& k = keys_[node];
-        if (k.position >= 0) {
-            const size_t position = static_cast<size_t>(k.position);
+    candidates childrenOf(const ruleTest& parent, const char* word, size_t length) const {
+        if (parent.buckets != noBuckets) {
+            const size_t position = static_cast<size_t>(parent.keyPosition);
             if (position < length) {
-                const unsigned char b =
-                    static_cast<unsigned char>(k.fromEnd ? word[length - 1 - position] : word[position]);
-                for (uint32_t i = k.bucketsBegin; i < k.bucketsEnd; ++i)
-                    if (buckets_[i].byte == b)
-                        return {listed_.data() + buckets_[i].begin, listed_.data() + buckets_[i].end};
+                const unsigned b =
+                    static_cast<unsigned char>(parent.keyFromEnd ? word[length - 1 - position] : word[position]);
+                // A bitmap of the bytes that have a bucket; a bucket's number
+                // is the count of bits below its own.
+                const uint64_t* bits = buckets_.data() + parent.buckets;
+                const uint64_t below = (uint64_t{1} << (b & 63)) - 1;
+                const uint64_t word64 = bits[b >> 6];
+                if (word64 >> (b & 63) & 1) {
+                    size_t rank = ones(word64 & below);
+                    for (unsigned k = 0; k < (b >> 6); ++k) rank += ones(bits[k]);
+                    const uint64_t range = bits[4 + rank];
+                    return {listed_.data() + static_cast<uint32_t>(range), listed_.data() + (range >> 32)};
+                }
             }
         }
-        return {listed_.data() + k.begin, listed_.data() + k.end};
+        return {listed_.data() + parent.listBegin, listed_.data() + parent.listEnd};
     }
 
     // A word's first and last up to 8 bytes, laid out for comparison with
     // the heads and tails of ruleTest.
     static uint64_t loadHead(const char* text, size_t length);
     static uint64_t loadTail(const char* text, size_t length);
-    // The bits of a text's bytes, as in ruleTest::needs.
-    static uint64_t byteBits(const char* text, size_t length) {
-        uint64_t bits = 0;
-        for (size_t i = 0; i < length; ++i) bits |= uint64_t{1} << (static_cast<unsigned char>(text[i]) & 63);
-        return bits;
-    }
 
 private:
-    struct nodeKey {
-        uint32_t begin = 0, end = 0;  // every child, or without a key those that pin no byte
-        uint32_t bucketsBegin = 0, bucketsEnd = 0;
-        int16_t position = -1;  // -1: no key
-        bool fromEnd = true;
-    };
-    struct bucket {
-        uint32_t begin = 0, end = 0;
-        unsigned char byte = 0;
-    };
+    // The number of bits set, without relying on a popcount instruction.
+    static size_t ones(uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555ull;
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+    }
     void buildTests(const std::vector<bool>& pinned);
     void buildKeys();
+    static const uint64_t masks_[2][9];
 
     ruleFile rules_;
     textMode mode_ = textMode::utf8;
     std::vector<ruleTest> tests_;
     std::vector<lemmaRecipe> recipes_;
-    std::vector<nodeKey> keys_;
-    std::vector<bucket> buckets_;
+    // Per keyed rule: the bitmap of four words, then per bucket its list
+    // (begin in the low half, end in the high half).
+    std::vector<uint64_t> buckets_;
     std::vector<ruleTest> listed_;  // copies of the tests, list after list
 };
 

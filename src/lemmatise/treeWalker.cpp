@@ -15,19 +15,32 @@ void treeWalker::prepareWord(std::string_view word) {
         word = word.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - word.data()));
     word_.assign(word.data(), word.size());
     bool plain = true;
-    unsigned char high = 0;
+    bool hasDollar = false;
+    // Whether the word is ASCII and two-byte sequences, which are canonical
+    // UTF-8 (lead bytes from 0xC2 on); other words are classified in full.
+    bool simpleUTF8 = true;
     uint64_t bytes = 0;
-    for (const char c : word) {
+    const size_t n = word.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        hasDollar |= c == '$';
         plain &= c != '$' && c != ':';
-        high |= static_cast<unsigned char>(c);
-        bytes |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+        bytes |= uint64_t{1} << (c & 63);
+        if (c >= 0x80 && simpleUTF8) {
+            const unsigned char next = i + 1 < n ? static_cast<unsigned char>(word[i + 1]) : 0;
+            if (c >= 0xC2 && c < 0xE0 && (next & 0xC0) == 0x80) {
+                bytes |= uint64_t{1} << (next & 63);
+                ++i;
+            } else {
+                simpleUTF8 = false;
+            }
+        }
     }
-    const bool ascii = high < 0x80;
-    bytes_ = bytes;
-    hasDollar_ = word.find('$') != std::string_view::npos;
+    bytes_ = bytes;  // as in indexedRules::ruleTest::needs
+    hasDollar_ = hasDollar;
     indexable_ = plain;
     options_.mode = mode_;
-    if (mode_ == textMode::utf8 && !ascii) {
+    if (mode_ == textMode::utf8 && !simpleUTF8) {
         // A word that is not UTF-8 is read byte by byte; one with an
         // over-long character has no fixed bytes for the index to look up.
         switch (classifyUTF8(word_.data(), word_.size())) {
@@ -51,18 +64,22 @@ bool treeWalker::applies(size_t node, ruleOutput& out) {
 bool treeWalker::passes(const indexedRules::ruleTest& t) {
     const size_t n = word_.size();
     if (t.tailLength > n || t.headLength > n) return false;
-    if ((tail_ & t.tailMask) != t.tail || (head_ & t.headMask) != t.head) return false;
-    const char* w = word_.data();
+    if ((tail_ & indexedRules::tailMask(t.tailLength)) != t.tail ||
+        (head_ & indexedRules::headMask(t.headLength)) != t.head)
+        return false;
     if (t.tailLength > 8) {
-        if ((tail2_ & t.tail2Mask) != t.tail2) return false;
-        if (t.tailLength > 16 && std::memcmp(w + n - t.tailLength, t.tailText, t.tailLength - 16) != 0) return false;
+        if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != t.tail2) return false;
+        if (t.tailLength > 16 &&
+            std::memcmp(word_.data() + n - t.tailLength, index_.recipe(t.rule).tailText, t.tailLength - 16u) != 0)
+            return false;
     }
-    if (t.headLength > 8 && std::memcmp(w + 8, t.headText + 8, t.headLength - 8) != 0) return false;
+    if (t.headLength > 8 &&
+        std::memcmp(word_.data() + 8, index_.recipe(t.rule).headText + 8, t.headLength - 8u) != 0)
+        return false;
     switch (t.kind) {
-        case indexedRules::shape::simple: return t.headLength + t.tailLength <= n;
+        case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
-        case indexedRules::shape::segmented:
-            return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr);
+        case indexedRules::shape::segmented: return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr);
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());
@@ -107,13 +124,13 @@ bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out)
     const char* const textsEnd = r.after + r.afterLength;
     // Copies the replacement's text up to its next wildcard.
     auto putText = [&] {
-        const char* colon = static_cast<const char*>(std::memchr(text, ':', static_cast<size_t>(textsEnd - text)));
-        const char* end = colon ? colon : textsEnd;
+        const char* end = text;
+        while (end != textsEnd && *end != ':') ++end;
         if (lemma) {
             std::memcpy(lemma, text, static_cast<size_t>(end - text));
             lemma += end - text;
         }
-        text = colon ? colon + 1 : textsEnd;
+        text = end == textsEnd ? end : end + 1;
     };
     auto putStretch = [&](size_t from, size_t to) {
         if (!lemma) return;
@@ -123,9 +140,9 @@ bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out)
     putText();
     size_t at = t.headLength;
     for (;;) {
-        const char* colon =
-            static_cast<const char*>(std::memchr(segment, ':', static_cast<size_t>(segmentsEnd - segment)));
-        if (colon == nullptr) {
+        const char* colon = segment;
+        while (colon != segmentsEnd && *colon != ':') ++colon;
+        if (colon == segmentsEnd) {
             if (w.size() - at < t.tailLength) return false;
             putStretch(at, w.size() - t.tailLength);
             putText();
@@ -144,14 +161,13 @@ bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out)
     }
 }
 
-void treeWalker::buildLemma(size_t node) {
-    const indexedRules::ruleTest& t = index_.test(node);
+void treeWalker::buildLemma(const indexedRules::ruleTest& t) {
     ruleOutput& out = result();
     if (t.kind == indexedRules::shape::general) {
-        applies(node, out);
+        applies(t.rule, out);
         return;
     }
-    const indexedRules::lemmaRecipe& r = index_.recipe(node);
+    const indexedRules::lemmaRecipe& r = index_.recipe(t.rule);
     if (t.kind == indexedRules::shape::segmented) {
         matchSegments(t, &out);
         return;
@@ -168,17 +184,20 @@ void treeWalker::buildLemma(size_t node) {
 }
 
 int64_t treeWalker::descendIndexed(size_t root) {
-    if (!passes(index_.test(root))) return -1;
-    size_t node = root;
+    const indexedRules::ruleTest* node = &index_.test(root);
+    if (!passes(*node)) return -1;
     for (;;) {
-        const indexedRules::candidates c = index_.childrenFor(node, word_.data(), word_.size());
+        const indexedRules::candidates c = index_.childrenOf(*node, word_.data(), word_.size());
         const indexedRules::ruleTest* t = c.first;
         while (t != c.last && !passes(*t)) ++t;
         if (t == c.last) break;
-        node = t->rule;
+        node = t;
+        // The lemma is built from the deepest node's recipe: its memory is
+        // fetched while the walk goes on.
+        __builtin_prefetch(&index_.recipe(node->rule));
     }
-    buildLemma(node);
-    return static_cast<int64_t>(node);
+    buildLemma(*node);
+    return static_cast<int64_t>(node->rule);
 }
 
 int64_t treeWalker::descendPlain(size_t root) {

@@ -65,7 +65,7 @@ private:
     bool matchSegments(const indexedRules::ruleTest& t, ruleOutput* out);
     int64_t descendIndexed(size_t root);
     int64_t descendPlain(size_t root);
-    void buildLemma(size_t node);
+    void buildLemma(const indexedRules::ruleTest& t);
     void prepareWord(std::string_view word);
 
     const indexedRules& index_;
@@ -90,7 +90,7 @@ private:
     uint64_t head_ = 0;
     uint64_t tail_ = 0;
     uint64_t tail2_ = 0;
-    uint64_t bytes_ = 0;  // indexedRules::byteBits of the word
+    uint64_t bytes_ = 0;
 
     std::string lemmas_;
     std::vector<std::pair<size_t, size_t>> spans_;
