@@ -1,10 +1,12 @@
 #include "lemmatise/commandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/meld.h"
+#include "lemmatise/parallelLemmatise.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/treeWalker.h"
 
@@ -37,6 +40,8 @@ const char* lemmatiseHelp =
     "\n"
     "  -s, --separator=TEXT  put TEXT between the lemmas of a word (default: tab)\n"
     "  -u, --unbuffered      write every answer at once (interactive use)\n"
+    "  -j, --jobs=N          lemmatise on N threads (default 1; not with -u); the\n"
+    "                        output is the same\n"
     "  -r, --rules           print every rule of RULES: depth, pattern, replacement\n"
     "\n"
     "Evaluation:\n"
@@ -81,6 +86,7 @@ struct settings {
     std::string columns = "123";
     std::string salt;
     bool unbuffered = false;
+    unsigned jobs = 1;
     bool dump = false;
     bool evaluateMode = false;
     bool mistakes = false;
@@ -169,6 +175,12 @@ int parseArguments(int argc, char** argv, settings& s) {
             if (!takeValue() || !parseRange(value, s.selectFrom, s.selectTo))
                 return usageError(program, "--select needs LO:HI with 0 <= LO <= HI <= 100");
             s.select = true;
+        } else if (name == "-j" || name == "--jobs") {
+            char* end = nullptr;
+            const unsigned long n = takeValue() ? std::strtoul(value.c_str(), &end, 10) : 0;
+            if (n < 1 || n > 1024 || *end != '\0' || value[0] == '-' || value[0] == '+')
+                return usageError(program, "option '" + name + "' needs a number from 1 to 1024");
+            s.jobs = static_cast<unsigned>(n);
         } else if (name == "--salt") {
             if (!takeValue()) return usageError(program, "option '--salt' needs a value");
             s.salt = value;
@@ -213,23 +225,21 @@ bool readInput(const std::string& name, std::string& bytes, std::string& error) 
 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// Lemmatises the words of one input, one per line.
-void lemmatiseStream(std::istream& in, treeWalker& lemmas, const settings& s) {
-    std::string line;
-    std::string out;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t n = lemmas.lemmatise(line);
-        out.assign(line);
-        out += '\t';
-        for (size_t k = 0; k < n; ++k) {
-            if (k > 0) out += s.separator;
-            out.append(lemmas.lemma(k));
-        }
-        out += '\n';
-        put(out);
-        if (s.unbuffered) std::fflush(stdout);
+// Lemmatises the words of one input, one per line; returns the exit status.
+int lemmatiseFile(const indexedRules& index, const std::string& name, const lineSettings& lines) {
+    const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::fprintf(stderr, "brantle-lemmatise: %s: cannot open: %s\n", name.c_str(), std::strerror(errno));
+        return 2;
     }
+    const bool read = lemmatiseWordLines(index, fd, stdout, lines);
+    if (fd == STDIN_FILENO) return 0;  // standard input has always ended quietly
+    ::close(fd);
+    if (!read) {
+        std::fprintf(stderr, "brantle-lemmatise: %s: read error\n", name.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 double percent(size_t part, size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
@@ -306,8 +316,9 @@ int finish() {
 }  // namespace
 
 int lemmatiseMain(int argc, char** argv) {
-    // Input is read through iostreams only, output written through stdio
-    // only, so standard input need not be kept in step with stdio.
+    // Input is read through iostreams or its file descriptor, output
+    // written through stdio only, so standard input need not be kept in
+    // step with stdio.
     std::ios::sync_with_stdio(false);
     settings s;
     const int status = parseArguments(argc, argv, s);
@@ -334,22 +345,10 @@ int lemmatiseMain(int argc, char** argv) {
         const int result = runEvaluation(index, s);
         return result ? result : finish();
     }
-    treeWalker lemmas(index);
+    const lineSettings lines{s.separator, s.unbuffered, s.jobs};
     for (const std::string& name : s.files) {
-        if (name == "-") {
-            lemmatiseStream(std::cin, lemmas, s);
-            continue;
-        }
-        std::ifstream in(name, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "brantle-lemmatise: %s: cannot open: %s\n", name.c_str(), std::strerror(errno));
-            return 2;
-        }
-        lemmatiseStream(in, lemmas, s);
-        if (in.bad()) {
-            std::fprintf(stderr, "brantle-lemmatise: %s: read error\n", name.c_str());
-            return 2;
-        }
+        const int status = lemmatiseFile(index, name, lines);
+        if (status) return status;
     }
     return finish();
 }
