@@ -16,6 +16,7 @@
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/treeWalker.h"
 #include "output/ruleFiles.h"
+#include "rules/apply.h"
 #include "rules/rulePair.h"
 #include "tree/ruleNode.h"
 
@@ -122,6 +123,43 @@ inline std::vector<std::string> lemmasOf(treeWalker& l, const std::string& word)
     const size_t n = l.lemmatise(word);
     for (size_t k = 0; k < n; ++k) result.emplace_back(l.lemma(k));
     return result;
+}
+
+// Walks a tree the plain way: every child in order, rule by rule, in the
+// given text mode; the lemma is the deepest node's.
+inline int64_t plainDeepest(const ruleFile& rules, size_t root, const std::string& word, textMode mode,
+                         std::string& lemma) {
+    ruleOutput out;
+    const applyOptions options{mode};
+    auto applies = [&](size_t n) {
+        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out,
+                         options);
+    };
+    // The identity rule of a trained root gives the word itself, up to a
+    // NUL, unless the word holds a '$' (also when applyRule would take a ':'
+    // at its start for the rule's wildcard and fail).
+    const std::string upToNul = word.substr(0, word.find('\0'));
+    if (std::string_view(rules.pattern(root)) == "^:$" && std::string_view(rules.replacement(root)) == "^:$" &&
+        upToNul.find('$') == std::string::npos) {
+        lemma = upToNul;
+    } else if (applies(root)) {
+        lemma.assign(out.lemma.data(), out.lemmaLength);
+    } else {
+        return -1;
+    }
+    size_t node = root;
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (size_t c = rules.firstChild(node); c < rules.childrenEnd(node); c = rules.nextSibling(c)) {
+            if (applies(c)) {
+                lemma.assign(out.lemma.data(), out.lemmaLength);
+                node = c;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return static_cast<int64_t>(node);
 }
 
 }  // namespace brantle::testing

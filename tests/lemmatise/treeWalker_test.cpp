@@ -77,53 +77,33 @@ std::string encode(const std::vector<treeNode>& chain) {
     return bytes;
 }
 
-// Walks a tree the plain way: every child in order, rule by rule, in the
-// given text mode.
-int64_t referenceDeepest(const ruleFile& rules, size_t root, const std::string& word, textMode mode,
-                         std::string& lemma) {
-    ruleOutput out;
-    const applyOptions options{mode};
-    auto applies = [&](size_t n) {
-        return applyRule(fullRulePair(rules.pattern(n), rules.replacement(n)), word.data(), word.size(), out,
-                         options);
-    };
-    if (!applies(root)) return -1;
-    size_t node = root;
-    lemma.assign(out.lemma.data(), out.lemmaLength);
-    for (bool descended = true; descended;) {
-        descended = false;
-        for (size_t c = rules.firstChild(node); c < rules.childrenEnd(node); c = rules.nextSibling(c)) {
-            if (applies(c)) {
-                lemma.assign(out.lemma.data(), out.lemmaLength);
-                node = c;
-                descended = true;
-                break;
-            }
-        }
-    }
-    return static_cast<int64_t>(node);
-}
-
-// The lookup by word ending never loses a child that applies: random trees
-// with many children (endings, prefixes, infixes, whole words, texts with
-// '$', multi-byte and over-long characters) against the plain walk. Words
-// that are not UTF-8 are read byte by byte, and so is every word when some
-// rule is not UTF-8.
+// The index and the quick tests never lose a child that applies, and the
+// lemmas they build are applyRule's: random trees with many children
+// (endings, prefixes, infixes, whole words, texts with '$', multi-byte and
+// over-long characters, heads and tails longer than the 8 and 16 bytes
+// compared at once) against the plain walk, on words that also hold ':',
+// '$' and NUL bytes. Words that are not UTF-8 are read byte by byte, and so
+// is every word when some rule is not UTF-8.
 TEST(lemmatiseTreeWalker, EndingLookupAgreesWithPlainWalk) {
     std::mt19937 random(20240607);
     // "é" and its over-long three-byte spelling; both decode to U+00E9.
     const std::vector<std::string> letters = {"a", "b", "s", "e", "\xC3\xA9", "\xE0\x83\xA9", "$"};
-    // Those and a byte that opens no UTF-8 sequence.
-    std::vector<std::string> allLetters = letters;
-    allLetters.push_back("\xE9");
+    // Those and a byte that opens no UTF-8 sequence for rules trained on
+    // bytes; words also get a wildcard and a NUL.
+    std::vector<std::string> byteLetters = letters;
+    byteLetters.push_back("\xE9");
+    std::vector<std::string> allLetters = byteLetters;
+    allLetters.push_back(":");
+    allLetters.push_back(std::string(1, '\0'));
     auto text = [&](int most, const std::vector<std::string>& from) {
         std::string t;
+        if (random() % 8 == 0) most *= 5;
         for (int n = static_cast<int>(random() % (most + 1)); n > 0; --n) t += from[random() % from.size()];
         return t;
     };
     bool singleByteRules = false;
     auto content = [&]() {
-        const std::vector<std::string>& from = singleByteRules ? allLetters : letters;
+        const std::vector<std::string>& from = singleByteRules ? byteLetters : letters;
         const int pairs = 1 + static_cast<int>(random() % 3);
         std::string c;
         for (int k = 0; k < pairs; ++k) c += (k ? "\t" : "") + text(2, from) + "\t" + text(2, from);
@@ -137,7 +117,23 @@ TEST(lemmatiseTreeWalker, EndingLookupAgreesWithPlainWalk) {
         }
         return nodes;
     };
+    // A word that some rule of the tree fits: its pattern with text for the
+    // wildcards, sometimes spoilt by a letter.
+    auto fitting = [&](const ruleFile& rules) {
+        const std::string pattern = rules.pattern(random() % rules.size());
+        std::string word;
+        for (char c : pattern) {
+            if (c == ':')
+                word += text(2, allLetters);
+            else if (c != '^' && c != '$')
+                word += c;
+        }
+        if (random() % 4 == 0) word.insert(random() % (word.size() + 1), allLetters[random() % allLetters.size()]);
+        return word;
+    };
     size_t invalidWords = 0;
+    size_t descended = 0;
+    size_t shapes[4] = {};
     for (int round = 0; round < 24; ++round) {
         singleByteRules = round % 4 == 3;
         std::vector<treeNode> top(1 + round % 2);
@@ -148,20 +144,65 @@ TEST(lemmatiseTreeWalker, EndingLookupAgreesWithPlainWalk) {
         const indexedRules index(parsed(encode(top)));
         const ruleFile& rules = index.rules();
         ASSERT_EQ(index.mode(), singleByteRules ? textMode::bytes : textMode::utf8);
+        for (size_t i = 0; i < rules.size(); ++i) ++shapes[static_cast<size_t>(index.test(i).kind)];
         treeWalker l(index);
-        for (int w = 0; w < 400; ++w) {
-            const std::string word = text(6, allLetters);
+        for (int w = 0; w < 800; ++w) {
+            const std::string word = w % 2 ? text(6, allLetters) : fitting(rules);
             const textMode mode = singleByteRules ? textMode::bytes : modeOfText(word);
             invalidWords += modeOfText(word) == textMode::bytes;
             for (uint32_t root : rules.roots()) {
                 std::string expected;
-                const int64_t node = referenceDeepest(rules, root, word, mode, expected);
-                ASSERT_EQ(l.deepestNode(root, word), node) << word;
+                const int64_t node = testing::plainDeepest(rules, root, word, mode, expected);
+                ASSERT_EQ(l.deepestNode(root, word), node) << ::testing::PrintToString(word) << " " << rules.pattern(root) << " " << rules.replacement(root);
                 EXPECT_EQ(std::string(l.treeLemma()), expected) << word;
+                descended += node > static_cast<int64_t>(root);
             }
         }
     }
+    // The walks went below the roots, and every shape of rule was met.
     EXPECT_GT(invalidWords, 1000u);
+    EXPECT_GT(descended, 5000u);
+    for (size_t count : shapes) EXPECT_GT(count, 100u);
+}
+
+// Heads and tails beyond the 8 and 16 bytes compared at once are compared
+// whole: siblings that differ only before their last 8 or 16 bytes, or
+// after the first 8 of their heads, each take only their own words.
+TEST(lemmatiseTreeWalker, LongHeadsAndTailsAreComparedWhole) {
+    const std::vector<ruleLine> tree = {
+        {0, "^:$", "^:$"},
+        {1, "^:xqrstuvwxabcdefgh$", "^:3$"},          // tail of 17 bytes
+        {1, "^:yqrstuvwxabcdefgh$", "^:4$"},
+        {1, "^:xabcdefgh$", "^:1$"},                  // 9 bytes
+        {1, "^:yabcdefgh$", "^:2$"},
+        {1, "^abcdefghx:$", "^5:$"},                  // head of 9 bytes
+        {1, "^abcdefghy:$", "^6:$"},
+        {1, "^abcdefghijklmnopqrstuvwxyz$", "^7$"},  // a whole word of 26
+        {1, "^:q:xyzxyzxyzxyz$", "^:8:$"},            // an inner segment, a tail of 12
+    };
+    const indexedRules rules(parsed(compactFile(tree)));
+    treeWalker l(rules);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1xqrstuvwxabcdefgh", "13"},
+        {"1yqrstuvwxabcdefgh", "14"},
+        {"1zqrstuvwxabcdefgh", "1zqrstuvw1"},
+        {"0yabcdefgh", "02"},
+        {"0zabcdefgh", "0zabcdefgh"},
+        {"abcdefghy0", "60"},
+        {"abcdefghz0", "abcdefghz0"},
+        {"abcdefghijklmnopqrstuvwxyz", "7"},
+        {"abcdefghijklmnopqrstuvwxyZ", "abcdefghijklmnopqrstuvwxyZ"},
+        {"Abcdefghijklmnopqrstuvwxyz", "Abcdefghijklmnopqrstuvwxyz"},
+        {"0q1xyzxyzxyzxyz", "081"},
+        {"0q1xyzxyzxyzxyZ", "0q1xyzxyzxyzxyZ"},
+        {"0q1Xyzxyzxyzxyz", "0q1Xyzxyzxyzxyz"},
+    };
+    for (const auto& [word, lemma] : cases) {
+        EXPECT_EQ(lemmasOf(l, word), strings{lemma}) << word;
+        std::string expected;
+        testing::plainDeepest(rules.rules(), 0, word, textMode::utf8, expected);
+        EXPECT_EQ(expected, lemma) << word;
+    }
 }
 
 // Several trees give their lemmas in tree order, each lemma once.
