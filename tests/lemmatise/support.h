@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -160,6 +161,19 @@ inline int64_t plainDeepest(const ruleFile& rules, size_t root, const std::strin
         }
     }
     return static_cast<int64_t>(node);
+}
+
+// The lemmas of word by the plain walk of every tree: distinct, in tree
+// order. The mode is the rules', or bytes for a word that is not UTF-8.
+inline std::vector<std::string> plainLemmas(const indexedRules& index, const std::string& word) {
+    const textMode mode = index.mode() == textMode::bytes ? textMode::bytes : modeOfText(word);
+    std::vector<std::string> lemmas;
+    for (uint32_t root : index.rules().roots()) {
+        std::string lemma;
+        if (plainDeepest(index.rules(), root, word, mode, lemma) < 0) continue;
+        if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end()) lemmas.push_back(lemma);
+    }
+    return lemmas;
 }
 
 }  // namespace brantle::testing

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lemmatise/indexedRules.h"
+#include "lemmatise/ruleFile.h"
+#include "lemmatise/support.h"
+#include "lemmatise/treeWalker.h"
+
+namespace brantle {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+class lemmatiseRealRules : public testing::inTempDir {};
+
+// On rules trained from real lists (German: prefixes, umlauts; Russian: two
+// bytes a letter, rules with inner segments), the indexed walk gives every
+// full form of the whole list, and spoilt copies of some, exactly the
+// lemmas of the plain walk. Training sees every 25th pair, so most forms
+// are new to the rules.
+TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
+    const std::string data = BRANTLE_SHARED_DATA;
+    for (const char* name : {"de-hunspell.txt", "ru-hunspell.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = data + "/" + name;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        const std::string list = readFile(path);
+        std::string part;
+        std::vector<std::string> forms;
+        size_t line = 0;
+        for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
+            if (line % 25 == 0) part.append(list, at, lf + 1 - at);
+            if (line % 3 == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
+        }
+        writeFile("part.txt", part);
+        ASSERT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "2", "-o", "rules", "-e", "xx"}), 0)
+            << err();
+        ruleFile file;
+        std::string error;
+        ASSERT_TRUE(file.load("rules0", error)) << error;
+        const indexedRules index(std::move(file));
+        ASSERT_GT(index.rules().size(), 1000u);
+        treeWalker walker(index);
+        size_t changed = 0;
+        for (size_t k = 0; k < forms.size(); ++k) {
+            std::string word = forms[k];
+            switch (k % 16) {
+                case 1: word += "\xD0"; break;                  // cut short: not UTF-8
+                case 2: word.insert(word.size() / 2, ":"); break;
+                case 3: word += "$"; break;
+                case 4: word.insert(0, "\xC0\xAF"); break;      // not UTF-8 either
+                case 5: word.insert(word.size() / 2, 1, '\0'); break;
+                case 6: word = "\xE0\x80\xAF" + word; break;    // an over-long '/'
+                case 7: word = word + word + word + word; break;
+                default: break;
+            }
+            const std::vector<std::string> expected = testing::plainLemmas(index, word);
+            ASSERT_EQ(testing::lemmasOf(walker, word), expected) << ::testing::PrintToString(word);
+            changed += expected.size() != 1 || expected[0] != word;
+        }
+        // The rules did change most words.
+        EXPECT_GT(changed, forms.size() / 2);
+    }
+}
+
+}  // namespace
+}  // namespace brantle
