@@ -79,7 +79,7 @@ bool treeWalker::passes(const indexedRules::ruleTest& t) {
     switch (t.kind) {
         case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
-        case indexedRules::shape::segmented: return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr);
+        case indexedRules::shape::segmented: return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr) != nullptr;
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());
@@ -107,16 +107,12 @@ size_t find(std::string_view text, size_t from, const char* needle, size_t lengt
 
 // The wildcards of a segmented rule take the word from the end of its head
 // up to the first occurrence of the next inner segment, and the last one
-// takes what lies before the tail, as applyRule's do. With out given, the
-// replacement's texts and the stretches of the word make its lemma.
-bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out) {
+// takes what lies before the tail, as applyRule's do. With lemma given
+// (room for the word and the replacement), the replacement's texts and the
+// stretches of the word go there. Returns where the lemma ends (without
+// lemma: some other pointer), or null when the rule does not apply.
+const char* treeWalker::matchSegments(const indexedRules::ruleTest& t, char* lemma) {
     const indexedRules::lemmaRecipe& r = index_.recipe(t.rule);
-    char* lemma = nullptr;
-    if (out) {
-        const size_t most = word_.size() + r.afterLength;
-        if (out->lemma.size() < most + 1) out->lemma.resize(most + 1);
-        lemma = out->lemma.data();
-    }
     const std::string_view w(word_);
     const char* segment = r.before + 1;
     const char* const segmentsEnd = r.before + r.beforeLength;
@@ -143,17 +139,13 @@ bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out)
         const char* colon = segment;
         while (colon != segmentsEnd && *colon != ':') ++colon;
         if (colon == segmentsEnd) {
-            if (w.size() - at < t.tailLength) return false;
+            if (w.size() - at < t.tailLength) return nullptr;
             putStretch(at, w.size() - t.tailLength);
             putText();
-            if (out) {
-                *lemma = '\0';
-                out->lemmaLength = static_cast<size_t>(lemma - out->lemma.data());
-            }
-            return true;
+            return lemma ? lemma : w.data();
         }
         const size_t found = find(w, at, segment, static_cast<size_t>(colon - segment));
-        if (found == std::string_view::npos) return false;
+        if (found == std::string_view::npos) return nullptr;
         putStretch(at, found);
         putText();
         at = found + static_cast<size_t>(colon - segment);
@@ -161,42 +153,49 @@ bool treeWalker::matchSegments(const indexedRules::ruleTest& t, ruleOutput* out)
     }
 }
 
-void treeWalker::buildLemma(const indexedRules::ruleTest& t) {
-    ruleOutput& out = result();
+void treeWalker::appendLemma(const indexedRules::ruleTest& t, std::string& to) {
     if (t.kind == indexedRules::shape::general) {
+        ruleOutput& out = result();
         applies(t.rule, out);
+        to.append(out.lemma.data(), out.lemmaLength);
         return;
     }
     const indexedRules::lemmaRecipe& r = index_.recipe(t.rule);
+    const size_t at = to.size();
     if (t.kind == indexedRules::shape::segmented) {
-        matchSegments(t, &out);
+        to.resize(at + word_.size() + r.afterLength);
+        to.resize(static_cast<size_t>(matchSegments(t, to.data() + at) - to.data()));
         return;
     }
     const size_t middle = t.kind == indexedRules::shape::simple ? word_.size() - t.headLength - t.tailLength : 0;
-    const size_t length = r.beforeLength + middle + r.afterLength;
-    if (out.lemma.size() < length + 1) out.lemma.resize(length + 1);
-    char* to = out.lemma.data();
-    if (r.beforeLength) std::memcpy(to, r.before, r.beforeLength);
-    if (middle) std::memcpy(to + r.beforeLength, word_.data() + t.headLength, middle);
-    if (r.afterLength) std::memcpy(to + r.beforeLength + middle, r.after, r.afterLength);
-    to[length] = '\0';
-    out.lemmaLength = length;
+    to.resize(at + r.beforeLength + middle + r.afterLength);
+    char* lemma = to.data() + at;
+    if (r.beforeLength) std::memcpy(lemma, r.before, r.beforeLength);
+    if (middle) std::memcpy(lemma + r.beforeLength, word_.data() + t.headLength, middle);
+    if (r.afterLength) std::memcpy(lemma + r.beforeLength + middle, r.after, r.afterLength);
+}
+
+const indexedRules::ruleTest* treeWalker::step(const indexedRules::ruleTest& node) {
+    const indexedRules::candidates c = index_.childrenOf(node, word_.data(), word_.size());
+    const indexedRules::ruleTest* t = c.first;
+    while (t != c.last && !passes(*t)) ++t;
+    if (t == c.last) return nullptr;
+    // The lemma is built from the deepest node's recipe: its memory is
+    // fetched while the walk goes on.
+    __builtin_prefetch(&index_.recipe(t->rule));
+    return t;
 }
 
 int64_t treeWalker::descendIndexed(size_t root) {
     const indexedRules::ruleTest* node = &index_.test(root);
     if (!passes(*node)) return -1;
-    for (;;) {
-        const indexedRules::candidates c = index_.childrenOf(*node, word_.data(), word_.size());
-        const indexedRules::ruleTest* t = c.first;
-        while (t != c.last && !passes(*t)) ++t;
-        if (t == c.last) break;
-        node = t;
-        // The lemma is built from the deepest node's recipe: its memory is
-        // fetched while the walk goes on.
-        __builtin_prefetch(&index_.recipe(node->rule));
-    }
-    buildLemma(*node);
+    while (const indexedRules::ruleTest* child = step(*node)) node = child;
+    // As the lemma of the plain walk is kept.
+    tree_.clear();
+    appendLemma(*node, tree_);
+    ruleOutput& out = result();
+    out.lemma.assign(tree_.c_str(), tree_.c_str() + tree_.size() + 1);
+    out.lemmaLength = tree_.size();
     return static_cast<int64_t>(node->rule);
 }
 
@@ -235,16 +234,53 @@ size_t treeWalker::lemmatise(std::string_view word) {
     lemmas_.clear();
     spans_.clear();
     prepareWord(word);
+    if (!indexable_) {
+        for (uint32_t root : rules_.roots()) {
+            if (descendPlain(root) < 0) continue;
+            const size_t at = lemmas_.size();
+            lemmas_.append(treeLemma());
+            keepLemma(at);
+        }
+        return spans_.size();
+    }
+    // The trees are walked side by side, a level at a time: each step waits
+    // for memory, and the steps of different trees wait at the same time.
+    walks_.clear();
     for (uint32_t root : rules_.roots()) {
-        if ((indexable_ ? descendIndexed(root) : descendPlain(root)) < 0) continue;
-        const std::string_view found = treeLemma();
-        bool known = false;
-        for (size_t k = 0; k < spans_.size() && !known; ++k) known = lemma(k) == found;
-        if (known) continue;
-        spans_.emplace_back(lemmas_.size(), found.size());
-        lemmas_.append(found);
+        const indexedRules::ruleTest& t = index_.test(root);
+        walks_.push_back({passes(t) ? &t : nullptr, true});
+    }
+    for (bool moving = true; moving;) {
+        moving = false;
+        for (walk& w : walks_) {
+            if (!w.node || !w.going) continue;
+            if (const indexedRules::ruleTest* child = step(*w.node)) {
+                w.node = child;
+                moving = true;
+            } else {
+                w.going = false;
+            }
+        }
+    }
+    for (const walk& w : walks_) {
+        if (!w.node) continue;
+        const size_t at = lemmas_.size();
+        appendLemma(*w.node, lemmas_);
+        keepLemma(at);
     }
     return spans_.size();
+}
+
+// The lemma at lemmas_[at...] counts unless an earlier tree gave it.
+void treeWalker::keepLemma(size_t at) {
+    const std::string_view found = std::string_view(lemmas_).substr(at);
+    for (size_t k = 0; k < spans_.size(); ++k) {
+        if (lemma(k) == found) {
+            lemmas_.resize(at);
+            return;
+        }
+    }
+    spans_.emplace_back(at, found.size());
 }
 
 }  // namespace brantle

@@ -62,10 +62,12 @@ private:
 
     bool applies(size_t node, ruleOutput& out);
     bool passes(const indexedRules::ruleTest& t);
-    bool matchSegments(const indexedRules::ruleTest& t, ruleOutput* out);
+    const char* matchSegments(const indexedRules::ruleTest& t, char* lemma);
+    const indexedRules::ruleTest* step(const indexedRules::ruleTest& node);
+    void appendLemma(const indexedRules::ruleTest& t, std::string& to);
+    void keepLemma(size_t at);
     int64_t descendIndexed(size_t root);
     int64_t descendPlain(size_t root);
-    void buildLemma(const indexedRules::ruleTest& t);
     void prepareWord(std::string_view word);
 
     const indexedRules& index_;
@@ -91,6 +93,15 @@ private:
     uint64_t tail_ = 0;
     uint64_t tail2_ = 0;
     uint64_t bytes_ = 0;
+
+    // The walks of the trees for an indexable word: the node reached, and
+    // whether it may have a child that applies.
+    struct walk {
+        const indexedRules::ruleTest* node;
+        bool going;
+    };
+    std::vector<walk> walks_;
+    std::string tree_;  // the lemma of deepestNode
 
     std::string lemmas_;
     std::vector<std::pair<size_t, size_t>> spans_;
