@@ -10,8 +10,11 @@
 # one word per line; it is read REPEAT times over (default 1) so that a run
 # lasts long enough to be timed. Each figure is the median of RUNS
 # runs (default 5). Words per second leave the load time out: (words) /
-# (median time of a run - median time of a run on no words). A build whose
-# brantle-lemmatise has no -j is measured on one thread only.
+# (median time of a run - median time of a run on no words); words per
+# CPU second likewise divide by the processor time (user and system) that
+# the words took, which a busy machine disturbs less (with -j N it adds up
+# the threads' time). A build whose brantle-lemmatise has no -j is measured
+# on one thread only.
 #
 # Rule files as used for the figures in the project's notes, made by the
 # trainer from the word lists in ../shared/data (rules0 is the first file of
@@ -55,13 +58,13 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# One run: prints "nanoseconds peak-kilobytes".
+# One run: prints "nanoseconds peak-kilobytes cpu-seconds".
 timed() {
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$scratch/memory" "$@" > /dev/null
+  /usr/bin/time -f "%M %U %S" -o "$scratch/memory" "$@" > /dev/null
   end=$(date +%s%N)
-  echo "$((end - start)) $(tail -n 1 "$scratch/memory")"
+  echo "$((end - start)) $(tail -n 1 "$scratch/memory" | awk '{ print $1, $2 + $3 }')"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -74,15 +77,19 @@ for n in "${!rules[@]}"; do
   for ((k = 0; k < repeat; ++k)); do cat "${wordFiles[$n]}"; done > "$input"
   count=$(wc -l < "$input")
   printf 'rules: %s, words: %s (%s x %s), runs: %s\n' "$r" "$count" "${wordFiles[$n]}" "$repeat" "$runs"
-  printf '  %-44s %8s %12s %10s\n' "build, threads" "load ms" "words/s" "peak MB"
+  printf '  %-40s %8s %12s %14s %9s\n' "build, threads" "load ms" "words/s" "words/cpu-s" "peak MB"
   # The load: runs on no words.
-  declare -A load=()
+  declare -A load=() loadCpu=()
   for ((k = 0; k < runs; ++k)); do
     for i in "${!binaries[@]}"; do
-      timed "${binaries[$i]}" "$r" /dev/null | cut -d' ' -f1 >> "$scratch/load.$i"
+      timed "${binaries[$i]}" "$r" /dev/null >> "$scratch/load.$i"
     done
   done
-  for i in "${!binaries[@]}"; do load[$i]=$(median < "$scratch/load.$i"); rm "$scratch/load.$i"; done
+  for i in "${!binaries[@]}"; do
+    load[$i]=$(cut -d' ' -f1 "$scratch/load.$i" | median)
+    loadCpu[$i]=$(cut -d' ' -f3 "$scratch/load.$i" | median)
+    rm "$scratch/load.$i"
+  done
   for j in $jobs; do
     for ((k = 0; k < runs; ++k)); do
       for i in "${!binaries[@]}"; do
@@ -98,12 +105,15 @@ for n in "${!rules[@]}"; do
       [ -s "$scratch/run.$i.$j" ] || continue
       ns=$(cut -d' ' -f1 "$scratch/run.$i.$j" | median)
       kb=$(cut -d' ' -f2 "$scratch/run.$i.$j" | median)
-      awk -v name="${binaries[$i]}" -v j="$j" -v ns="$ns" -v load="${load[$i]}" -v n="$count" -v kb="$kb" 'BEGIN {
+      cpu=$(cut -d' ' -f3 "$scratch/run.$i.$j" | median)
+      awk -v name="${binaries[$i]}" -v j="$j" -v ns="$ns" -v load="${load[$i]}" -v n="$count" -v kb="$kb" \
+          -v cpu="$cpu" -v loadCpu="${loadCpu[$i]}" 'BEGIN {
         work = ns - load; if (work < 1) work = 1
-        printf "  %-44s %8.1f %12.0f %10.1f\n", substr(name, length(name) > 38 ? length(name) - 37 : 1) " -j " j,
-               load / 1e6, n / (work / 1e9), kb / 1024 }'
+        busy = cpu - loadCpu; if (busy < 0.01) busy = 0.01
+        printf "  %-40s %8.1f %12.0f %14.0f %9.1f\n", substr(name, length(name) > 34 ? length(name) - 33 : 1) " -j " j,
+               load / 1e6, n / (work / 1e9), n / busy, kb / 1024 }'
       rm "$scratch/run.$i.$j"
     done
   done
-  unset load
+  unset load loadCpu
 done

@@ -120,8 +120,13 @@ void indexedRules::buildTests(const std::vector<bool>& pinned) {
         if (wildcards > 1) {
             const std::string_view between =
                 inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
-            for (char c : between)
-                if (c != ':') t.needs |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+            for (size_t k = 0; k < between.size(); ++k) {
+                const unsigned char c = static_cast<unsigned char>(between[k]);
+                if (c == ':') continue;
+                t.needs |= uint64_t{1} << (c & 63);
+                if (k + 1 < between.size() && between[k + 1] != ':')
+                    t.needsPairs |= pairBit(c, static_cast<unsigned char>(between[k + 1]));
+            }
         }
 
         const bool framed = r.size() >= 2 && r.front() == '^' && r.back() == '$';

@@ -42,17 +42,20 @@ public:
     // applyRule once its head and tail, where it has them, are found.
     enum class shape : uint8_t { simple, whole, segmented, general };
 
-    // A rule's test, and where the tests of its children are. Lists hold
-    // copies, so a walk finds what it needs for the next step in the record
-    // of the child it takes.
-    struct ruleTest {
+    // A rule's test, and where the tests of its children are, in one cache
+    // line. Lists hold copies, so a walk finds what it needs for the next
+    // step in the record of the child it takes.
+    struct alignas(64) ruleTest {
         // The first up to 8 bytes of the head and the last up to 8 bytes of
         // the tail (and the 8 before those), laid out as loadHead and
         // loadTail lay out a word's; the masks follow from the lengths.
         uint64_t head = 0;
         uint64_t tail = 0;
         uint64_t tail2 = 0;
-        uint64_t needs = 0;  // bit b & 63 for every byte b of the inner segments
+        // Bit b & 63 for every byte b of the inner segments, and pairBit of
+        // every two bytes that follow each other in one.
+        uint64_t needs = 0;
+        uint64_t needsPairs = 0;
         uint32_t rule = 0;
         // The children's tests in file order, or when keyed those that pin
         // no byte at the key position, and the key's buckets (noBuckets
@@ -65,6 +68,7 @@ public:
         bool keyFromEnd = true;
         shape kind = shape::general;
     };
+    static_assert(sizeof(ruleTest) == 64);
     static constexpr uint32_t noBuckets = UINT32_MAX;
 
     // How the lemma of a simple or whole rule is built: the replacement's
@@ -115,6 +119,10 @@ public:
             }
         }
         return {listed_.data() + parent.listBegin, listed_.data() + parent.listEnd};
+    }
+
+    static uint64_t pairBit(unsigned char a, unsigned char b) {
+        return uint64_t{1} << (((unsigned{a} << 8 | b) * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     // A word's first and last up to 8 bytes, laid out for comparison with

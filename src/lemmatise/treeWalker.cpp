@@ -37,6 +37,10 @@ void treeWalker::prepareWord(std::string_view word) {
         }
     }
     bytes_ = bytes;  // as in indexedRules::ruleTest::needs
+    uint64_t pairs = 0;
+    for (size_t i = 1; i < n; ++i)
+        pairs |= indexedRules::pairBit(static_cast<unsigned char>(word[i - 1]), static_cast<unsigned char>(word[i]));
+    pairs_ = pairs;
     hasDollar_ = hasDollar;
     indexable_ = plain;
     options_.mode = mode_;
@@ -79,7 +83,8 @@ bool treeWalker::passes(const indexedRules::ruleTest& t) {
     switch (t.kind) {
         case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
-        case indexedRules::shape::segmented: return (t.needs & ~bytes_) == 0 && matchSegments(t, nullptr) != nullptr;
+        case indexedRules::shape::segmented:
+            return (t.needs & ~bytes_) == 0 && (t.needsPairs & ~pairs_) == 0 && matchSegments(t, nullptr) != nullptr;
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());

@@ -92,7 +92,8 @@ private:
     uint64_t head_ = 0;
     uint64_t tail_ = 0;
     uint64_t tail2_ = 0;
-    uint64_t bytes_ = 0;
+    uint64_t bytes_ = 0;  // the bits of its bytes and byte pairs, as in indexedRules::ruleTest
+    uint64_t pairs_ = 0;
 
     // The walks of the trees for an indexable word: the node reached, and
     // whether it may have a child that applies.
