@@ -35,13 +35,17 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 printf '%-28s %9s %7s %8s %8s %9s %8s\n' list pairs threads wall_s cpu_s peak_MiB us/pair
 for list in "$@"; do
     [ -f "$list" ] || { echo "skipped (missing): $list" >&2; continue; }
+    list=$(realpath "$list")
     pairs=$(grep -c $'\t' "$list" || true)
     : >"$scratch/times"
     for ((k = 0; k < runs; k++)); do
         rm -rf "$scratch/run"
         mkdir "$scratch/run"
-        (cd "$scratch/run" && /usr/bin/time -f "%e %U %S %M" -o "$scratch/time" \
-            "$brantle" -i "$list" -f "$function" -c 2 -o rules -e xx -j "$threads" >/dev/null 2>&1)
+        if ! (cd "$scratch/run" && /usr/bin/time -f "%e %U %S %M" -o "$scratch/time" \
+            "$brantle" -i "$list" -f "$function" -c 2 -o rules -e xx -j "$threads" >/dev/null 2>&1); then
+            echo "training failed on $list" >&2
+            exit 1
+        fi
         cat "$scratch/time" >>"$scratch/times"
     done
     wall=$(awk '{ print $1 }' "$scratch/times" | median)
