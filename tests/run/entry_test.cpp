@@ -291,6 +291,8 @@ TEST_F(Executable, FaultyOptionFilesEndWithExitCodeOne) {
         {{"-@", "letter.txt"}, "Missing option letter on line 2 in option file \"letter.txt\"\n"},
         {{"-@outer.txt"}, "Option argument please provided for option letter w that doesn't use "
                           "it on line 2 in option file \"argument.txt\"\n"},
+        // An endless file is read up to the limit only.
+        {{"-@", "/dev/zero"}, "Option file /dev/zero is larger than 1048576 bytes\n"},
     };
     for (const faultCase& c : cases) {
         runResult result = run(c.arguments);
