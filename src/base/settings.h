@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace brantle {
+
+class temporaryFileRegistry;
 
 // How far a training pass has got: reported now and then while it grows its tree.
 struct passProgress {
@@ -39,6 +42,10 @@ struct runSettings {
     std::function<void()> pause;
     // Called now and then while a pass grows its tree (nothing when empty).
     std::function<void(const passProgress&)> progress;
+    // Told about the temporary files beside final names (none when null).
+    temporaryFileRegistry* temporaries = nullptr;
+    // Full forms with more readings than this are left out of training.
+    int32_t readingCap = 1000;
 
     // The extra name as the messages and file names take it: null when absent.
     const char* extra() const { return extraName ? extraName->c_str() : nullptr; }
