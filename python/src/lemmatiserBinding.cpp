@@ -240,6 +240,9 @@ unless the rules show capitals to be part of the words).)")
              py::arg("separator") = "\t",
              "Lemmatises one word per line (LF or CR LF) as brantle-lemmatise does: a line\n"
              "\"word TAB lemmas\" for each, the lemmas joined by separator.")
+        .def_property_readonly(
+            "rule_bytes", [](const pythonLemmatiser& l) { return py::bytes(l.rules().bytes()); },
+            "The bytes of the rule file, as loaded.")
         .def_property_readonly("rule_count", [](const pythonLemmatiser& l) { return l.rules().ruleCount(); })
         .def_property_readonly("tree_count", [](const pythonLemmatiser& l) { return l.rules().treeCount(); })
         .def_property_readonly("text_mode", [](const pythonLemmatiser& l) { return modeName(l.rules().mode()); })
