@@ -62,7 +62,10 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
     options.function = function;
     options.cutoff = cutoff;
     options.suffixOnly = suffixOnly;
-    if (!extra.is_none()) options.extra = extra.cast<std::string>();
+    if (!extra.is_none()) {
+        if (!PyUnicode_Check(extra.ptr())) throw py::type_error("extra must be a str or None");
+        options.extra = extra.cast<std::string>();
+    }
     options.columns = columns;
     options.threads = threads;
     if (!workdir.is_none()) options.workFolder = pathBytes(workdir);
@@ -87,7 +90,7 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
 }  // namespace
 
 void bindTraining(py::module_& module) {
-    module.def("train", &trainFrom, py::arg("pairs_or_path"), py::kw_only(), py::arg("function") = "sugar",
+    module.def("train", &trainFrom, py::arg("pairs_or_path"), py::arg("function") = "sugar",
                py::arg("cutoff") = 2, py::arg("suffix_only") = false, py::arg("extra") = py::none(),
                py::arg("columns") = "123", py::arg("threads") = 0, py::arg("workdir") = py::none(),
                py::arg("weights") = py::none(),

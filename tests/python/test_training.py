@@ -101,6 +101,7 @@ class FailuresAsExceptions(scratch_case):
         cases = [
             (TypeError, lambda: brantle.train([("walked",)])),
             (TypeError, lambda: brantle.train([("walked", 3)])),
+            (TypeError, lambda: brantle.train(SAMPLE, extra=3)),
             (TypeError, lambda: brantle.Lemmatiser(42)),
             (TypeError, lambda: lemmatiser.lemmatise(None)),
             (TypeError, lambda: lemmatiser.lemmatise_many(["walked", 3])),
