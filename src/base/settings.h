@@ -24,10 +24,16 @@ struct runSettings {
     // The folder of the files that a run names itself (reports, pair files,
     // rule texts, statistics); empty: the current folder.
     std::string folder;
+    // False: a pass counts its rules but writes no file (the parameter
+    // search's trials, all of whose files but the last trial's are
+    // overwritten anyway).
+    bool writeFiles = true;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
-    // With threads, the subtrees of at least this many pairs grow as tasks.
+    // With threads, the subtrees of at least this many pairs grow as tasks,
+    // and lists longer than minimumSplitPairs are worked through in shares.
     long minimumTaskPairs = 1000;
+    size_t minimumSplitPairs = 16384;
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;

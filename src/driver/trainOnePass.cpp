@@ -70,7 +70,7 @@ struct trainedPass {
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
     pass.threads = std::make_unique<threadPool>(settings.threads);
-    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs);
+    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
     memoryStream out, err;
     context.out = out.get();
     context.err = err.get();
@@ -150,6 +150,12 @@ void writeReports(const ruleNode* root, const char* nameTag, const runSettings& 
 // named here.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                 const runSettings& settings, passResult& result) {
+    if (!settings.writeFiles) {
+        result.ruleCount = countRules(root);
+        result.weightedRuleCount = weightedRuleCount(root);
+        result.ruleCounts.push_back(result.ruleCount);
+        return;
+    }
     bool compactFailed = false;
     if (!writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount, settings,
                         &compactFailed)) {
@@ -204,12 +210,15 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         context.progress.pass = state.pass;
         context.report = settings.progress;
 
-        FILE* listing = std::fopen(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)).c_str(), "wb");
-        classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing, settings.file("allFile.txt"),
+        const bool writing = settings.writeFiles;
+        FILE* listing =
+            writing ? std::fopen(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)).c_str(), "wb") : nullptr;
+        classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing, writing ? settings.file("allFile.txt") : "",
                       state.unusablePairsReported, settings.err);
         if (listing) std::fclose(listing);
-        writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
-                            settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode);
+        if (writing)
+            writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
+                                settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode);
 
         if (settings.threads > 1)
             pass.root = buildTreeOnThreads(pass, linkTrainingList(pass.pairs), context, settings);
@@ -217,7 +226,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
 
         result.another = writeNextPass(pass.pairs, files, settings);
-        writeReports(pass.root.get(), nameTag, settings);
+        if (settings.writeFiles) writeReports(pass.root.get(), nameTag, settings);
         writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, result);
     }
     return result;
