@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 
 // Blocks of about this many bytes are read and lemmatised at a time.
 constexpr size_t blockSize = size_t{1} << 20;
+constexpr size_t maxBlocksInFlight = 64;
 
 // Reads a file descriptor in blocks that end at a line feed (only the last
 // block of the input may end without one).
@@ -75,7 +77,9 @@ struct slot {
 };
 
 bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FILE* out, const lineSettings& settings) {
-    std::vector<slot> ring(2 * size_t{settings.jobs});
+    // Two blocks a thread keep every thread busy while the writer waits for
+    // the oldest; at most 64 bound the memory of many threads.
+    std::vector<slot> ring(std::min<size_t>(2 * size_t{settings.jobs}, maxBlocksInFlight));
     std::mutex lock;
     std::condition_variable work;      // a block to lemmatise, or the end
     std::condition_variable finished;  // a block's answers are ready
