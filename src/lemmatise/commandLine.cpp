@@ -79,16 +79,16 @@ const char* lemmatiseHelp =
     "  -e, --evaluate        read the FILEs as one word list of full forms and\n"
     "                        lemmas and report accuracy: a pair is right when its\n"
     "                        lemma is among the lemmas given for its full form\n"
-    "                        (any-of); a full form is right at top-1 when the first\n"
-    "                        lemma given is one of its lemmas\n"
+    "                        (any-of), and right at top-1 when it is the first\n"
+    "                        lemma given\n"
     "  -n, --columns=SPEC    columns of a word list: 1 full form, 2 lemma, other\n"
     "                        characters columns to ignore (default 123)\n"
-    "  -m, --mistakes        list the pairs of the full forms that are wrong at top-1:\n"
-    "                        full form, lemma, lemmas given\n"
+    "  -m, --mistakes        list the pairs that are wrong at top-1: full form,\n"
+    "                        lemma, lemmas given\n"
     "  -b, --brief           print only one line: pairs, right pairs, accuracy (%),\n"
     "                        forms with several lemmas, of those the forms with all\n"
-    "                        lemmas given, number of rules, full forms, forms right\n"
-    "                        at top-1, top-1 accuracy (%), words with an empty lemma\n"
+    "                        lemmas given, number of rules, pairs right at top-1,\n"
+    "                        top-1 accuracy (%), words with an empty lemma\n"
     "                        (tab-separated)\n"
     "\n"
     "Splitting word lists:\n"
@@ -387,7 +387,12 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
         options.mode = index.mode();
         options.casing = casing;
         options.flushEachLine = s.unbuffered;
-        return eachInput(s, [&](std::istream& in, const std::string&) { lemmatiseText(in, out, source, options); });
+        // Each file is a text of its own; in tsv an empty line parts the
+        // last sentence of one from the first of the next.
+        return eachInput(s, [&](std::istream& in, const std::string&) {
+            if (s.format == textFormat::tsv && buffer.written() > 0) buffer.writeBeforeNext("\n");
+            lemmatiseText(in, out, source, options);
+        });
     }
     conlluOptions options;
     options.overwrite = s.overwrite;
@@ -436,16 +441,15 @@ int runEvaluation(const indexedRules& index, const settings& s) {
         put(line + "\n");
     }
     if (s.brief) {
-        std::printf("%zu\t%zu\t%.2f\t%zu\t%zu\t%zu\t%zu\t%zu\t%.2f\t%llu\n", r.pairs, r.right,
-                    percent(r.right, r.pairs), r.ambiguousForms, r.coveredForms, rules.size(), r.forms, r.firstRight,
-                    percent(r.firstRight, r.forms), empty);
+        std::printf("%zu\t%zu\t%.2f\t%zu\t%zu\t%zu\t%zu\t%.2f\t%llu\n", r.pairs, r.right,
+                    percent(r.right, r.pairs), r.ambiguousForms, r.coveredForms, rules.size(), r.firstRight,
+                    percent(r.firstRight, r.pairs), empty);
     } else {
         std::printf("rules: %zu in %zu tree%s\n", rules.size(), rules.roots().size(),
                     rules.roots().size() == 1 ? "" : "s");
         std::printf("pairs: %zu (%zu full forms)\n", r.pairs, r.forms);
         std::printf("right: %zu (%.2f%%)\n", r.right, percent(r.right, r.pairs));
-        std::printf("top-1 right: %zu of %zu full forms (%.2f%%)\n", r.firstRight, r.forms,
-                    percent(r.firstRight, r.forms));
+        std::printf("top-1 right: %zu (%.2f%%)\n", r.firstRight, percent(r.firstRight, r.pairs));
         if (r.ambiguousForms == 0)
             std::printf("forms with several lemmas: 0\n");
         else

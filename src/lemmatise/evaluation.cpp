@@ -57,7 +57,6 @@ evaluationResult evaluate(const lemmaSource& lemmas, const std::vector<wordListE
     std::vector<std::string> given;
     for (const formEntry& f : forms) {
         lemmas(f.form, given);
-        bool firstRight = false;
         size_t found = 0;
         for (std::string_view gold : f.lemmas) {
             bool hit = false;
@@ -67,12 +66,9 @@ evaluationResult evaluate(const lemmaSource& lemmas, const std::vector<wordListE
                 ++result.right;
                 ++found;
             }
-            firstRight = firstRight || (!given.empty() && given[0] == gold);
-        }
-        if (firstRight) {
-            ++result.firstRight;
-        } else if (keepMistakes) {
-            for (std::string_view gold : f.lemmas)
+            if (!given.empty() && given[0] == gold)
+                ++result.firstRight;
+            else if (keepMistakes)
                 result.mistakes.push_back({std::string(f.form), std::string(gold), given});
         }
         if (f.lemmas.size() > 1) {

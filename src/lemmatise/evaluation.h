@@ -32,7 +32,7 @@ struct evaluationResult {
     size_t pairs = 0;           // distinct full form / lemma pairs evaluated
     size_t right = 0;           // pairs whose lemma was among those given (any of them)
     size_t forms = 0;           // distinct full forms
-    size_t firstRight = 0;      // forms whose first lemma given is one of theirs (top-1)
+    size_t firstRight = 0;      // pairs whose lemma was the first given (top-1)
     size_t ambiguousForms = 0;  // forms with several lemmas in the list
     size_t coveredForms = 0;    // of those, forms all of whose lemmas were given
     size_t skipped = 0;         // pairs left out because the full form holds a space
@@ -41,7 +41,7 @@ struct evaluationResult {
         std::string expected;
         std::vector<std::string> given;
     };
-    // The pairs of the forms whose first lemma is wrong, in list order, when
+    // The pairs whose lemma was not the first given, in list order, when
     // asked for.
     std::vector<mistake> mistakes;
 };
