@@ -5,7 +5,10 @@ set -euo pipefail
 # unicode-data: the Unicode tables that tools/make_text_tables.py turns into
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
 # the build does not read them).
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data)
+# gnuplot-nox: the plots of tools/evaluate.sh and tools/brantle-evaluate;
+# python3: tools/brantle-evaluate (and its test).
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
+          gnuplot-nox python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
