@@ -26,6 +26,8 @@ struct runSettings {
     std::string folder;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
+    // With threads, the subtrees of at least this many pairs grow as tasks.
+    long minimumTaskPairs = 1000;
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;

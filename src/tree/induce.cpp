@@ -26,6 +26,7 @@
 #include "tree/comp/comp.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
+#include "tree/parallelInduction.h"
 #include "tree/judge.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
@@ -472,8 +473,12 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
     throw error(message, -1);
 }
 
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
-            inductionContext& context) {
+namespace {
+
+// Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
+// counting for the parent's candidates. Returns the ones the rule gets wrong.
+trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
+                        inductionContext& context) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -491,9 +496,107 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
     removeVertexPointersOfList(n.pairs, context.links);
-    if (wrongList == nullptr) return;
-    removeVertexPointersOfList(wrongList, context.links);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links);
+    return wrongList;
+}
 
+void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context);
+
+// Joins the tasks that one growSubtree call spawned when it ends, also when
+// it ends with an error, so that no task outlives the lists it works on.
+class spawnedTasks {
+public:
+    explicit spawnedTasks(inductionContext& context) : context_(context), from_(context.spawned.size()) {}
+    spawnedTasks(const spawnedTasks&) = delete;
+    spawnedTasks& operator=(const spawnedTasks&) = delete;
+    ~spawnedTasks() {
+        if (context_.parallel == nullptr) return;
+        try {
+            join();
+        } catch (...) {
+            // The error travels on from where the tasks are merged.
+        }
+    }
+    // Waits for them, adds up what they counted, rethrows the first failure.
+    void join() {
+        if (context_.parallel == nullptr || joinedAll_) return;
+        joinedAll_ = true;
+        std::exception_ptr first;
+        try {
+            joinTasks(context_.spawned, from_, context_.parallel->threads());
+        } catch (...) {
+            first = std::current_exception();
+        }
+        for (size_t k = from_; k < context_.spawned.size(); ++k) {
+            const subtreeTask& t = *context_.spawned[k];
+            for (int r = 0; r < 4; ++r) context_.comp.rowDecisions[r] += t.comp.rowDecisions[r];
+            context_.progress.nodes += t.context.progress.nodes;
+            context_.progress.pairsPlaced += t.context.progress.pairsPlaced;
+        }
+        if (first) std::rethrow_exception(first);
+    }
+
+private:
+    inductionContext& context_;
+    size_t from_;
+    bool joinedAll_ = false;
+};
+
+// The growth of one task: its subtree, then its own tasks' messages put in
+// place; the first failure in the sequential order is the task's.
+void runSubtree(subtreeTask& task, ruleNode& child, trainingPair* wrongList, int32_t threshold) {
+    std::exception_ptr failure;
+    try {
+        growSubtree(child, wrongList, threshold, task.context);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::exception_ptr first =
+        mergeMessages(task.out.text(), task.err.text(), task.context.spawned, task.finalOut, task.finalErr);
+    if (!first) first = failure;
+    if (first) std::rethrow_exception(first);
+}
+
+// True when the lists hold at least n pairs.
+bool atLeast(const trainingPair* a, const trainingPair* b, long n) {
+    for (const trainingPair* list : {a, b})
+        for (const trainingPair* p = list; p != nullptr && n > 0; p = p->next) --n;
+    return n <= 0;
+}
+
+// Grows the child's subtree here, or as a task when it is big and apart.
+void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, inductionContext& context) {
+    if (wrongList == nullptr) return;
+    parallelPass* parallel = context.parallel;
+    if (parallel == nullptr || !atLeast(child.pairs, wrongList, parallel->minimumTaskPairs()) ||
+        !growsApart(child.pairs, wrongList)) {
+        growSubtree(child, wrongList, threshold, context);
+        return;
+    }
+    auto task = std::make_shared<subtreeTask>(context, *parallel);
+    std::fflush(context.out);
+    std::fflush(context.err);
+    task->outAt = static_cast<size_t>(std::ftell(context.out));
+    task->errAt = static_cast<size_t>(std::ftell(context.err));
+    subtreeTask* t = task.get();
+    ruleNode* c = &child;
+    task->handle = parallel->threads().submit([t, c, wrongList, threshold] { runSubtree(*t, *c, wrongList, threshold); });
+    context.spawned.push_back(std::move(task));
+}
+
+}  // namespace
+
+void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+            inductionContext& context) {
+    trainingPair* wrongList = takePairs(n, parentRight, parentWrong, context);
+    if (wrongList != nullptr) growSubtree(n, wrongList, threshold, context);
+}
+
+namespace {
+
+// Steps 5-12: the children of a node that took its pairs.
+void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context) {
+    spawnedTasks tasks(context);
     // 5. Readings with a right sibling stay for now (list A, in front) but need
     //    no child of their own.
     {
@@ -555,7 +658,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         *link = child;
         if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
-        induce(*child, n.pairs, wrongList, threshold, context);
+        growChild(*child, takePairs(*child, n.pairs, wrongList, context), threshold, context);
 
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
@@ -593,11 +696,15 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         if (wrongList == nullptr) break;
     }
 
+    // The children's subtrees are grown before the candidates go.
+    tasks.join();
     for (vertex* v : candidates) releaseVertex(v);
     candidates.clear();
     candidates.shrink_to_fit();
     store.reset();
 }
+
+}  // namespace
 
 ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
     vertex* identity;
