@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace brantle {
+
+class temporaryFileRegistry;
 
 // How far a training pass has got: reported now and then while it grows its tree.
 struct passProgress {
@@ -24,15 +27,25 @@ struct runSettings {
     // The folder of the files that a run names itself (reports, pair files,
     // rule texts, statistics); empty: the current folder.
     std::string folder;
+    // False: a pass counts its rules but writes no file (the parameter
+    // search's trials, all of whose files but the last trial's are
+    // overwritten anyway).
+    bool writeFiles = true;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
-    // With threads, the subtrees of at least this many pairs grow as tasks.
+    // With threads, the subtrees of at least this many pairs grow as tasks,
+    // and lists longer than minimumSplitPairs are worked through in shares.
     long minimumTaskPairs = 1000;
+    size_t minimumSplitPairs = 16384;
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;
     // Called now and then while a pass grows its tree (nothing when empty).
     std::function<void(const passProgress&)> progress;
+    // Told about the temporary files beside final names (none when null).
+    temporaryFileRegistry* temporaries = nullptr;
+    // Full forms with more readings than this are left out of training.
+    int32_t readingCap = 1000;
 
     // The extra name as the messages and file names take it: null when absent.
     const char* extra() const { return extraName ? extraName->c_str() : nullptr; }

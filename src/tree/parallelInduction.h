@@ -46,9 +46,13 @@ private:
 // every task, which live as long as the pass's pairs.
 class parallelPass {
 public:
-    parallelPass(threadPool& threads, long minimumTaskPairs) : threads_(threads), minimumTaskPairs_(minimumTaskPairs) {}
+    parallelPass(threadPool& threads, long minimumTaskPairs, size_t minimumSplitPairs)
+        : threads_(threads), minimumTaskPairs_(minimumTaskPairs), minimumSplitPairs_(minimumSplitPairs) {}
     threadPool& threads() { return threads_; }
+    // Subtrees of at least this many pairs grow as tasks.
     long minimumTaskPairs() const { return minimumTaskPairs_; }
+    // Lists longer than this are judged, counted and mined in shares.
+    size_t minimumSplitPairs() const { return minimumSplitPairs_; }
     vertexPointerPool& newLinkPool();
     // Records handed out by the pools of the tasks and not given back.
     int32_t liveLinks();
@@ -56,6 +60,7 @@ public:
 private:
     threadPool& threads_;
     long minimumTaskPairs_;
+    size_t minimumSplitPairs_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<vertexPointerPool>> linkPools_;
 };

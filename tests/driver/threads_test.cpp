@@ -60,7 +60,8 @@ std::string withoutSeconds(const std::string& text) {
     return kept;
 }
 
-run train(const std::string& list, int threads, long taskPairs, const char* function, bool suffixOnly) {
+run train(const std::string& list, int threads, long taskPairs, size_t splitPairs, const char* function,
+          bool suffixOnly) {
     tempFolder folder;
     run r;
     char* outText = nullptr;
@@ -76,6 +77,7 @@ run train(const std::string& list, int threads, long taskPairs, const char* func
     settings.err = err;
     settings.threads = threads;
     settings.minimumTaskPairs = taskPairs;
+    settings.minimumSplitPairs = splitPairs;
     competition comp;
     bool computeParms = false;
     EXPECT_TRUE(setCompetitionFunction(comp, function, settings.extra(), suffixOnly, computeParms, nullptr, false, out));
@@ -113,12 +115,12 @@ TEST(TrainingOnThreads, WritesWhatOneThreadWrites) {
     };
     for (const setting& s : settings) {
         SCOPED_TRACE(s.list + " " + s.function);
-        const run one = train(s.list, 1, 1000, s.function, s.suffixOnly);
+        const run one = train(s.list, 1, 1000, 16384, s.function, s.suffixOnly);
         ASSERT_TRUE(one.delivered);
         ASSERT_GT(one.files.size(), 10u);
-        // Every subtree a task, and the usual size of task.
+        // Every subtree a task and every list in shares, and the usual sizes.
         for (const long taskPairs : {1L, 1000L}) {
-            const run many = train(s.list, 8, taskPairs, s.function, s.suffixOnly);
+            const run many = train(s.list, 8, taskPairs, taskPairs == 1 ? 1 : 16384, s.function, s.suffixOnly);
             EXPECT_TRUE(many.delivered);
             EXPECT_EQ(many.out, one.out) << taskPairs;
             EXPECT_EQ(many.err, one.err) << taskPairs;

@@ -52,7 +52,7 @@ std::shared_ptr<subtreeTask> endedTask(inductionContext& parent, parallelPass& p
 
 TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure) {
     threadPool threads(2);
-    parallelPass pass(threads, 1);
+    parallelPass pass(threads, 1, 1);
     competition comp;
     vertexPointerPool links;
     inductionContext parent(comp, links);
@@ -80,7 +80,7 @@ TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure
 
 TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
     threadPool threads(3);
-    parallelPass pass(threads, 1);
+    parallelPass pass(threads, 1, 1);
     competition comp;
     vertexPointerPool links;
     inductionContext parent(comp, links);
