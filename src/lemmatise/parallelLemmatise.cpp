@@ -93,13 +93,14 @@ bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FIL
         std::unique_lock<std::mutex> held(lock);
         try {
             treeWalker walker(rules);
+            lemmaChooser lemmas(walker, settings.choice);
             for (;;) {
                 work.wait(held, [&] { return claimed < read || ending; });
                 if (claimed == read) return;
                 slot& s = ring[claimed++ % ring.size()];
                 held.unlock();
                 s.answers.clear();
-                lemmatiseLines(walker, s.lines, settings.separator, s.answers);
+                lemmatiseLines(lemmas, s.lines, settings.separator, s.answers);
                 held.lock();
                 s.done = true;
                 finished.notify_one();
@@ -152,7 +153,7 @@ bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FIL
 
 }  // namespace
 
-void lemmatiseLines(treeWalker& walker, std::string_view lines, const std::string& separator, std::string& out) {
+void lemmatiseLines(lemmaChooser& lemmas, std::string_view lines, const std::string& separator, std::string& out) {
     out.reserve(out.size() + 2 * lines.size() + 64);
     for (size_t at = 0; at < lines.size();) {
         size_t end = lines.find('\n', at);
@@ -160,12 +161,12 @@ void lemmatiseLines(treeWalker& walker, std::string_view lines, const std::strin
         if (end == std::string_view::npos) end = lines.size();
         std::string_view word = lines.substr(at, end - at);
         if (!word.empty() && word.back() == '\r') word.remove_suffix(1);
-        const size_t n = walker.lemmatise(word);
+        const size_t n = lemmas.lemmatise(word);
         out.append(word);
         out += '\t';
         for (size_t k = 0; k < n; ++k) {
             if (k > 0) out.append(separator);
-            out.append(walker.lemma(k));
+            out.append(lemmas.lemma(k));
         }
         out += '\n';
         at = next;
@@ -176,12 +177,13 @@ bool lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const
     blockReader reader(fd, !settings.unbuffered);
     if (settings.jobs > 1 && !settings.unbuffered) return lemmatiseOnThreads(rules, reader, out, settings);
     treeWalker walker(rules);
+    lemmaChooser lemmas(walker, settings.choice);
     std::string block;
     std::string answers;
     while (reader.next(block)) {
         answers.clear();
         if (!settings.unbuffered) {
-            lemmatiseLines(walker, block, settings.separator, answers);
+            lemmatiseLines(lemmas, block, settings.separator, answers);
             write(out, answers);
             continue;
         }
@@ -190,7 +192,7 @@ bool lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const
             const size_t lf = block.find('\n', at);
             const size_t next = lf == std::string::npos ? block.size() : lf + 1;
             answers.clear();
-            lemmatiseLines(walker, std::string_view(block).substr(at, next - at), settings.separator, answers);
+            lemmatiseLines(lemmas, std::string_view(block).substr(at, next - at), settings.separator, answers);
             write(out, answers);
             std::fflush(out);
             at = next;

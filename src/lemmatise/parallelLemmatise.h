@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "lemmatise/indexedRules.h"
-#include "lemmatise/treeWalker.h"
+#include "lemmatise/lemmaChoice.h"
 
 namespace brantle {
 
@@ -13,12 +13,13 @@ struct lineSettings {
     std::string separator = "\t";  // between the lemmas of a word
     bool unbuffered = false;       // every answer written at once, the lines read as they come
     unsigned jobs = 1;             // threads; unbuffered answers come from one
+    lemmaOptions choice;           // which lemmas are written
 };
 
 // Appends the answers to lines (each ended by a line feed, the last one
 // perhaps not): per line the word (without a CR before the line feed), a
 // tab, the lemmas joined by the separator and a line feed.
-void lemmatiseLines(treeWalker& walker, std::string_view lines, const std::string& separator, std::string& out);
+void lemmatiseLines(lemmaChooser& lemmas, std::string_view lines, const std::string& separator, std::string& out);
 
 // Reads the lines of the file descriptor fd to its end and writes their
 // answers to out in input order. With several jobs, blocks of lines are

@@ -18,8 +18,8 @@ using lines = std::vector<std::string>;
 TEST(Combining, TwoPassesWithOutputNameCopyMeldAndSettleTheNames) {
     workFolder folder;
     folder.write("words.txt", homographWords());
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-v"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-v"});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(printedCommands(r.out),
               (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi", "copy rules1 rules_11",
                      "copy rules1 rules1_ambi", "copy rules0 rules_02",
@@ -45,8 +45,8 @@ TEST(Combining, WithoutOutputNameRulesLemGathersTheCutoffZeroRules) {
     folder.write("words.txt", homographWords());
     folder.write("rules.lem", "rules of an earlier run");
     const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"};
-    runResult r = folder.run(arguments);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run(arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(printedCommands(r.out),
               (lines{"del rules.lem", "ren rules_01.lem rules.lem", "rulemeld rules.lem rules_02.lem rules.lem2",
                      "del rules.lem", "ren rules.lem2 rules.lem"}));
@@ -67,8 +67,8 @@ TEST(Combining, FailingCombiningFailsTheRunAndKeepsTheFirstPassRules) {
     folder.write("words.txt", homographWords());
     mkdir(folder.file("rules.lem2").c_str(), 0755);
     folder.write("rules.lem2/keep", "");
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"});
-    EXPECT_EQ(r.exitCode, 255);
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"});
+    EXPECT_EQ(r.status, 255);
     EXPECT_EQ(printedCommands(r.out),
               (lines{"del rules.lem", "ren rules_01.lem rules.lem", "rulemeld rules.lem rules_02.lem rules.lem2"}));
     EXPECT_NE(r.err.find("\nrulemeld: cannot write rules.lem2: Is a directory\n"), std::string::npos) << r.err;
@@ -89,8 +89,10 @@ TEST(Combining, NoCombinerProgramIsStarted) {
         mkdir(folder.file("bin").c_str(), 0755);
         installExecutable(folder.file("bin/rulemeld"), plantedCombiner());
         const std::string path = folder.file("bin");
-        runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "r s"}, {path.c_str()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        programOptions how;
+        how.environment = {"PATH=" + path};
+        programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "r s"}, how);
+        ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_FALSE(folder.has("meld.log"));
         EXPECT_FALSE(folder.has("bin/meld.log"));
         // F: the combined cutoff-0 rules; F0: the last pass's cutoff-0 rules.
@@ -113,8 +115,8 @@ TEST(Combining, AFailingCopyFailsTheRunAndLeavesTheFinalNamesAlone) {
     mkdir(blocked.file("rules0_ambi").c_str(), 0755);
     blocked.write("rules0_ambi/keep", "");
     const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-v"};
-    runResult r = blocked.run(arguments);
-    EXPECT_EQ(r.exitCode, 255);
+    programResult r = blocked.run(arguments);
+    EXPECT_EQ(r.status, 255);
     EXPECT_EQ(printedCommands(r.out), (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi"}));
     EXPECT_NE(r.err.find("Cannot copy rules_01 to rules0_ambi: rules0_ambi: Is a directory\n"), std::string::npos)
         << r.err;
@@ -131,8 +133,8 @@ TEST(Combining, ExtraNameWithoutOutputNameLeavesNoRulesLem) {
     workFolder folder;
     folder.write("words.txt", homographWords());
     folder.write("rules.lem", "rules of an earlier run");
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-e", "en"});
-    EXPECT_EQ(r.exitCode, 255) << r.err;
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-e", "en"});
+    EXPECT_EQ(r.status, 255) << r.err;
     EXPECT_FALSE(folder.has("rules.lem"));
     EXPECT_FALSE(folder.has("rules.lem2"));
     EXPECT_GT(recordCount(folder.read("rules_0en1.lem")), 0);
@@ -144,8 +146,8 @@ TEST(Combining, ExtraNameWithoutOutputNameLeavesNoRulesLem) {
 TEST(Combining, NoCutoffRunsNoCommand) {
     workFolder folder;
     folder.write("words.txt", homographWords());
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-o", "out", "-v"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-o", "out", "-v"});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(printedCommands(r.out), lines{});
     EXPECT_TRUE(folder.has("2_nexttrain")) << "the list makes a second pass";
     EXPECT_GT(recordCount(folder.read("out")), 0);

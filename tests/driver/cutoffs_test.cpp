@@ -29,8 +29,8 @@ void expectEachSmaller(const std::vector<int>& counts) {
 TEST(RuleFilesPerCutoff, WithoutOutputNameFourFilesNamedByCutoffAndTag) {
     workFolder folder;
     folder.write("words.txt", plainWords());
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-e", "en"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-e", "en"});
+    ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> counts = recordsOf(
         folder, {"rules_0en1.lem", "rules_1en1.lem", "rules_2en1.lem", "rules_3en1.lem"});
     expectEachSmaller(counts);
@@ -45,8 +45,8 @@ TEST(RuleFilesPerCutoff, WithoutOutputNameFourFilesNamedByCutoffAndTag) {
 TEST(RuleFilesPerCutoff, OutputNameAndCutoffNumberTheFilesAndPruneStepByStep) {
     workFolder folder;
     folder.write("words.txt", plainWords());
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "2", "-o", "rules"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "2", "-o", "rules"});
+    ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> counts = recordsOf(folder, {"rules0", "rules1", "rules2"});
     expectEachSmaller(counts);
     for (int j = 0; j <= 2; ++j) EXPECT_EQ(numberOfRules(folder, j), counts[j]) << j;
@@ -64,9 +64,9 @@ TEST(RuleFilesPerCutoff, BranchWithoutMergingGivesTheSameRulesUnderEveryName) {
     workFolder cutoffOnly;
     workFolder nameOnly;
     for (const workFolder* f : {&none, &cutoffOnly, &nameOnly}) f->write("words.txt", plainWords());
-    ASSERT_EQ(none.run({"-i", "words.txt", "-f", "sugar"}).exitCode, 0);
-    ASSERT_EQ(cutoffOnly.run({"-i", "words.txt", "-f", "sugar", "-c", "3"}).exitCode, 0);
-    ASSERT_EQ(nameOnly.run({"-i", "words.txt", "-f", "sugar", "-c", "x", "-o", "out.lem"}).exitCode, 0);
+    ASSERT_EQ(none.run({"-i", "words.txt", "-f", "sugar"}).status, 0);
+    ASSERT_EQ(cutoffOnly.run({"-i", "words.txt", "-f", "sugar", "-c", "3"}).status, 0);
+    ASSERT_EQ(nameOnly.run({"-i", "words.txt", "-f", "sugar", "-c", "x", "-o", "out.lem"}).status, 0);
 
     // Cutoff 3: four files, the cutoff-0 one moved to rules.lem.
     EXPECT_EQ(cutoffOnly.read("rules.lem"), none.read("rules_01.lem"));
@@ -87,9 +87,9 @@ TEST(RuleFilesPerCutoff, CutoffZeroWritesOnlyTheUnprunedTree) {
     workFolder zero;
     pruned.write("words.txt", plainWords());
     zero.write("words.txt", plainWords());
-    ASSERT_EQ(pruned.run({"-i", "words.txt", "-f", "sugar", "-c", "2", "-o", "rules"}).exitCode, 0);
-    runResult r = zero.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(pruned.run({"-i", "words.txt", "-f", "sugar", "-c", "2", "-o", "rules"}).status, 0);
+    programResult r = zero.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules"});
+    ASSERT_EQ(r.status, 0) << r.err;
     // F: the combined cutoff-0 rules (one pass: the pass's own); F0: the last
     // pass's cutoff-0 rules.
     EXPECT_EQ(zero.read("rules"), pruned.read("rules0"));

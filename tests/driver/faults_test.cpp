@@ -47,8 +47,8 @@ TEST(RuleFileFaults, ARuleFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
         folder.write("words.txt", homographWords());
         std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        runResult r = folder.run(arguments);
-        EXPECT_EQ(r.exitCode, failedRun);
+        programResult r = folder.run(arguments);
+        EXPECT_EQ(r.status, failedRun);
         EXPECT_EQ(ruleFileMessages(r.err), c.messages) << r.err;
         // The first pass wrote its reports; no second pass followed.
         EXPECT_TRUE(folder.has("words_1.txt"));
@@ -64,12 +64,12 @@ TEST(RuleFileFaults, UnwritableFolderFailsTheRunAndChangesNothing) {
     folder.write("words.txt", plainWords());
     const std::vector<std::string> before = fileNames(folder);
     ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
-    runOptions how;
-    how.asNobody = geteuid() == 0;  // root writes into any folder
-    runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-e", "en"}, how);
+    programOptions how;
+    if (geteuid() == 0) how.inChild = becomeNobody;  // root writes into any folder
+    programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-e", "en"}, how);
     chmod(folder.path().c_str(), 0755);
-    if (r.exitCode == setupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(r.exitCode, failedRun);
+    if (r.status == childSetupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(r.status, failedRun);
     // Not even the lock file can be made there.
     EXPECT_EQ(r.err, "Cannot lock the folder " + std::filesystem::path(folder.path()).lexically_normal().string() +
                          ": .brantle.lock: Permission denied\n");
@@ -94,8 +94,8 @@ TEST(AwkwardWordLists, EveryListGivesRuleFilesAndFreesEverything) {
         SCOPED_TRACE(c.name);
         workFolder folder;
         folder.write("words.txt", c.content);
-        runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        programResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
+        EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ruleFileMessages(r.err), lines{});
         // A list that gives no pair at all says so.
         EXPECT_EQ(r.err.find("no training pairs in words.txt; check the column option\n") != std::string::npos,
@@ -117,7 +117,7 @@ TEST(Statistics, OneBlockPerPassAndRunWithEveryCounterAtZero) {
     workFolder folder;
     folder.write("words.txt", homographWords());
     const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-e", "en", "-v"};
-    std::vector<runResult> runs = {folder.run(arguments), folder.run(arguments)};
+    std::vector<programResult> runs = {folder.run(arguments), folder.run(arguments)};
     const std::string counters =
         "VertexPointerCount          0\n"
         "VertexCount                 0\n"
@@ -130,8 +130,8 @@ TEST(Statistics, OneBlockPerPassAndRunWithEveryCounterAtZero) {
         "FullRulePairCount           0\n";
     const std::regex block(counters + "([0-9]+\\.[0-9]) seconds\n");
     std::vector<std::string> printed;
-    for (const runResult& r : runs) {
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const programResult& r : runs) {
+        ASSERT_EQ(r.status, 0) << r.err;
         for (const std::string& line : consoleLines(r.out))
             if (std::regex_match(line, std::regex("[0-9]+\\.[0-9] seconds"))) printed.push_back(line);
     }

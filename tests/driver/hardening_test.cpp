@@ -2,11 +2,11 @@
 // with too many readings or a word list that gives nothing: a non-zero exit
 // and a message wherever the result is not whole, and no final file torn,
 // emptied or written through a link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,10 +29,10 @@ using testing_support::runProgram;
 
 constexpr int failedRun = 255;
 
-programResult train(const workFolder& folder, std::vector<std::string> arguments,
-                    const std::vector<std::string>& environment = {}) {
+programResult train(const workFolder& folder, std::vector<std::string> arguments, programOptions how = {}) {
     arguments.insert(arguments.begin(), folder.file("brantle"));
-    return runProgram(arguments, {}, folder.path(), environment);
+    how.folder = folder.path();
+    return runProgram(arguments, how);
 }
 
 // Names in the folder that a run leaves only while it runs: temporary files
@@ -57,15 +57,14 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
     workFolder folder;
     folder.write("words.txt", manyWords());
     folder.write("rules0", "rules of an earlier run");
-    struct rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct rlimit small = previous;
-    small.rlim_cur = 2048;
-    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, handler);
+    programOptions how;
+    how.inChild = [] {
+        struct rlimit small {};
+        if (getrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
+        small.rlim_cur = 2048;
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
+    };
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
     EXPECT_EQ(r.status, failedRun);
     EXPECT_EQ(r.err, "Cannot write allFile.txt: File too large\n");
     EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
@@ -122,7 +121,9 @@ TEST(Kill, AKilledRunLeavesTheEarlierFilesWhole) {
         for (const std::string& name : c.untouched) folder.write(name, "earlier " + name);
         std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const programResult r = train(folder, arguments, {std::string("BRANTLE_TEST_KILL_AT=") + c.at});
+        programOptions how;
+        how.environment = {std::string("BRANTLE_TEST_KILL_AT=") + c.at};
+        const programResult r = train(folder, arguments, how);
         EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
         for (const std::string& name : c.untouched) EXPECT_EQ(folder.read(name), "earlier " + name) << name;
         EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
@@ -247,24 +248,15 @@ TEST(OutOfMemory, IsReportedWithANonZeroExitAndNoFileLeft) {
         ASSERT_EQ(ftruncate(fileno(big), 256 << 20), 0);  // sparse: no disk used
         std::fclose(big);
     }
-    const std::string binary = folder.file("brantle");
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    programOptions how;
+    how.inChild = [] {
         struct rlimit limit {};
         limit.rlim_cur = limit.rlim_max = 128 << 20;
-        const int err = open(folder.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || dup2(err, 2) < 0 || chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(97);
-        execl(binary.c_str(), binary.c_str(), "-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules",
-              static_cast<char*>(nullptr));
-        _exit(97);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), failedRun);
-    EXPECT_EQ(folder.read("err.txt"), "out of memory\n");
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(childSetupFailed);
+    };
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
+    EXPECT_EQ(r.status, failedRun);
+    EXPECT_EQ(r.err, "out of memory\n");
     EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
     EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
 }

@@ -38,8 +38,8 @@ TEST(RealWordList, OnePassLeavesEveryFileOfThePassAndNoCopies) {
     const std::string list = sharedList("en-sample-2000.txt");
     if (!exists(list)) GTEST_SKIP() << list << " is missing";
     workFolder folder;
-    runResult r = folder.run({"-i", list, "-f", "sugar", "-c", "2", "-o", "rules", "-e", "en"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", list, "-f", "sugar", "-c", "2", "-o", "rules", "-e", "en"});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ruleFileMessages(r.err).empty()) << r.err;
 
     std::vector<std::string> expected = passFiles("en1", '1');
@@ -70,8 +70,8 @@ TEST(RealWordList, TwoPassesLeaveTheFilesOfBothAndCombinedRules) {
     const std::string list = sharedList("en-wordnet-exc.txt");
     if (!exists(list)) GTEST_SKIP() << list << " is missing";
     workFolder folder;
-    runResult r = folder.run({"-i", list, "-f", "sugar", "-c", "1", "-o", "rules", "-e", "en"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    programResult r = folder.run({"-i", list, "-f", "sugar", "-c", "1", "-o", "rules", "-e", "en"});
+    ASSERT_EQ(r.status, 0) << r.err;
 
     std::vector<std::string> expected = passFiles("en1", '1');
     for (const std::string& name : passFiles("en2", '2')) expected.push_back(name);
@@ -95,8 +95,8 @@ TEST(RealWordList, OutputNameWithCutoffAlsoDropsRedundantRules) {
     if (!exists(list)) GTEST_SKIP() << list << " is missing";
     workFolder merged;
     workFolder plain;
-    ASSERT_EQ(merged.run({"-i", list, "-f", "sugar", "-c", "3", "-o", "r"}).exitCode, 0);
-    ASSERT_EQ(plain.run({"-i", list, "-f", "sugar"}).exitCode, 0);
+    ASSERT_EQ(merged.run({"-i", list, "-f", "sugar", "-c", "3", "-o", "r"}).status, 0);
+    ASSERT_EQ(plain.run({"-i", list, "-f", "sugar"}).status, 0);
     EXPECT_EQ(merged.read("r0"), plain.read("rules_01.lem"));
     for (int j = 1; j <= 3; ++j) {
         const int withMerging = recordCount(merged.read("r" + std::to_string(j)));

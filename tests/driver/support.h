@@ -5,13 +5,11 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,9 +18,8 @@
 #include <vector>
 
 #include "lemmatise/ruleFile.h"
+#include "support/program.h"
 #include "support/scratch.h"
-
-extern char** environ;
 
 namespace brantle::driver_testing {
 
@@ -35,67 +32,14 @@ inline bool exists(const std::string& path) {
     return lstat(path.c_str(), &s) == 0;
 }
 
-struct runResult {
-    int exitCode = -1000;  // -1000: did not end normally
-    std::string out;
-    std::string err;
-};
+using testing_support::programResult;
+using testing_support::childSetupFailed;
+using testing_support::programOptions;
 
-struct runOptions {
-    const char* path = nullptr;  // PATH of the run; null: inherited
-    bool asNobody = false;       // run under user and group 65534 (the caller is root)
-};
-
-// Exit status of a child that could not be set up as asked.
-constexpr int setupFailed = 97;
-
-// Runs the executable with the arguments in the folder, standard input from
-// /dev/null, standard output and error caught in files of a folder of their
-// own. No shell is involved.
-inline runResult runIn(const std::string& folder, const std::string& executable,
-                       const std::vector<std::string>& arguments, const runOptions& how = {}) {
-    tempFolder logs;
-    const std::string outName = logs.file("out");
-    const std::string errName = logs.file("err");
-
-    std::vector<std::string> texts = {"brantle"};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& t : texts) argv.push_back(t.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (!how.path || std::strncmp(*e, "PATH=", 5) != 0) environment.emplace_back(*e);
-    if (how.path) environment.push_back(std::string("PATH=") + how.path);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(setupFailed);
-        if (how.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(setupFailed);
-        if (chdir(folder.c_str()) != 0) _exit(setupFailed);
-        execve(executable.c_str(), argv.data(), envp.data());
-        _exit(setupFailed);
-    }
-    runResult result;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        ADD_FAILURE() << "cannot run " << executable;
-        return result;
-    }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = readFile(outName);
-    result.err = readFile(errName);
-    return result;
+// For programOptions::inChild: the program runs under user and group 65534
+// (the caller is root).
+inline void becomeNobody() {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(childSetupFailed);
 }
 
 inline void installExecutable(const std::string& path, const std::string& content) {
@@ -121,8 +65,14 @@ public:
         chmod(file("brantle").c_str(), 0755);
         installExecutable(file("rulemeld"), plantedCombiner());
     }
-    runResult run(const std::vector<std::string>& arguments, const runOptions& how = {}) const {
-        return runIn(path(), file("brantle"), arguments, how);
+    // Runs the copy in this folder, seen as "brantle" in argv[0]; how may
+    // add an environment or a child hook (its folder and executable are set here).
+    programResult run(const std::vector<std::string>& arguments, programOptions how = {}) const {
+        std::vector<std::string> argv = {"brantle"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        how.folder = path();
+        how.executable = file("brantle");
+        return testing_support::runProgram(argv, how);
     }
 };
 

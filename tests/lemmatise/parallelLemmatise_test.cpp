@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,12 +19,25 @@ const std::string lemmatise = BRANTLE_LEMMATISE;
 
 class lemmatiseParallel : public testing::inTempDir {};
 
+// The program's lemmas: an empty one is replaced by the word (up to a NUL),
+// each lemma once.
+std::vector<std::string> backedOff(const std::vector<std::string>& lemmas, const std::string& word) {
+    if (std::find(lemmas.begin(), lemmas.end(), std::string()) == lemmas.end()) return lemmas;
+    std::vector<std::string> kept;
+    for (const std::string& l : lemmas) {
+        const std::string lemma = l.empty() ? word.substr(0, word.find('\0')) : l;
+        if (std::find(kept.begin(), kept.end(), lemma) == kept.end()) kept.push_back(lemma);
+    }
+    return kept;
+}
+
 // brantle-lemmatise on several threads writes, byte for byte, what one
 // thread writes, and both write the plain walk's lemmas: an input of
 // several blocks (over 3 MiB) with CR LF, empty and very long lines, words
 // with '$', ':', NUL bytes and bytes that are not UTF-8, the last line
 // without its line feed; from a file and from standard input, with a
-// separator of its own, and answered line by line.
+// separator of its own, and answered line by line. With --first, each
+// word gets its first lemma only.
 TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
     const std::string sample = std::string(BRANTLE_SOURCE_DIR) + "/data/en-sample.txt";
     ASSERT_EQ(run({BRANTLE_BINARY, "-i", sample, "-f", "sugar", "-c", "0", "-o", "rules", "-e", "en"}), 0) << err();
@@ -49,7 +63,7 @@ TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
         const std::string& word = words[(k * 7919) % words.size()];
         input += word + (k % 5 == 0 ? "\r\n" : "\n");
         auto found = known.find(word);
-        if (found == known.end()) found = known.emplace(word, testing::plainLemmas(index, word)).first;
+        if (found == known.end()) found = known.emplace(word, backedOff(testing::plainLemmas(index, word), word)).first;
         std::string tabs;
         std::string bars;
         for (size_t i = 0; i < found->second.size(); ++i) {
@@ -75,6 +89,19 @@ TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
     EXPECT_TRUE(out() == expected + expected + expected);
     ASSERT_EQ(run({lemmatise, "-u", "-j", "4", "rules"}, input), 0) << err();
     EXPECT_TRUE(out() == expected);
+
+    // Two trees, of which the second strips every final s.
+    writeFile("s.lem", testing::compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
+    ASSERT_EQ(run({BRANTLE_RULEMELD, "rules", "s.lem", "both"}), 0) << err();
+    ASSERT_EQ(run({lemmatise, "-j", "1", "both", "words.txt"}), 0) << err();
+    const std::string all = out();
+    ASSERT_EQ(run({lemmatise, "-j", "1", "--first", "both", "words.txt"}), 0) << err();
+    const std::string first = out();
+    EXPECT_LT(first.size(), all.size());
+    ASSERT_EQ(run({lemmatise, "-j", "5", "--first", "both", "words.txt"}), 0) << err();
+    EXPECT_TRUE(out() == first);
+    ASSERT_EQ(run({lemmatise, "-j", "5", "both", "words.txt"}), 0) << err();
+    EXPECT_TRUE(out() == all);
 }
 
 TEST_F(lemmatiseParallel, JobsMustBeANumber) {

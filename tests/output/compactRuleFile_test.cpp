@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "output/ruleFiles.h"
-#include "output/tempDir.h"
+#include "support/scratch.h"
 
 namespace brantle {
 namespace {
 
-using testing::readFile;
-using compactRuleFileTest = testing::inTempDir;
+using testing_support::readFile;
+using compactRuleFileTest = testing_support::inTempFolder;
 
 // Converts text into "out.lem" the way the rule file writer does: the text
 // file is open for reading and writing and positioned at its end.

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "output/tempDir.h"
-#include "output/treeFixture.h"
+#include "support/scratch.h"
+#include "support/treeBuilder.h"
 
 namespace brantle {
 namespace {
 
-using testing::readFile;
-using testing::treeBuilder;
-class reportsTest : public testing::inTempDir {
+using testing_support::readFile;
+using testing_support::treeBuilder;
+class reportsTest : public testing_support::inTempFolder {
 protected:
     reportCounters reportCount;
 };
@@ -37,7 +37,7 @@ void ring(const std::vector<trainingPair*>& members) {
 
 TEST_F(reportsTest, WordsReportListsRulesPairsAndOtherReadings) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.pair(root, "walk", "walk");
     ruleNode* ed = t.child(root, "^:ed$", "^:$");
     trainingPair* walked = t.pair(ed, "walked", "walk");
@@ -80,7 +80,7 @@ TEST_F(reportsTest, WordsReportListsRulesPairsAndOtherReadings) {
 
 TEST_F(reportsTest, PairLinesOfARingWrittenFromItsFirstMember) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     trainingPair* a = t.pair(root, "x", "1");
     trainingPair* b = t.pair(root, "x", "2");
     trainingPair* c = t.pair(root, "x", "3");
@@ -100,7 +100,7 @@ TEST_F(reportsTest, PairLinesOfARingWrittenFromItsFirstMember) {
 TEST_F(reportsTest, CountingTableIsBottomUp) {
     // root -> A (with child A1) -> B
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode* a = t.child(root, "^:a$", "^:$");
     ruleNode* a1 = t.child(a, "^:ba$", "^:$");
     t.child(root, "^:b$", "^:$");
@@ -136,12 +136,12 @@ TEST_F(reportsTest, CountingTableMatchesTheRecursiveFormOnRandomTrees) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         treeBuilder t;
-        std::vector<ruleNode*> nodes{t.root()};
+        std::vector<ruleNode*> nodes{t.identityRoot()};
         const int size = 1 + static_cast<int>(random() % 200);
         for (int i = 1; i < size; ++i) {
             // Mostly recent parents, so that trees get both deep and wide.
             const size_t parent = nodes.size() - 1 - random() % std::min<size_t>(nodes.size(), 1 + random() % 8);
-            nodes.push_back(treeBuilder::child(nodes[parent], "^:x$", "^:$"));
+            nodes.push_back(t.child(nodes[parent], "^:x$", "^:$"));
         }
         for (ruleNode* n : nodes) t.addPairs(n, static_cast<int>(random() % 3));
         int expectedNodes = 5, expectedPairs = 7, gotNodes = 5, gotPairs = 7;
@@ -156,10 +156,10 @@ TEST_F(reportsTest, CountingTableMatchesTheRecursiveFormOnRandomTrees) {
 
 TEST_F(reportsTest, HundredThousandSiblings) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode** slot = &root->firstChild;
     for (int i = 0; i < 100000; ++i) {
-        *slot = treeBuilder::node("^:s$", "^:$");
+        *slot = t.node("^:s$", "^:$");
         t.pair(*slot, "ws", "w");
         slot = &(*slot)->nextSibling;
     }

@@ -13,16 +13,16 @@
 #include "base/counters.h"
 #include "base/settings.h"
 #include "base/strng.h"
-#include "output/tempDir.h"
-#include "output/treeFixture.h"
+#include "support/scratch.h"
+#include "support/treeBuilder.h"
 
 namespace brantle {
 namespace {
 
-using testing::readFile;
-using testing::treeBuilder;
-using ruleTreeText = testing::inTempDir;
-using ruleFilesTest = testing::inTempDir;
+using testing_support::readFile;
+using testing_support::treeBuilder;
+using ruleTreeText = testing_support::inTempFolder;
+using ruleFilesTest = testing_support::inTempFolder;
 
 std::string treeText(const ruleNode* root) {
     FILE* file = std::fopen("tree.lel", "w+b");
@@ -37,7 +37,7 @@ std::string treeText(const ruleNode* root) {
 
 TEST_F(ruleTreeText, RootWithTwoSuffixRules) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.child(root, "^:ed$", "^:$");
     t.child(root, "^:ies$", "^:y$");
     EXPECT_EQ(treeText(root), "0\t\t\t\t\n1\t\t\ted\t\n1\t\t\ties\ty\n");
@@ -46,7 +46,7 @@ TEST_F(ruleTreeText, RootWithTwoSuffixRules) {
 
 TEST_F(ruleTreeText, SegmentOrderAndWholeWords) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.child(root, "^walked$", "^walk$");
     t.child(root, "^a:b:ten$", "^x:y:te$");
     t.child(root, "^p:q:r:s$", "^1:2:3:4$");
@@ -59,7 +59,7 @@ TEST_F(ruleTreeText, SegmentOrderAndWholeWords) {
 
 TEST_F(ruleTreeText, DescendantsLoseWhatTheirAncestorsDemand) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode* ed = t.child(root, "^:ed$", "^:$");
     t.child(ed, "^:eed$", "^:eed$");
     ruleNode* ge = t.child(root, "^ge:en$", "^:en$");
@@ -94,7 +94,7 @@ TEST_F(ruleTreeText, RuleWithMoreThanFortyNineSegments) {
     pattern += "$";
     replacement += "$";
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.child(root, pattern.c_str(), replacement.c_str());
     EXPECT_EQ(treeText(root), "0\t\t\t\t\n" + expected + "\n");
 }
@@ -107,7 +107,7 @@ TEST_F(ruleFilesTest, RootOnlyTree) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pairs);
         treeBuilder t;
-        ruleNode* root = t.root();
+        ruleNode* root = t.identityRoot();
         t.addPairs(root, c.pairs);
         int32_t rules = -1;
         double weighted = -1;
@@ -123,7 +123,7 @@ TEST_F(ruleFilesTest, RootOnlyTree) {
 
 TEST_F(ruleFilesTest, FileNamesAndTheCompactResult) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.child(root, "^:ed$", "^:$");
     t.child(root, "^:ies$", "^:y$");
     const std::string expected("\0\0\0\0\t\t\t\n"
@@ -148,7 +148,7 @@ TEST_F(ruleFilesTest, FileNamesAndTheCompactResult) {
 
 TEST_F(ruleFilesTest, EachNodeIsWeightedByItsOwnPairs) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode* a = t.child(root, "^:a$", "^:$");
     ruleNode* b = t.child(root, "^:b$", "^:$");
     t.addPairs(a, 10);
@@ -162,7 +162,7 @@ TEST_F(ruleFilesTest, EachNodeIsWeightedByItsOwnPairs) {
 
 TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReportedWithTheReason) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.child(root, "^:ed$", "^:$");
     ASSERT_EQ(mkdir("folder.lem", 0700), 0);
     const struct {
@@ -195,7 +195,7 @@ TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReportedWithTheReason) {
 
 TEST_F(ruleFilesTest, NoRuleFileWhenTheNumberFileCannotBeCreated) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.addPairs(root, 1);
     runSettings settings;
     settings.folder = "missing";
@@ -217,7 +217,7 @@ TEST_F(ruleFilesTest, NoRuleFileWhenTheNumberFileCannotBeCreated) {
 // touches the disk, so a link planted at its old name stays as it is.
 TEST_F(ruleFilesTest, TheNumberFileIsAReportAndNoTextFileIsWritten) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     t.addPairs(root, 1);
     ASSERT_EQ(mkdir("numberOfRules_0.txt", 0700), 0);
     ASSERT_EQ(symlink("target", "rules_0x.lel"), 0);
@@ -234,7 +234,7 @@ TEST_F(ruleFilesTest, TheNumberFileIsAReportAndNoTextFileIsWritten) {
 
 TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode* a = t.child(root, "^un:ed$", "^:$");
     t.child(a, "^und:eed$", "^:e$");
     t.child(root, "^a:b:c$", "^d:e:f$");
@@ -247,10 +247,10 @@ TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {
 
 TEST_F(ruleFilesTest, HundredThousandSiblings) {
     treeBuilder t;
-    ruleNode* root = t.root();
+    ruleNode* root = t.identityRoot();
     ruleNode** slot = &root->firstChild;
     for (int i = 0; i < 100000; ++i) {
-        *slot = treeBuilder::node(("^:" + std::to_string(i) + "$").c_str(), "^:$");
+        *slot = t.node(("^:" + std::to_string(i) + "$").c_str(), "^:$");
         slot = &(*slot)->nextSibling;
     }
     int32_t rules = 0;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,12 +15,15 @@
 #include "base/settings.h"
 #include "run/options.h"
 #include "run/support.h"
+#include "support/program.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
 namespace {
 
 using testing_support::argumentList;
+using testing_support::programOptions;
+using testing_support::programResult;
 using testing_support::tempFolder;
 
 // True when the competition holds the named function.
@@ -172,46 +174,15 @@ TEST(Settle, VerbosePrintsTheSettings) {
 
 // ---- the executable ----
 
-struct runResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-    double seconds;
-};
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 class Executable : public ::testing::Test {
 protected:
     tempFolder folder;
 
-    // Runs brantle in the folder; input is a shell command whose output
-    // becomes the standard input (empty: /dev/null).
-    runResult run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        std::string command = shellQuoted(BRANTLE_BINARY);
-        for (const std::string& a : arguments) command += " " + shellQuoted(a);
-        command += " >out.txt 2>err.txt";
-        std::string timed = "s=$(date +%s%N); " + command + "; rc=$?; e=$(date +%s%N); "
-                            "echo $(( (e - s) / 1000000 )) >ms.txt; exit $rc";
-        std::string line = "cd " + shellQuoted(folder.path()) + " && ";
-        if (input.empty())
-            line += "{ " + timed + "; } </dev/null";
-        else
-            line += "( " + input + " ) | { " + timed + "; }";
-        int status = std::system(line.c_str());
-        runResult result{-1000, folder.read("out.txt"), folder.read("err.txt"), 0};
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-        result.seconds = std::atof(folder.read("ms.txt").c_str()) / 1000.0;
-        return result;
+    // Runs brantle in the folder with an empty standard input.
+    programResult run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {BRANTLE_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return testing_support::runProgram(argv, {}, folder.path());
     }
 
     std::string captured(void (*print)()) {
@@ -224,8 +195,8 @@ protected:
 };
 
 TEST_F(Executable, NoArgumentsPointsToTheHelp) {
-    runResult result = run({});
-    EXPECT_EQ(result.exitCode, 0);
+    programResult result = run({});
+    EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string(BRANTLE_BINARY) + " -h for usage\n");
     EXPECT_EQ(result.err, "");
 }
@@ -246,8 +217,8 @@ TEST_F(Executable, HelpAndLicenceTextsEndWithExitCodeZero) {
         {{"-i", "words.txt", "-f", "3", "-r"}, liability},
     };
     for (const textCase& c : cases) {
-        runResult result = run(c.arguments);
-        EXPECT_EQ(result.exitCode, 0) << c.arguments[0];
+        programResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 0) << c.arguments[0];
         EXPECT_EQ(result.out, c.out) << c.arguments[0];
         EXPECT_EQ(result.err, "") << c.arguments[0];
     }
@@ -295,8 +266,8 @@ TEST_F(Executable, FaultyOptionFilesEndWithExitCodeOne) {
         {{"-@", "/dev/zero"}, "Option file /dev/zero is larger than 1048576 bytes\n"},
     };
     for (const faultCase& c : cases) {
-        runResult result = run(c.arguments);
-        EXPECT_EQ(result.exitCode, 1) << c.arguments[0];
+        programResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments[0];
         EXPECT_EQ(result.out, c.out) << c.arguments[0];
         EXPECT_EQ(result.err, "") << c.arguments[0];
     }
@@ -322,21 +293,21 @@ TEST_F(Executable, EarlyChecksGiveTheirStreamAndExitCode) {
          "Option -p should not be set if option -f is set.\n", ""},
     };
     for (const failureCase& c : cases) {
-        runResult result = run(c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+        programResult result = run(c.arguments);
+        EXPECT_EQ(result.status, c.exitCode) << c.arguments[0];
         EXPECT_EQ(result.out, c.out) << c.arguments[0];
         EXPECT_EQ(result.err, c.err) << c.arguments[0];
     }
     // the unknown name is reported after the attempt to choose it
-    runResult result = run({"-i", "words.txt", "-f", "99"});
-    EXPECT_EQ(result.exitCode, 2);
+    programResult result = run({"-i", "words.txt", "-f", "99"});
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "Unknown competition function 99\n");
     EXPECT_EQ(result.out.find("Wordlist:"), std::string::npos);
 }
 
 TEST_F(Executable, VerboseRunPrintsItsSettings) {
     writeWordList();
-    runResult result = run({"-v", "-i", "words.txt", "-e", "en", "-s", "-f", "14", "-c", "2"});
+    programResult result = run({"-v", "-i", "words.txt", "-e", "en", "-s", "-f", "14", "-c", "2"});
     const std::string block =
         "Wordlist:words.txt\ncutoff:2\nflex rules:automatically generated names\n"
         "extra name suffix:en_suffix\ncolumns:123 (1=word,2=lemma,3=other)\n"
@@ -364,31 +335,19 @@ int runWithWaitingInput(const tempFolder& folder, const std::vector<std::string>
         writer = ends[1];
     }
     if (reader < 0 || write(writer, "x\n", 2) != 2) return -1000;
-    std::vector<std::string> texts = {BRANTLE_BINARY};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& t : texts) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    const std::string outName = folder.file("out.txt");
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int outFd = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open("/dev/null", O_WRONLY);
-        if (outFd < 0 || errFd < 0 || dup2(reader, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
-            chdir(folder.path().c_str()) != 0)
-            _exit(97);
-        execv(argv[0], argv.data());
-        _exit(97);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
+    std::vector<std::string> argv = {BRANTLE_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    programOptions how;
+    how.folder = folder.path();
+    how.inputDescriptor = reader;
+    const programResult r = testing_support::runProgram(argv, how);
+    if (r.status < 0) return -1000;
     int pending = 0;
     if (ioctl(reader, FIONREAD, &pending) == 0) unread = pending;
     close(reader);
     close(writer);
-    out = folder.read("out.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    out = r.out;
+    return r.status;
 }
 
 // The waits for a character read it from a terminal; with any other input

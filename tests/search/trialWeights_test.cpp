@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -118,10 +116,7 @@ TEST(NextTrialWeights, AStageStepsEachRowWithEveryDirection) {
 // Runs each test in a fresh temporary folder.
 class inTempFolder : public testing_support::inTempFolder {
 protected:
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string read(const std::string& name) { return testing_support::readFile(name); }
     static void setWeights(const weights& w) {
         for (int k = 0; k < 12; ++k) comp.weights[k] = w[k];
     }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,42 @@ struct programResult {
     std::string err;  // standard error
 };
 
-// Runs argv[0] (a path; PATH is not searched) with the arguments argv[1...].
-// input is the whole standard input (closed after it); folder, when given,
-// is the working folder; environment holds "NAME=value" entries that are
-// added to this process's environment or replace entries of the same name.
-// Both output pipes are read while input is written, so no amount of output
-// can block the program.
-inline programResult runProgram(const std::vector<std::string>& argv, const std::string& input = {},
-                                const std::string& folder = {},
-                                const std::vector<std::string>& environment = {}) {
+// The exit status of a child that could not be set up as asked (and the
+// one an inChild hook should _exit with when its setup fails).
+constexpr int childSetupFailed = 127;
+
+// How a program is run; every field may be left as it is.
+struct programOptions {
+    // The whole standard input, closed after it.
+    std::string input;
+    // The working folder; empty: this process's.
+    std::string folder;
+    // "NAME=value" entries added to this process's environment or replacing
+    // entries of the same name.
+    std::vector<std::string> environment;
+    // The file to run; empty: argv[0]. Set it when the program is to see a
+    // name in argv[0] other than its path.
+    std::string executable;
+    // When not negative, the program's standard input instead of input: a
+    // descriptor the caller made (a terminal, a pipe holding bytes) and still
+    // owns, e.g. to look at what the program left unread.
+    int inputDescriptor = -1;
+    // Run in the child after its descriptors and folder are in place, just
+    // before exec: limits, signal dispositions, user. Only async-signal-safe
+    // calls; _exit(childSetupFailed) when a step fails.
+    std::function<void()> inChild;
+};
+
+// Runs the executable (a path; PATH is not searched) with argv. Both output
+// pipes are read while input is written, so no amount of output can block
+// the program.
+inline programResult runProgram(const std::vector<std::string>& argv, const programOptions& how) {
     programResult result;
     if (argv.empty()) return result;
+    const std::string& executable = how.executable.empty() ? argv[0] : how.executable;
+    const std::string& input = how.input;
+    const std::string& folder = how.folder;
+    const std::vector<std::string>& environment = how.environment;
 
     // Everything the child needs is built before fork: after it, only
     // async-signal-safe calls.
@@ -78,10 +104,12 @@ inline programResult runProgram(const std::vector<std::string>& argv, const std:
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);
         sigaction(SIGPIPE, &byDefault, nullptr);
-        if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(127);
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
+        const int standardInput = how.inputDescriptor >= 0 ? how.inputDescriptor : in[0];
+        if (dup2(standardInput, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(childSetupFailed);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(childSetupFailed);
+        if (how.inChild) how.inChild();
+        execve(executable.c_str(), args.data(), envp.data());
+        _exit(childSetupFailed);
     }
     close(in[0]);
     close(out[1]);
@@ -95,7 +123,7 @@ inline programResult runProgram(const std::vector<std::string>& argv, const std:
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     int inFd = in[1];
     size_t written = 0;
-    if (input.empty()) {
+    if (input.empty() || how.inputDescriptor >= 0) {
         close(inFd);
         inFd = -1;
     }
@@ -151,6 +179,17 @@ inline programResult runProgram(const std::vector<std::string>& argv, const std:
     else if (WIFSIGNALED(status))
         result.status = 128 + WTERMSIG(status);
     return result;
+}
+
+// The same with the common settings as arguments.
+inline programResult runProgram(const std::vector<std::string>& argv, const std::string& input = {},
+                                const std::string& folder = {},
+                                const std::vector<std::string>& environment = {}) {
+    programOptions how;
+    how.input = input;
+    how.folder = folder;
+    how.environment = environment;
+    return runProgram(argv, how);
 }
 
 }  // namespace brantle::testing_support

@@ -1,13 +1,11 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "brantle/error.h"
+#include "support/program.h"
 #include "support/scratch.h"
 #include "text/trainingPairs.h"
 
@@ -55,38 +53,15 @@ TEST(pairList, aMalformedLineIsAnErrorNamingFileAndLine) {
 }
 
 // The built program, run with the arguments as given (no shell) in a folder
-// of its own, standard input from a file.
+// of its own.
 class brantlePairs : public ::testing::Test {
 protected:
-    struct outcome {
-        int status;
-        std::string out, err;
-    };
+    using outcome = testing_support::programResult;
 
     outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        const std::string in = folder.write("stdin", input);
-        const std::string out = folder.file("stdout"), err = folder.file("stderr");
         std::vector<std::string> argv = {BRANTLE_PAIRS};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> raw;
-        for (std::string& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.path().c_str()) != 0) _exit(127);
-            const int fdIn = open(in.c_str(), O_RDONLY);
-            const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(127);
-            dup2(fdIn, 0);
-            dup2(fdOut, 1);
-            dup2(fdErr, 2);
-            execv(raw[0], raw.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("stdout"), folder.read("stderr")};
+        return testing_support::runProgram(argv, input, folder.path());
     }
 
     testing_support::tempFolder folder;

@@ -2,7 +2,6 @@
 // Training pairs made from a word list text the way a pass makes them, and a
 // pass-like owner that frees tree, pairs and store in the pass's order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +26,6 @@
 #include "tree/ruleNode.h"
 
 namespace brantle::testing {
-
-// classifyPairs writes allFile.txt into the current directory: every test
-// that makes pairs works in a scratch directory of its own (each test runs in
-// a process of its own).
-inline void enterScratchDirectory() {
-    static testing_support::tempFolder scratch;  // removed when the test process ends
-    static bool entered = false;
-    if (entered) return;
-    ASSERT_FALSE(scratch.path().empty());
-    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-    entered = true;
-}
 
 inline competition competitionNamed(const char* name) {
     competition c;
@@ -74,23 +61,16 @@ inline std::vector<const ruleNode*> childrenOf(const ruleNode& n) {
 }
 
 // One pass's pairs, candidate store and tree. The word list text is read
-// through a file as the program reads it.
+// through a file as the program reads it; that file and the pass's
+// allFile.txt are in a temporary folder of the pass's own.
 class inductionPass {
 public:
     explicit inductionPass(const std::string& text, const char* columns = "123") {
-        enterScratchDirectory();
-        {
-            FILE* f = std::fopen("words.txt", "wb");
-            EXPECT_NE(f, nullptr);
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-        words = readWordList("words.txt");
+        words = readWordList(scratch.write("words.txt", text).c_str());
         loadPairs(columns);
     }
     struct fromFile {};
     inductionPass(fromFile, const char* path, const char* columns = "123") {
-        enterScratchDirectory();
         words = readWordList(path);
         loadPairs(columns);
     }
@@ -131,11 +111,14 @@ public:
     inductionContext context{comp, links};  // in the list's own text mode
 
 private:
+    testing_support::tempFolder scratch;
+
     void loadPairs(const char* columns) {
         pairs = makePairs(*words, columns);
         context.apply.mode = textModeOf(pairs);
         bool unusableReported = false;
-        classifyPairs(pairs.pairs.get(), pairs.count, nullptr, "allFile.txt", unusableReported, stderr);
+        classifyPairs(pairs.pairs.get(), pairs.count, nullptr, scratch.file("allFile.txt"), unusableReported,
+                      stderr);
         trainingPair** tail = &trainingList;
         for (int32_t i = 0; i < pairs.count; ++i) {
             trainingPair& p = pairs.pairs[i];
