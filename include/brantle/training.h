@@ -23,6 +23,8 @@ struct trainingOptions {
     // A best-weights file of the parameter search: its last block's weights
     // are used as parms0 uses built-in ones, instead of function (-u).
     std::string weightsFile;
+    // Threads a pass may use; 0: all hardware threads (-j).
+    int threads = 0;
     // Called now and then while a pass grows its tree: the pass (1 or 2),
     // the nodes made and the pairs placed so far.
     std::function<void(int pass, long nodes, long pairsPlaced)> progress;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "base/failure.h"
 #include "base/settings.h"
@@ -79,6 +80,14 @@ private:
 void checkOptions(const trainingOptions& options) {
     if (options.cutoff < 0 || options.cutoff > 9)
         throw error(formatted("cutoff %d is not one of 0 to 9\n", options.cutoff), 1);
+    if (options.threads < 0 || options.threads > 1024)
+        throw error(formatted("the number of threads %d is not one of 0 to 1024\n", options.threads), 1);
+}
+
+int threadsToUse(int asked) {
+    if (asked > 0) return asked;
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
 
 trainingResult trainIn(const workingFolder& folder, const std::string& wordListPath, const std::string& columns,
@@ -87,6 +96,7 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
     caughtStream err;
     runSettings settings;
     settings.verbose = options.verbose;
+    settings.threads = threadsToUse(options.threads);
     settleExtraName(settings, options.extra, options.suffixOnly);
     settings.folder = folder.path();
     settings.out = out.get();
@@ -124,7 +134,13 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
         }
         throw error(message, -1);
     }
-    for (int j = 0; j <= options.cutoff; ++j) result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
+    // With cutoff 0 the program leaves the combined rules in F and the last
+    // pass's own in F0.
+    if (options.cutoff == 0)
+        result.ruleFiles.push_back(readFileBytes(flexrules));
+    else
+        for (int j = 0; j <= options.cutoff; ++j)
+            result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
     for (const passResult& pass : report.passes) result.passes.push_back(passRules{pass.ruleFiles, pass.ruleCounts});
     result.mode = report.mode;
     return result;
