@@ -1,0 +1,3 @@
+#include "run/trainCommand.h"
+
+int main(int argc, char** argv) { return brantle::trainMain(argc, argv); }

@@ -1,0 +1,35 @@
+#include "run/progressLine.h"
+
+#include "run/groupedCount.h"
+
+namespace brantle {
+
+std::string progressText(int pass, long nodes, long pairsPlaced, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s", seconds);
+    const auto count = [](long n) { return groupedCount(static_cast<unsigned long long>(n < 0 ? 0 : n)); };
+    return "pass " + std::to_string(pass) + ": " + count(nodes) + " nodes, " + count(pairsPlaced) +
+           " pairs placed, " + time;
+}
+
+void progressLine::report(int pass, long nodes, long pairsPlaced, clock::time_point now) {
+    if (shown_ && now - lastShown_ < interval_) return;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    std::string text = progressText(pass, nodes, pairsPlaced, seconds);
+    const size_t width = text.size();
+    if (width < width_) text.append(width_ - width, ' ');
+    std::fprintf(stream_, "\r%s", text.c_str());
+    std::fflush(stream_);
+    shown_ = true;
+    lastShown_ = now;
+    width_ = width;
+}
+
+void progressLine::clear() {
+    if (!shown_ || width_ == 0) return;
+    std::fprintf(stream_, "\r%s\r", std::string(width_, ' ').c_str());
+    std::fflush(stream_);
+    width_ = 0;
+}
+
+}  // namespace brantle

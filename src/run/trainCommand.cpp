@@ -1,0 +1,175 @@
+#include "run/trainCommand.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "brantle/error.h"
+#include "brantle/training.h"
+#include "brantle/version.h"
+#include "lemmatise/evaluation.h"
+#include "run/progressLine.h"
+#include "run/trainArguments.h"
+#include "run/trainOutputs.h"
+#include "run/trainSummary.h"
+
+namespace brantle {
+
+namespace {
+
+constexpr const char* program = "brantle-train";
+constexpr const char* trainerRules = "rules";  // what the trainer calls its rule files in its work folder
+
+using clock = std::chrono::steady_clock;
+
+// The whole word list; throws brantle::error (status 2) when it cannot be read.
+std::string readWordList(const std::string& path) {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code))
+        throw error("cannot read the word list " + path + ": it is a folder\n", 2);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw error("cannot read the word list " + path + ": " + std::strerror(errno) + "\n", 2);
+    std::string bytes;
+    char block[1 << 16];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+    const bool failed = std::ferror(f) != 0;
+    const int readError = errno;
+    std::fclose(f);
+    if (failed) throw error("cannot read the word list " + path + ": " + std::strerror(readError) + "\n", 2);
+    return bytes;
+}
+
+// Each line of a message, prefixed with the program's name.
+void printError(const std::string& message) {
+    std::string text;
+    for (size_t at = 0; at < message.size();) {
+        size_t end = message.find('\n', at);
+        end = end == std::string::npos ? message.size() : end + 1;
+        text += std::string(program) + ": " + message.substr(at, end - at);
+        at = end;
+    }
+    if (text.empty() || text.back() != '\n') text += '\n';
+    std::fputs(text.c_str(), stderr);
+}
+
+void write(FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+int runTraining(const trainArguments& a) {
+    const clock::time_point start = clock::now();
+    const std::string list = readWordList(a.wordList);
+    std::vector<wordListEntry> entries;
+    readWordListEntries(list, a.columns, entries);
+    bool anyPair = false;
+    for (const wordListEntry& e : entries) anyPair = anyPair || (!e.form.empty() && !e.lemma.empty());
+    if (!anyPair)
+        throw error("the word list " + a.wordList + " holds no pairs: no line has a full form and a lemma " +
+                        "in the columns " + a.columns + "\n",
+                    2);
+    prepareOutputFolder(a.outputDir);
+
+    trainingOptions options;
+    options.function = a.function;
+    options.weightsFile = a.weightsFile;
+    options.cutoff = a.cutoff;
+    options.suffixOnly = a.suffixOnly;
+    options.extra = a.language;
+    options.columns = a.columns;
+    options.verbose = a.verbose;
+    options.threads = a.threads;
+
+    // The side files are kept beside the rule files only when asked for;
+    // otherwise the trainer keeps them in a private folder of its own.
+    std::unique_ptr<sideFileFolder> sideFiles;
+    if (a.reports) {
+        sideFiles = std::make_unique<sideFileFolder>(a.outputDir);
+        options.workFolder = sideFiles->path();
+    }
+
+    progressLine progress(stderr, start);
+    std::mutex progressGuard;
+    if (!a.quiet && isatty(fileno(stderr)))
+        options.progress = [&](int pass, long nodes, long pairsPlaced) {
+            const std::lock_guard<std::mutex> hold(progressGuard);
+            progress.report(pass, nodes, pairsPlaced, clock::now());
+        };
+
+    trainingResult result;
+    try {
+        result = train(a.wordList, options);
+    } catch (...) {
+        progress.clear();
+        throw;
+    }
+    progress.clear();
+    const double seconds = std::chrono::duration<double>(clock::now() - start).count();
+
+    if (a.verbose) {
+        write(stdout, result.output);
+        std::fflush(stdout);
+        write(stderr, result.warnings);
+    }
+    const std::vector<std::string> paths = writeRuleFiles(a.outputDir, a.name, result.ruleFiles);
+    const std::string warningsPath = pathIn(a.outputDir, "warnings.txt");
+    if (sideFiles) {
+        sideFiles->moveInto(a.outputDir, trainerRules);
+        writeWhole(warningsPath, result.warnings);
+    }
+    if (a.quiet) return 0;
+
+    runFigures figures;
+    for (size_t j = 0; j < paths.size(); ++j)
+        figures.files.push_back(measureRuleFile(paths[j], result.ruleFiles[j], result.mode, entries));
+    figures.passes = result.passes.size();
+    figures.seconds = seconds;
+    figures.warnings = countWarnings(result.warnings);
+    if (a.verbose) {
+        figures.shown = warningsShown::above;
+    } else if (a.reports) {
+        figures.shown = warningsShown::inFile;
+        figures.warningsFile = warningsPath;
+    }
+    write(stderr, summaryText(figures));
+    return 0;
+}
+
+}  // namespace
+
+int trainMain(int argc, char** argv) {
+    const parsedArguments parsed = parseTrainArguments(argc, argv);
+    switch (parsed.what) {
+    case parsedArguments::usageError:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, parsed.message.c_str(),
+                     program);
+        return 1;
+    case parsedArguments::help:
+        write(stdout, trainHelpText());
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    case parsedArguments::version:
+        std::printf("%s %s\n", program, BRANTLE_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    case parsedArguments::run:
+        break;
+    }
+    try {
+        return runTraining(parsed.arguments);
+    } catch (const error& e) {
+        printError(e.what());
+        return e.exitStatus() == 1 ? 1 : 2;
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 2;
+    }
+}
+
+}  // namespace brantle
