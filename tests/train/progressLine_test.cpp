@@ -1,0 +1,69 @@
+// The progress line: its text, rewriting in place over a longer text, at
+// most one text per interval, and blanking it before other output.
+#include "run/progressLine.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+
+namespace brantle {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A stream that collects what is written to it.
+class caught {
+public:
+    caught() : stream_(open_memstream(&data_, &size_)) {}
+    ~caught() {
+        std::fclose(stream_);
+        std::free(data_);
+    }
+    FILE* get() const { return stream_; }
+    std::string text() {
+        std::fflush(stream_);
+        return std::string(data_, size_);
+    }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    FILE* stream_;
+};
+
+TEST(ProgressLine, Text) {
+    EXPECT_EQ(progressText(1, 0, 0, 0.0), "pass 1: 0 nodes, 0 pairs placed, 0.0 s");
+    EXPECT_EQ(progressText(2, 1024, 1368672, 9.66), "pass 2: 1,024 nodes, 1,368,672 pairs placed, 9.7 s");
+    EXPECT_EQ(progressText(1, 999, 100000, 61.0), "pass 1: 999 nodes, 100,000 pairs placed, 61.0 s");
+}
+
+TEST(ProgressLine, RewritesInPlaceAtMostOncePerInterval) {
+    caught out;
+    const progressLine::clock::time_point t0{};
+    progressLine line(out.get(), t0, milliseconds(250));
+    line.report(1, 1024, 2000, t0 + milliseconds(100));   // the first is shown at once
+    line.report(1, 2048, 3000, t0 + milliseconds(300));   // too soon after it
+    line.report(1, 3072, 40000, t0 + milliseconds(350));  // an interval after the first
+    line.report(2, 1024, 10, t0 + milliseconds(1000));    // shorter: blanks cover the rest
+    const std::string first = "\rpass 1: 1,024 nodes, 2,000 pairs placed, 0.1 s";
+    const std::string second = "\rpass 1: 3,072 nodes, 40,000 pairs placed, 0.3 s";
+    const std::string third = "\rpass 2: 1,024 nodes, 10 pairs placed, 1.0 s";
+    const std::string padding(second.size() - third.size(), ' ');
+    EXPECT_EQ(out.text(), first + second + third + padding);
+
+    line.clear();
+    EXPECT_EQ(out.text(), first + second + third + padding + "\r" + std::string(third.size() - 1, ' ') + "\r");
+}
+
+TEST(ProgressLine, NothingToClearWhenNothingWasShown) {
+    caught out;
+    progressLine line(out.get(), progressLine::clock::time_point{});
+    line.clear();
+    EXPECT_EQ(out.text(), "");
+}
+
+}  // namespace
+}  // namespace brantle
