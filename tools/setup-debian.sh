@@ -5,7 +5,8 @@ set -euo pipefail
 # unicode-data: the Unicode tables that tools/make_text_tables.py turns into
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
 # the build does not read them).
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data)
+# help2man: the man pages, made from the programs' --help at build time.
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data help2man)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
