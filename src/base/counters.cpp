@@ -2,14 +2,32 @@
 
 namespace brantle {
 
-instanceCount VertexCount = 0;
-instanceCount TrainingPairCount = 0;
-instanceCount HashCount = 0;
-instanceCount RulePairCount = 0;
-instanceCount StrngCount = 0;
-instanceCount RuleTemplateCount = 0;
-instanceCount ShortRulePairCount = 0;
-instanceCount FullRulePairCount = 0;
+int instanceCount::shard() {
+    // Each thread draws its number once.
+    static std::atomic<int> nextThread{0};
+    thread_local const int mine = nextThread.fetch_add(1, std::memory_order_relaxed) % shardCount;
+    return mine;
+}
+
+int32_t instanceCount::load() const {
+    int32_t sum = 0;
+    for (const padded& s : shards_) sum += s.value.load(std::memory_order_relaxed);
+    return sum;
+}
+
+void instanceCount::store(int32_t value) {
+    for (padded& s : shards_) s.value.store(0, std::memory_order_relaxed);
+    shards_[0].value.store(value, std::memory_order_relaxed);
+}
+
+constinit instanceCount VertexCount;
+constinit instanceCount TrainingPairCount;
+constinit instanceCount HashCount;
+constinit instanceCount RulePairCount;
+constinit instanceCount StrngCount;
+constinit instanceCount RuleTemplateCount;
+constinit instanceCount ShortRulePairCount;
+constinit instanceCount FullRulePairCount;
 
 const InstanceCounter instanceCounters[8] = {
     {"VertexCount", &VertexCount},

@@ -26,6 +26,10 @@ struct runSettings {
     std::string folder;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
+    // With threads, the subtrees of at least this many pairs grow as tasks,
+    // and lists longer than minimumSplitPairs are worked through in shares.
+    long minimumTaskPairs = 1000;
+    size_t minimumSplitPairs = 16384;
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;

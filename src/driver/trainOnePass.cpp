@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "base/threadPool.h"
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
@@ -13,6 +14,7 @@
 #include "rules/vertexPointer.h"
 #include "tree/induce.h"
 #include "tree/inductionContext.h"
+#include "tree/parallelInduction.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
 
@@ -44,18 +46,54 @@ struct trainedPass {
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
     ruleTree root;
     int32_t* linksLeft;
+    // The threads of the induction and the records of its tasks, when there
+    // were threads; the pairs link to those records until the end.
+    std::unique_ptr<threadPool> threads;
+    std::unique_ptr<parallelPass> parallel;
 
     explicit trainedPass(int32_t& left) : linksLeft(&left) {}
     trainedPass(const trainedPass&) = delete;
     trainedPass& operator=(const trainedPass&) = delete;
     ~trainedPass() {
         root.reset();
+        // A task's records may come back to this pool: the sum over the
+        // pools is what counts.
         for (int32_t i = 0; i < pairs.count; ++i) dropVertexPointers(pairs.pairs[static_cast<size_t>(i)], links);
-        *linksLeft = links.live();
+        *linksLeft = links.live() + (parallel ? parallel->liveLinks() : 0);
         pairs.pairs.reset();
         store.reset();
     }
 };
+
+// Builds the tree on the pass's threads: the messages of the induction are
+// kept until it ends and then written in the order one thread writes them.
+ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
+                            const runSettings& settings) {
+    pass.threads = std::make_unique<threadPool>(settings.threads);
+    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
+    memoryStream out, err;
+    context.out = out.get();
+    context.err = err.get();
+    context.parallel = pass.parallel.get();
+    ruleTree root;
+    std::exception_ptr failure;
+    try {
+        root = buildTree(*pass.store, list, context);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::string mergedOut, mergedErr;
+    std::exception_ptr first = mergeMessages(out.text(), err.text(), context.spawned, mergedOut, mergedErr);
+    std::fwrite(mergedOut.data(), 1, mergedOut.size(), settings.out);
+    std::fwrite(mergedErr.data(), 1, mergedErr.size(), settings.err);
+    context.out = settings.out;
+    context.err = settings.err;
+    context.parallel = nullptr;
+    context.spawned.clear();
+    if (!first) first = failure;
+    if (first) std::rethrow_exception(first);
+    return root;
+}
 
 trainingPair* linkTrainingList(pairArray& pairs) {
     trainingPair* head = nullptr;
@@ -173,7 +211,10 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
                             settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode);
 
-        pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
+        if (settings.threads > 1)
+            pass.root = buildTreeOnThreads(pass, linkTrainingList(pass.pairs), context, settings);
+        else
+            pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
 
         result.another = writeNextPass(pass.pairs, files, settings);
         writeReports(pass.root.get(), nameTag, settings);

@@ -26,6 +26,7 @@
 #include "tree/comp/comp.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
+#include "tree/parallelInduction.h"
 #include "tree/judge.h"
 #include "tree/prune.h"
 #include "tree/ruleNode.h"
@@ -84,35 +85,82 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
     return limits;
 }
 
+namespace {
+
+// Long lists are judged, counted and mined for candidates in chunks of this
+// many pairs at most, a few chunks a thread.
+size_t pairsPerChunk(size_t pairs, const threadPool& threads) {
+    return std::clamp<size_t>(pairs / (4 * static_cast<size_t>(threads.threads())), 64, 2048);
+}
+
+// The pairs of a list (at most limit of them, -1: all), in order.
+std::vector<trainingPair*> pairsOf(trainingPair* list, long limit = -1) {
+    std::vector<trainingPair*> pairs;
+    for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
+        if (limit > 0) --limit;
+        pairs.push_back(p);
+    }
+    return pairs;
+}
+
+// True when the list holds at least n pairs.
+bool longerThan(const trainingPair* list, size_t n) {
+    for (; list != nullptr; list = list->next)
+        if (n-- == 0) return true;
+    return false;
+}
+
+// The judgement of the node's rule on one pair, and the pair's mask when it applies.
+judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
+                          const applyOptions& apply) {
+    wordSketch word;
+    sketchWord(pair.word, static_cast<size_t>(pair.wordLength), word);
+    judgement j = judgement::notApplicable;
+    if (cannotApply(rule, word, apply.mode))
+        setJudgement(pair, j);
+    else
+        j = judgePair(*node.rule, pair, out, apply);
+    if (j != judgement::notApplicable) {
+        pair.matchMask.assign(out.mask.data(), out.maskLength);
+        pair.hasMatchMask = true;
+    }
+    return j;
+}
+
+}  // namespace
+
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
                trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
-    const ruleOutput& out = context.judged;
-    const textMode mode = context.apply.mode;
     // Most pairs of the parent do not fit a child's rule; the sketches tell
     // many of them without applying it.
     ruleSketch rule;
     sketchRule(*node.rule, rule);
-    wordSketch word;
-    while (list != nullptr) {
-        trainingPair* pair = list;
-        list = pair->next;
+    auto place = [&](trainingPair* pair, judgement j) {
         pair->next = nullptr;
-        sketchWord(pair->word, static_cast<size_t>(pair->wordLength), word);
-        judgement j = judgement::notApplicable;
-        if (cannotApply(rule, word, mode))
-            setJudgement(*pair, j);
-        else
-            j = judgePair(*node.rule, *pair, context.judged, context.apply);
         trainingPair**& tail = j == judgement::right   ? rightTail
                                : j == judgement::wrong ? wrongTail
                                                        : notApplicableTail;
-        if (j != judgement::notApplicable) {
-            pair->matchMask.assign(out.mask.data(), out.maskLength);
-            pair->hasMatchMask = true;
-        }
         *tail = pair;
         tail = &pair->next;
         if (j == judgement::right) ++context.progress.pairsPlaced;
+    };
+    if (context.parallel != nullptr && longerThan(list, context.parallel->minimumSplitPairs())) {
+        // Each pair is judged on its own; they go into the lists in order.
+        const std::vector<trainingPair*> pairs = pairsOf(list);
+        std::vector<judgement> judged(pairs.size());
+        threadPool& threads = context.parallel->threads();
+        std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
+        threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
+            ruleOutput& out = outputs[static_cast<size_t>(slot)];
+            for (size_t i = begin; i < end; ++i) judged[i] = judgeForSorting(node, rule, *pairs[i], out, context.apply);
+        });
+        for (size_t i = 0; i < pairs.size(); ++i) place(pairs[i], judged[i]);
+        return;
+    }
+    while (list != nullptr) {
+        trainingPair* pair = list;
+        list = pair->next;
+        place(pair, judgeForSorting(node, rule, *pair, context.judged, context.apply));
     }
 }
 
@@ -151,34 +199,42 @@ markedReadings markReadings(trainingPair* list) {
 
 namespace {
 
+// The six counts of a candidate, kept apart by a thread that counts a share
+// of the pairs.
+struct candidateCounts {
+    int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
+};
+
 // One judgement of v on a pair that was right (wasRight) or wrong under the
-// parent rule.
-inline void countJudgement(vertex& v, trainingPair& p, bool wasRight, judgement j, vertexPointerPool& links) {
+// parent rule, counted in counts (v itself, or a share of v's counts).
+template <typename Counts>
+inline void countJudgement(Counts& counts, vertex& v, trainingPair& p, bool wasRight, judgement j,
+                           vertexPointerPool& links) {
     switch (j) {
     case judgement::right:
         if (wasRight) {
             linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight, links);
-            ++v.RR;
+            ++counts.RR;
         } else {
             linkCandidate(p, v, vertexPointer::candidateRight, links);
-            ++v.WR;
+            ++counts.WR;
         }
         break;
     case judgement::wrong:
         // A reading whose sibling is right is not held against the candidate.
         if ((p.flags & trainingPair::siblingRight) == 0) {
             linkCandidate(p, v, wasRight ? vertexPointer::wasRight : 0, links);
-            ++(wasRight ? v.RW : v.WW);
+            ++(wasRight ? counts.RW : counts.WW);
         }
         break;
     case judgement::notApplicable:
-        ++(wasRight ? v.RN : v.WN);
+        ++(wasRight ? counts.RN : counts.WN);
         break;
     }
 }
 
 inline void countPair(vertex& v, trainingPair& p, bool wasRight, inductionContext& context) {
-    countJudgement(v, p, wasRight, judgePair(v, p, context.judged, context.apply), context.links);
+    countJudgement(v, v, p, wasRight, judgePair(v, p, context.judged, context.apply), context.links);
 }
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
@@ -244,7 +300,7 @@ private:
 class sketchedCandidates {
 public:
     sketchedCandidates(vertex* const* candidates, size_t n, inductionContext& context)
-        : candidates_(candidates), n_(n), context_(context), mode_(context.apply.mode), sketches_(n), applied_(n),
+        : candidates_(candidates), n_(n), context_(context), mode_(context.apply.mode), sketches_(n),
           trie_(textLength(candidates, n)) {
         std::vector<uint32_t> nodeOf(n);
         for (size_t c = 0; c < n; ++c) {
@@ -280,57 +336,113 @@ public:
         }
     }
 
-    // Counts all candidates on the first limit pairs of list (-1: all).
+    // Counts all candidates on the first limit pairs of list (-1: all);
+    // long lists in shares on the pass's threads.
     void count(trainingPair* list, long limit, bool wasRight) {
-        std::fill(applied_.begin(), applied_.end(), 0);
+        const size_t split = context_.parallel != nullptr ? context_.parallel->minimumSplitPairs() : 0;
+        const bool enough = limit < 0 || static_cast<size_t>(limit) > split;
+        if (context_.parallel != nullptr && enough && longerThan(list, split)) {
+            countOnThreads(pairsOf(list, limit), wasRight);
+            return;
+        }
+        counter own{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0), {}, &context_.judged,
+                    &context_.links};
         long pairs = 0;
-        wordSketch word;
         for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
             if (limit > 0) --limit;
             ++pairs;
-            sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
-            bool lastApplied = false;
-            if (word.plain && (word.valid || mode_ == textMode::bytes)) {
-                // Mark the candidates filed under the word's ends: its last
-                // bytes, read backwards into the '^' before it, and its first
-                // bytes, read on into the '$' behind it. Then visit them and
-                // the unfiled ones in candidate order.
-                auto mark = [&](uint32_t node) {
-                    for (const uint32_t* m = &members_[memberStart_[node]]; *m != n_; ++m)
-                        marks_[*m >> 6] |= uint64_t{1} << (*m & 63);
-                };
-                const size_t length = word.length;
-                uint32_t node = byteTrie::endings;
-                for (size_t i = 0; i <= length; ++i) {
-                    node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[length - 1 - i]) : '^');
-                    if (node == byteTrie::none) break;
-                    mark(node);
-                }
-                node = byteTrie::starts;
-                for (size_t i = 0; i <= length; ++i) {
-                    node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[i]) : '$');
-                    if (node == byteTrie::none) break;
-                    mark(node);
-                }
-                for (size_t i = 0; i < marks_.size(); ++i) {
-                    uint64_t bits = marks_[i] | unfiled_[i];
-                    marks_[i] = 0;
-                    while (bits != 0) {
-                        const size_t c = 64 * i + static_cast<size_t>(std::countr_zero(bits));
-                        bits &= bits - 1;
-                        lastApplied = judge(c, *p, word, wasRight);
-                    }
-                }
-            } else {
-                for (size_t c = 0; c < n_; ++c) lastApplied = judge(c, *p, word, wasRight);
-            }
-            if (!lastApplied) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+            countOnePair(*p, wasRight, own);
         }
         for (size_t c = 0; c < n_; ++c)
-            (wasRight ? candidates_[c]->RN : candidates_[c]->WN) += static_cast<int32_t>(pairs - applied_[c]);
+            (wasRight ? candidates_[c]->RN : candidates_[c]->WN) += static_cast<int32_t>(pairs - own.applied[c]);
     }
 
 private:
+    // What one thread counts into: the candidates themselves (counts empty)
+    // or shares of their counts, with its own buffers and link records.
+    struct counter {
+        std::vector<uint64_t> marks;   // the candidates to visit for the current pair
+        std::vector<long> applied;     // pairs on which each was applied
+        std::vector<candidateCounts> counts;
+        ruleOutput* judged;
+        vertexPointerPool* links;
+    };
+
+    // Every pair is judged by every candidate on its own, so shares of the
+    // pairs are counted apart and the shares of the counts added up: the
+    // links of each pair and the counts come out as one thread makes them.
+    void countOnThreads(const std::vector<trainingPair*>& pairs, bool wasRight) {
+        threadPool& threads = context_.parallel->threads();
+        std::vector<counter> counters;
+        std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
+        for (int t = 0; t < threads.threads(); ++t)
+            counters.push_back(counter{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0),
+                                       std::vector<candidateCounts>(n_), &outputs[static_cast<size_t>(t)],
+                                       &context_.parallel->newLinkPool()});
+        threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
+            counter& own = counters[static_cast<size_t>(slot)];
+            for (size_t i = begin; i < end; ++i) countOnePair(*pairs[i], wasRight, own);
+        });
+        for (size_t c = 0; c < n_; ++c) {
+            vertex& v = *candidates_[c];
+            long applied = 0;
+            for (const counter& own : counters) {
+                const candidateCounts& share = own.counts[c];
+                v.RR += share.RR;
+                v.RW += share.RW;
+                v.WR += share.WR;
+                v.WW += share.WW;
+                v.RN += share.RN;
+                v.WN += share.WN;
+                applied += own.applied[c];
+            }
+            (wasRight ? v.RN : v.WN) += static_cast<int32_t>(static_cast<long>(pairs.size()) - applied);
+        }
+    }
+
+    void countOnePair(trainingPair& pair, bool wasRight, counter& own) {
+        trainingPair* p = &pair;
+        wordSketch word;
+        sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
+        bool lastApplied = false;
+        if (word.plain && (word.valid || mode_ == textMode::bytes)) {
+            // Mark the candidates filed under the word's ends: its last
+            // bytes, read backwards into the '^' before it, and its first
+            // bytes, read on into the '$' behind it. Then visit them and
+            // the unfiled ones in candidate order.
+            std::vector<uint64_t>& marks = own.marks;
+            auto mark = [&](uint32_t node) {
+                for (const uint32_t* m = &members_[memberStart_[node]]; *m != n_; ++m)
+                    marks[*m >> 6] |= uint64_t{1} << (*m & 63);
+            };
+            const size_t length = word.length;
+            uint32_t node = byteTrie::endings;
+            for (size_t i = 0; i <= length; ++i) {
+                node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[length - 1 - i]) : '^');
+                if (node == byteTrie::none) break;
+                mark(node);
+            }
+            node = byteTrie::starts;
+            for (size_t i = 0; i <= length; ++i) {
+                node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[i]) : '$');
+                if (node == byteTrie::none) break;
+                mark(node);
+            }
+            for (size_t i = 0; i < marks.size(); ++i) {
+                uint64_t bits = marks[i] | unfiled_[i];
+                marks[i] = 0;
+                while (bits != 0) {
+                    const size_t c = 64 * i + static_cast<size_t>(std::countr_zero(bits));
+                    bits &= bits - 1;
+                    lastApplied = judge(c, *p, word, wasRight, own);
+                }
+            }
+        } else {
+            for (size_t c = 0; c < n_; ++c) lastApplied = judge(c, *p, word, wasRight, own);
+        }
+        if (!lastApplied) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+    }
+
     static size_t textLength(vertex* const* candidates, size_t n) {
         size_t total = 0;
         for (size_t c = 0; c < n; ++c) total += std::strlen(candidates[c]->pattern());
@@ -339,24 +451,27 @@ private:
 
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.
-    [[gnu::always_inline]] bool judge(size_t c, trainingPair& p, const wordSketch& word,
-                                      bool wasRight) {
+    [[gnu::always_inline]] bool judge(size_t c, trainingPair& p, const wordSketch& word, bool wasRight,
+                                      counter& own) {
         if (cannotApply(sketches_[c], word, mode_)) return false;
-        return applyAndCount(c, p, word, wasRight);
+        return applyAndCount(c, p, word, wasRight, own);
     }
 
     // The rest of judge, kept out of line: most visits end in a rejection,
     // and the visiting loop stays small without it.
-    [[gnu::noinline]] bool applyAndCount(size_t c, trainingPair& p, const wordSketch& word,
-                                         bool wasRight) {
+    [[gnu::noinline]] bool applyAndCount(size_t c, trainingPair& p, const wordSketch& word, bool wasRight,
+                                         counter& own) {
         const ruleSketch& sketch = sketches_[c];
-        ++applied_[c];
+        ++own.applied[c];
         judgement j;
         if (judgeQuickly(sketch, word, p.lemma, static_cast<size_t>(p.lemmaLength), j, mode_))
             setJudgement(p, j);
         else
-            j = judgePair(*candidates_[c], p, context_.judged, context_.apply);
-        countJudgement(*candidates_[c], p, wasRight, j, context_.links);
+            j = judgePair(*candidates_[c], p, *own.judged, context_.apply);
+        if (own.counts.empty())
+            countJudgement(*candidates_[c], *candidates_[c], p, wasRight, j, *own.links);
+        else
+            countJudgement(own.counts[c], *candidates_[c], p, wasRight, j, *own.links);
         return c + 1 == n_;
     }
 
@@ -365,12 +480,11 @@ private:
     inductionContext& context_;
     const textMode mode_;
     std::vector<ruleSketch> sketches_;
-    std::vector<long> applied_;  // pairs of the current list on which each was applied
     byteTrie trie_;
     std::vector<uint32_t> memberStart_;  // per trie node
     std::vector<uint32_t> members_;
     std::vector<uint64_t> unfiled_;  // one bit per candidate
-    std::vector<uint64_t> marks_;    // the candidates to visit for the current pair
+    std::vector<uint64_t> marks_;    // all clear: the size of a counter's marks
 };
 
 // Counts candidates[from..] on the first limit pairs of list (-1: all), pair
@@ -472,8 +586,12 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
     throw error(message, -1);
 }
 
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
-            inductionContext& context) {
+namespace {
+
+// Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
+// counting for the parent's candidates. Returns the ones the rule gets wrong.
+trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
+                        inductionContext& context) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -491,9 +609,180 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
     removeVertexPointersOfList(n.pairs, context.links);
-    if (wrongList == nullptr) return;
-    removeVertexPointersOfList(wrongList, context.links);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links);
+    return wrongList;
+}
 
+void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context);
+
+// Joins the tasks that one growSubtree call spawned when it ends, also when
+// it ends with an error, so that no task outlives the lists it works on.
+class spawnedTasks {
+public:
+    explicit spawnedTasks(inductionContext& context) : context_(context), from_(context.spawned.size()) {}
+    spawnedTasks(const spawnedTasks&) = delete;
+    spawnedTasks& operator=(const spawnedTasks&) = delete;
+    ~spawnedTasks() {
+        if (context_.parallel == nullptr) return;
+        try {
+            join();
+        } catch (...) {
+            // The error travels on from where the tasks are merged.
+        }
+    }
+    // Waits for them, adds up what they counted, rethrows the first failure.
+    void join() {
+        if (context_.parallel == nullptr || joinedAll_) return;
+        joinedAll_ = true;
+        std::exception_ptr first;
+        try {
+            joinTasks(context_.spawned, from_, context_.parallel->threads());
+        } catch (...) {
+            first = std::current_exception();
+        }
+        for (size_t k = from_; k < context_.spawned.size(); ++k) {
+            const subtreeTask& t = *context_.spawned[k];
+            for (int r = 0; r < 4; ++r) context_.comp.rowDecisions[r] += t.comp.rowDecisions[r];
+            context_.progress.nodes += t.context.progress.nodes;
+            context_.progress.pairsPlaced += t.context.progress.pairsPlaced;
+        }
+        if (first) std::rethrow_exception(first);
+    }
+
+private:
+    inductionContext& context_;
+    size_t from_;
+    bool joinedAll_ = false;
+};
+
+// The growth of one task: its subtree, then its own tasks' messages put in
+// place; the first failure in the sequential order is the task's.
+void runSubtree(subtreeTask& task, ruleNode& child, trainingPair* wrongList, int32_t threshold) {
+    std::exception_ptr failure;
+    try {
+        growSubtree(child, wrongList, threshold, task.context);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::exception_ptr first =
+        mergeMessages(task.out.text(), task.err.text(), task.context.spawned, task.finalOut, task.finalErr);
+    if (!first) first = failure;
+    if (first) std::rethrow_exception(first);
+}
+
+// True when the lists hold at least n pairs.
+bool atLeast(const trainingPair* a, const trainingPair* b, long n) {
+    for (const trainingPair* list : {a, b})
+        for (const trainingPair* p = list; p != nullptr && n > 0; p = p->next) --n;
+    return n <= 0;
+}
+
+// Grows the child's subtree here, or as a task when it is big and apart.
+void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, inductionContext& context) {
+    if (wrongList == nullptr) return;
+    parallelPass* parallel = context.parallel;
+    if (parallel == nullptr || !atLeast(child.pairs, wrongList, parallel->minimumTaskPairs()) ||
+        !growsApart(child.pairs, wrongList)) {
+        growSubtree(child, wrongList, threshold, context);
+        return;
+    }
+    auto task = std::make_shared<subtreeTask>(context, *parallel);
+    std::fflush(context.out);
+    std::fflush(context.err);
+    task->outAt = static_cast<size_t>(std::ftell(context.out));
+    task->errAt = static_cast<size_t>(std::ftell(context.err));
+    subtreeTask* t = task.get();
+    ruleNode* c = &child;
+    task->handle = parallel->threads().submit([t, c, wrongList, threshold] { runSubtree(*t, *c, wrongList, threshold); });
+    context.spawned.push_back(std::move(task));
+}
+
+}  // namespace
+
+void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+            inductionContext& context) {
+    trainingPair* wrongList = takePairs(n, parentRight, parentWrong, context);
+    if (wrongList != nullptr) growSubtree(n, wrongList, threshold, context);
+}
+
+namespace {
+
+// The candidates of a share of the pairs, kept in the order they were
+// proposed, with the messages of the pairs that proposed none.
+struct proposedShare {
+    std::string texts;               // pattern NUL replacement NUL, candidate after candidate
+    std::vector<uint32_t> perPair;   // candidates of each pair of the share
+    std::string messages;
+    std::vector<size_t> messageEnds;  // where each pair's messages end
+};
+
+class shareSink final : public candidateSink {
+public:
+    explicit shareSink(proposedShare& share) : share_(share) {}
+    void take(const fullRulePair& candidate) override {
+        share_.texts.append(candidate.pattern()).push_back('\0');
+        share_.texts.append(candidate.replacement()).push_back('\0');
+        ++count;
+    }
+    uint32_t count = 0;
+
+private:
+    proposedShare& share_;
+};
+
+// Steps 6-7 for long lists: each pair proposes its candidates on its own, in
+// shares on the pass's threads; they go into the store in the order of the
+// pairs, which keeps the store's chains, and so every tie, as they are.
+void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& store, const vertex* parentRule,
+                      inductionContext& context) {
+    std::vector<trainingPair*> pairs = pairsOf(wrongList);
+    const size_t wrongCount = pairs.size();
+    for (trainingPair* p = rightList; p != nullptr; p = p->next) pairs.push_back(p);
+    threadPool& threads = context.parallel->threads();
+    const size_t chunk = pairsPerChunk(pairs.size(), threads);
+    std::vector<proposedShare> shares((pairs.size() + chunk - 1) / chunk);
+    // The buffers of candidate checks and the messages, one set per thread.
+    std::vector<std::unique_ptr<inductionContext>> contexts;
+    std::vector<std::unique_ptr<memoryStream>> messages;
+    for (int t = 0; t < threads.threads(); ++t) {
+        messages.push_back(std::make_unique<memoryStream>());
+        contexts.push_back(std::make_unique<inductionContext>(context.comp, context.links));
+        contexts.back()->apply = context.apply;
+        contexts.back()->err = messages.back()->get();
+    }
+    threads.parallelFor(pairs.size(), chunk, [&](size_t begin, size_t end, int slot) {
+        proposedShare& share = shares[begin / chunk];
+        inductionContext& own = *contexts[static_cast<size_t>(slot)];
+        memoryStream& said = *messages[static_cast<size_t>(slot)];
+        const size_t before = said.size();
+        for (size_t i = begin; i < end; ++i) {
+            shareSink sink(share);
+            proposeCandidates(*pairs[i], sink, parentRule, i >= wrongCount, own);
+            share.perPair.push_back(sink.count);
+            share.messageEnds.push_back(said.size() - before);
+        }
+        share.messages = said.text().substr(before);
+    });
+    for (const proposedShare& share : shares) {
+        const char* text = share.texts.c_str();
+        size_t messageFrom = 0;
+        for (size_t k = 0; k < share.perPair.size(); ++k) {
+            std::fwrite(share.messages.data() + messageFrom, 1, share.messageEnds[k] - messageFrom, context.err);
+            messageFrom = share.messageEnds[k];
+            for (uint32_t c = 0; c < share.perPair[k]; ++c) {
+                const char* pattern = text;
+                const char* replacement = pattern + std::strlen(pattern) + 1;
+                text = replacement + std::strlen(replacement) + 1;
+                bool isNew = false;
+                store.getVertex(fullRulePair(pattern, replacement), isNew);
+            }
+        }
+    }
+}
+
+// Steps 5-12: the children of a node that took its pairs.
+void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context) {
+    spawnedTasks tasks(context);
     // 5. Readings with a right sibling stay for now (list A, in front) but need
     //    no child of their own.
     {
@@ -509,10 +798,15 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
 
     // 6.-7. Candidates proposed by the wrong pairs, then by the right ones.
     auto store = std::make_unique<hash>(1000);
-    for (trainingPair* p = wrongList; p != nullptr; p = p->next)
-        addCandidates(*p, *store, n.rule, false, context);
-    for (trainingPair* p = n.pairs; p != nullptr; p = p->next)
-        addCandidates(*p, *store, n.rule, true, context);
+    if (context.parallel != nullptr && (longerThan(wrongList, context.parallel->minimumSplitPairs()) ||
+                                        longerThan(n.pairs, context.parallel->minimumSplitPairs()))) {
+        proposeOnThreads(wrongList, n.pairs, *store, n.rule, context);
+    } else {
+        for (trainingPair* p = wrongList; p != nullptr; p = p->next)
+            addCandidates(*p, *store, n.rule, false, context);
+        for (trainingPair* p = n.pairs; p != nullptr; p = p->next)
+            addCandidates(*p, *store, n.rule, true, context);
+    }
     const int32_t n0 = store->count();
     candidateReferences held;
     std::vector<vertex*>& candidates = held.list;
@@ -555,7 +849,7 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         *link = child;
         if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
-        induce(*child, n.pairs, wrongList, threshold, context);
+        growChild(*child, takePairs(*child, n.pairs, wrongList, context), threshold, context);
 
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
@@ -593,11 +887,15 @@ void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
         if (wrongList == nullptr) break;
     }
 
+    // The children's subtrees are grown before the candidates go.
+    tasks.join();
     for (vertex* v : candidates) releaseVertex(v);
     candidates.clear();
     candidates.shrink_to_fit();
     store.reset();
 }
+
+}  // namespace
 
 ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
     vertex* identity;

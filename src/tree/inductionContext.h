@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "base/settings.h"
 #include "rules/apply.h"
@@ -9,6 +11,8 @@ namespace brantle {
 
 struct competition;
 class vertexPointerPool;
+class parallelPass;
+struct subtreeTask;
 
 // What the induction of one pass works with besides its pairs, its store and
 // its tree: the run's competition function, the pass's link records, how rules read texts, where
@@ -31,6 +35,11 @@ struct inductionContext {
     passProgress progress;
     std::function<void(const passProgress&)> report;
     static constexpr long nodesPerReport = 1024;
+
+    // Growth on several threads: the pass's threads (null: all here), and
+    // the tasks spawned into this context's message streams, in order.
+    parallelPass* parallel = nullptr;
+    std::vector<std::shared_ptr<subtreeTask>> spawned;
 };
 
 }  // namespace brantle

@@ -152,8 +152,8 @@ TEST_F(candidateTest, deeperSearchRunsOnlyWhenNoSingleLiteralWorks) {
 
 TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
     const vertex* parent = root();
-    RuleTemplateCount = 5;
-    ShortRulePairCount = 7;
+    RuleTemplateCount.store(5);
+    ShortRulePairCount.store(7);
     {
         heldPair p("walked", "walk");
         recordingSink sink;

@@ -1,0 +1,119 @@
+#include "tree/parallelInduction.h"
+
+#include <cstdlib>
+
+#include "brantle/error.h"
+#include "data/trainingPair.h"
+
+namespace brantle {
+
+memoryStream::memoryStream() : stream_(open_memstream(&data_, &size_)) {
+    if (!stream_) throw error("cannot make a buffer for the messages of a task\n", -1);
+}
+
+memoryStream::~memoryStream() {
+    std::fclose(stream_);
+    std::free(data_);
+}
+
+size_t memoryStream::size() {
+    std::fflush(stream_);
+    return size_;
+}
+
+std::string memoryStream::text() {
+    std::fflush(stream_);
+    return std::string(data_ ? data_ : "", size_);
+}
+
+vertexPointerPool& parallelPass::newLinkPool() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    linkPools_.push_back(std::make_unique<vertexPointerPool>());
+    return *linkPools_.back();
+}
+
+int32_t parallelPass::liveLinks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int32_t live = 0;
+    for (const auto& pool : linkPools_) live += pool->live();
+    return live;
+}
+
+subtreeTask::subtreeTask(const inductionContext& parent, parallelPass& pass)
+    : comp(parent.comp), context(comp, pass.newLinkPool()) {
+    // The row counts of the weighted functions start afresh; the parent adds them up.
+    for (int& d : comp.rowDecisions) d = 0;
+    context.apply = parent.apply;
+    context.verbose = parent.verbose;
+    context.out = out.get();
+    context.err = err.get();
+    context.parallel = parent.parallel;
+}
+
+namespace {
+
+// A mark for the pairs a child took, set and cleared again before the child
+// can start; no other code uses this bit.
+constexpr uint32_t taken = 1u << 30;
+
+void markList(trainingPair* list, bool on) {
+    for (trainingPair* p = list; p != nullptr; p = p->next) {
+        if (on)
+            p->flags |= taken;
+        else
+            p->flags &= ~taken;
+    }
+}
+
+bool ringsWithin(trainingPair* list) {
+    for (trainingPair* p = list; p != nullptr; p = p->next)
+        for (trainingPair* q = p->alternative; q != p; q = q->alternative)
+            if ((q->flags & taken) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool growsApart(trainingPair* pairs, trainingPair* wrongList) {
+    markList(pairs, true);
+    markList(wrongList, true);
+    const bool apart = ringsWithin(pairs) && ringsWithin(wrongList);
+    markList(pairs, false);
+    markList(wrongList, false);
+    return apart;
+}
+
+void joinTasks(std::vector<std::shared_ptr<subtreeTask>>& spawned, size_t from, threadPool& threads) {
+    std::exception_ptr first;
+    for (size_t k = from; k < spawned.size(); ++k) {
+        subtreeTask& t = *spawned[k];
+        if (t.joined) continue;
+        std::exception_ptr error;
+        if (!threads.wait(t.handle, error)) t.error = error;
+        t.joined = true;
+        if (t.error && !first) first = t.error;
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+std::exception_ptr mergeMessages(std::string ownOut, std::string ownErr,
+                                 std::vector<std::shared_ptr<subtreeTask>>& spawned, std::string& out,
+                                 std::string& err) {
+    out.clear();
+    err.clear();
+    size_t outFrom = 0, errFrom = 0;
+    for (const auto& task : spawned) {
+        out.append(ownOut, outFrom, task->outAt - outFrom);
+        err.append(ownErr, errFrom, task->errAt - errFrom);
+        outFrom = task->outAt;
+        errFrom = task->errAt;
+        out += task->finalOut;
+        err += task->finalErr;
+        if (task->error) return task->error;
+    }
+    out.append(ownOut, outFrom, std::string::npos);
+    err.append(ownErr, errFrom, std::string::npos);
+    return nullptr;
+}
+
+}  // namespace brantle

@@ -1,0 +1,100 @@
+#pragma once
+// Growing the subtrees of big children on other threads. Once a child has
+// taken its pairs, its subtree depends on nothing else, as long as no
+// homograph ring reaches from its pairs to pairs outside them; such a child
+// is grown as a task while its parent goes on choosing its siblings. What a
+// task prints is kept and put back where the sequential growth prints it,
+// and the failure that comes first in the sequential order is the one that
+// ends the run. Results are the same for every number of threads.
+#include <cstddef>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/threadPool.h"
+#include "rules/vertexPointer.h"
+#include "tree/comp/comp.h"
+#include "tree/inductionContext.h"
+
+namespace brantle {
+
+struct ruleNode;
+struct trainingPair;
+
+// A text stream kept in memory.
+class memoryStream {
+public:
+    memoryStream();
+    memoryStream(const memoryStream&) = delete;
+    memoryStream& operator=(const memoryStream&) = delete;
+    ~memoryStream();
+    FILE* get() const { return stream_; }
+    // Bytes written so far.
+    size_t size();
+    std::string text();
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    FILE* stream_;
+};
+
+// What the tasks of one pass share: the threads and the link records of
+// every task, which live as long as the pass's pairs.
+class parallelPass {
+public:
+    parallelPass(threadPool& threads, long minimumTaskPairs, size_t minimumSplitPairs)
+        : threads_(threads), minimumTaskPairs_(minimumTaskPairs), minimumSplitPairs_(minimumSplitPairs) {}
+    threadPool& threads() { return threads_; }
+    // Subtrees of at least this many pairs grow as tasks.
+    long minimumTaskPairs() const { return minimumTaskPairs_; }
+    // Lists longer than this are judged, counted and mined in shares.
+    size_t minimumSplitPairs() const { return minimumSplitPairs_; }
+    vertexPointerPool& newLinkPool();
+    // Records handed out by the pools of the tasks and not given back.
+    int32_t liveLinks();
+
+private:
+    threadPool& threads_;
+    long minimumTaskPairs_;
+    size_t minimumSplitPairs_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<vertexPointerPool>> linkPools_;
+};
+
+// One subtree grown as a task, with a context and message streams of its own.
+struct subtreeTask {
+    subtreeTask(const inductionContext& parent, parallelPass& pass);
+
+    competition comp;
+    memoryStream out;
+    memoryStream err;
+    inductionContext context;
+    // Where the task's messages belong in its parent's streams.
+    size_t outAt = 0;
+    size_t errAt = 0;
+    threadPool::taskHandle handle;
+    std::exception_ptr error;
+    bool joined = false;
+    // The task's messages with those of its own tasks put in place, once it has ended.
+    std::string finalOut;
+    std::string finalErr;
+};
+
+// True when a child that took pairs and wrongList can grow apart: every
+// homograph ring of those pairs lies within them.
+bool growsApart(trainingPair* pairs, trainingPair* wrongList);
+
+// Waits for the tasks spawned[from..]; rethrows the first failure among them.
+void joinTasks(std::vector<std::shared_ptr<subtreeTask>>& spawned, size_t from, threadPool& threads);
+
+// The messages of a context that spawned tasks, each task's put where it
+// belongs; cut after the first task that failed, whose failure is returned.
+std::exception_ptr mergeMessages(std::string ownOut, std::string ownErr,
+                                 std::vector<std::shared_ptr<subtreeTask>>& spawned, std::string& out,
+                                 std::string& err);
+
+}  // namespace brantle
