@@ -8,9 +8,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,7 +20,7 @@
 #include "brantle/training.h"
 #include "brantle/version.h"
 #include "lemmatise/evaluation.h"
-#include "run/progressLine.h"
+#include "run/liveProgress.h"
 #include "run/trainArguments.h"
 #include "run/trainOutputs.h"
 #include "run/trainSummary.h"
@@ -96,22 +98,17 @@ int runTraining(const trainArguments& a) {
         options.workFolder = sideFiles->path();
     }
 
-    progressLine progress(stderr, start);
-    std::mutex progressGuard;
-    if (!a.quiet && isatty(fileno(stderr)))
-        options.progress = [&](int pass, long nodes, long pairsPlaced) {
-            const std::lock_guard<std::mutex> hold(progressGuard);
-            progress.report(pass, nodes, pairsPlaced, clock::now());
+    // The progress line is blanked when training ends, also by an error,
+    // before anything else goes to stderr.
+    std::unique_ptr<liveProgress> progress;
+    if (!a.quiet && isatty(fileno(stderr))) {
+        progress = std::make_unique<liveProgress>(stderr, start);
+        options.progress = [&progress](int pass, long nodes, long pairsPlaced) {
+            progress->report(pass, nodes, pairsPlaced);
         };
-
-    trainingResult result;
-    try {
-        result = train(a.wordList, options);
-    } catch (...) {
-        progress.clear();
-        throw;
     }
-    progress.clear();
+    const trainingResult result = train(a.wordList, options);
+    if (progress) progress->finish();
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
 
     if (a.verbose) {
@@ -128,8 +125,12 @@ int runTraining(const trainArguments& a) {
     if (a.quiet) return 0;
 
     runFigures figures;
+    // The files are measured side by side: each on a thread of its own.
+    std::vector<std::future<ruleFileFigures>> measured;
     for (size_t j = 0; j < paths.size(); ++j)
-        figures.files.push_back(measureRuleFile(paths[j], result.ruleFiles[j], result.mode, entries));
+        measured.push_back(std::async(std::launch::async, measureRuleFile, std::cref(paths[j]),
+                                      std::string_view(result.ruleFiles[j]), result.mode, std::cref(entries)));
+    for (std::future<ruleFileFigures>& f : measured) figures.files.push_back(f.get());
     figures.passes = result.passes.size();
     figures.seconds = seconds;
     figures.warnings = countWarnings(result.warnings);

@@ -256,9 +256,11 @@ std::string manyRulesList() {
 TEST(TrainProgram, ProgressLineOnlyOnATerminal) {
     tempFolder here;
     const std::string list = here.write("many.txt", manyRulesList());
+    // On one thread every node is counted where progress is reported: the
+    // first report comes at the first 1,024 nodes.
 
     const testing_support::launchResult terminal =
-        testing_support::runInTerminal(train({"-o", "out", list}), here.path());
+        testing_support::runInTerminal(train({"-o", "out", "-j", "1", list}), here.path());
     EXPECT_FALSE(terminal.hung);
     EXPECT_EQ(terminal.status, 0) << terminal.out;
     EXPECT_EQ(terminal.out.rfind("\rpass 1: 1,024 nodes, ", 0), 0u) << terminal.out;

@@ -1,6 +1,8 @@
 // The progress line: its text, rewriting in place over a longer text, at
-// most one text per interval, and blanking it before other output.
+// most one text per interval, blanking it before other output; kept alive
+// between the trainer's reports.
 #include "run/progressLine.h"
+#include "run/liveProgress.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -63,6 +65,23 @@ TEST(ProgressLine, NothingToClearWhenNothingWasShown) {
     progressLine line(out.get(), progressLine::clock::time_point{});
     line.clear();
     EXPECT_EQ(out.text(), "");
+}
+
+TEST(LiveProgress, ShowsTheReportsUntilFinishedThenBlanks) {
+    caught out;
+    {
+        liveProgress progress(out.get(), progressLine::clock::now());
+        progress.report(1, 1024, 2000);
+        progress.finish();
+        progress.report(1, 2048, 3000);  // after the end: not shown
+    }
+    const std::string text = out.text();
+    const std::string shown = "\rpass 1: 1,024 nodes, 2,000 pairs placed, ";
+    EXPECT_EQ(text.rfind(shown, 0), 0u) << text;
+    EXPECT_EQ(text.find("2,048"), std::string::npos) << text;
+    const std::string blanked = "\r" + std::string(shown.size() - 1 + 5, ' ') + "\r";  // "0.0 s"
+    ASSERT_GE(text.size(), blanked.size());
+    EXPECT_EQ(text.substr(text.size() - blanked.size()), blanked) << text;
 }
 
 }  // namespace
