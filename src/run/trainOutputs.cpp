@@ -48,7 +48,9 @@ void sideFileFolder::moveInto(const std::string& outputFolder, const std::string
             continue;
         const std::string target = pathIn(outputFolder, name);
         fs::rename(entry.path(), target, code);
-        if (code) throw error("cannot move the side file " + name + " into " + outputFolder + ": " + code.message() + "\n", 2);
+        if (code)
+            throw error("cannot move the side file " + name + " into " + outputFolder + ": " + code.message() + "\n",
+                        2);
     }
     if (code) throw error("cannot list the side files in " + path_ + ": " + code.message() + "\n", 2);
 }
