@@ -40,7 +40,10 @@ void liveProgress::finish() {
 void liveProgress::tick() {
     std::unique_lock<std::mutex> hold(guard_);
     while (!wake_.wait_for(hold, tickInterval, [this] { return finished_; }))
-        if (reported_) line_.report(pass_, nodes_, pairsPlaced_, progressLine::clock::now());
+        if (reported_)
+            line_.report(pass_, nodes_, pairsPlaced_, progressLine::clock::now());
+        else
+            line_.reportTime(progressLine::clock::now());
 }
 
 }  // namespace brantle

@@ -1,7 +1,8 @@
 #pragma once
 // The progress line of a training run on a terminal, kept alive: the figures
 // the trainer last reported, with the seconds going on between reports
-// (passes on several threads report only now and then).
+// (passes on several threads report only now and then), and the seconds
+// alone until the first report.
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>

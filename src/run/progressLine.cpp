@@ -12,10 +12,21 @@ std::string progressText(int pass, long nodes, long pairsPlaced, double seconds)
            " pairs placed, " + time;
 }
 
+std::string startText(double seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "training: %.1f s", seconds);
+    return text;
+}
+
 void progressLine::report(int pass, long nodes, long pairsPlaced, clock::time_point now) {
-    if (shown_ && now - lastShown_ < interval_) return;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    std::string text = progressText(pass, nodes, pairsPlaced, seconds);
+    if (due(now)) show(progressText(pass, nodes, pairsPlaced, seconds(now)), now);
+}
+
+void progressLine::reportTime(clock::time_point now) {
+    if (due(now)) show(startText(seconds(now)), now);
+}
+
+void progressLine::show(std::string text, clock::time_point now) {
     const size_t width = text.size();
     if (width < width_) text.append(width_ - width, ' ');
     std::fprintf(stream_, "\r%s", text.c_str());

@@ -9,6 +9,8 @@ namespace brantle {
 
 // "pass 1: 12,288 nodes, 250,112 pairs placed, 3.2 s"
 std::string progressText(int pass, long nodes, long pairsPlaced, double seconds);
+// "training: 3.2 s", before the trainer has reported anything
+std::string startText(double seconds);
 
 // Writes progress texts to a stream, each over the one before (a carriage
 // return, then blanks where the earlier text was longer), at most once per
@@ -22,11 +24,17 @@ public:
 
     // Shows the figures unless the last text went out less than an interval ago.
     void report(int pass, long nodes, long pairsPlaced, clock::time_point now);
+    // Shows the seconds alone, on the same terms.
+    void reportTime(clock::time_point now);
     // Blanks the line and leaves the cursor at its start, so that other
     // text can follow; nothing when no text is shown.
     void clear();
 
 private:
+    bool due(clock::time_point now) const { return !shown_ || now - lastShown_ >= interval_; }
+    double seconds(clock::time_point now) const { return std::chrono::duration<double>(now - start_).count(); }
+    void show(std::string text, clock::time_point now);
+
     FILE* stream_;
     clock::time_point start_;
     clock::duration interval_;

@@ -256,23 +256,30 @@ std::string manyRulesList() {
 TEST(TrainProgram, ProgressLineOnlyOnATerminal) {
     tempFolder here;
     const std::string list = here.write("many.txt", manyRulesList());
-    // On one thread every node is counted where progress is reported: the
-    // first report comes at the first 1,024 nodes.
-
+    // On one thread every node is counted where progress is reported: a
+    // report comes at the first 1,024 nodes.
     const testing_support::launchResult terminal =
         testing_support::runInTerminal(train({"-o", "out", "-j", "1", list}), here.path());
     EXPECT_FALSE(terminal.hung);
     EXPECT_EQ(terminal.status, 0) << terminal.out;
-    EXPECT_EQ(terminal.out.rfind("\rpass 1: 1,024 nodes, ", 0), 0u) << terminal.out;
-    // Blanked before the summary.
+    EXPECT_NE(terminal.out.find("\rpass 1: 1,024 nodes, "), std::string::npos) << terminal.out;
+    // Before the summary only progress texts, each over the one before, the
+    // last one blanked.
     const size_t summary = terminal.out.find("trained on 3,000 distinct pairs");
     ASSERT_NE(summary, std::string::npos) << terminal.out;
     ASSERT_GE(summary, 2u);
+    EXPECT_EQ(terminal.out[0], '\r');
+    std::vector<std::string> texts;
+    for (size_t at = 1, end; at < summary; at = end + 1) {
+        end = terminal.out.find('\r', at);
+        texts.push_back(terminal.out.substr(at, end - at));
+    }
     EXPECT_EQ(terminal.out[summary - 1], '\r');
-    const size_t blankFrom = terminal.out.rfind('\r', summary - 2) + 1;
-    const std::string blank = terminal.out.substr(blankFrom, summary - 1 - blankFrom);
-    EXPECT_FALSE(blank.empty());
-    EXPECT_EQ(blank.find_first_not_of(' '), std::string::npos) << blank;
+    ASSERT_GE(texts.size(), 2u);
+    const std::string& blank = texts.back();
+    EXPECT_TRUE(!blank.empty() && blank.find_first_not_of(' ') == std::string::npos) << blank;
+    for (size_t k = 0; k + 1 < texts.size(); ++k)
+        EXPECT_TRUE(texts[k].rfind("pass ", 0) == 0 || texts[k].rfind("training: ", 0) == 0) << texts[k];
 
     const programResult file = runProgram(train({"-o", "out", list}), {}, here.path());
     EXPECT_EQ(file.status, 0);

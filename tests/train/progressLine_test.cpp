@@ -40,6 +40,7 @@ TEST(ProgressLine, Text) {
     EXPECT_EQ(progressText(1, 0, 0, 0.0), "pass 1: 0 nodes, 0 pairs placed, 0.0 s");
     EXPECT_EQ(progressText(2, 1024, 1368672, 9.66), "pass 2: 1,024 nodes, 1,368,672 pairs placed, 9.7 s");
     EXPECT_EQ(progressText(1, 999, 100000, 61.0), "pass 1: 999 nodes, 100,000 pairs placed, 61.0 s");
+    EXPECT_EQ(startText(0.26), "training: 0.3 s");
 }
 
 TEST(ProgressLine, RewritesInPlaceAtMostOncePerInterval) {
@@ -50,14 +51,18 @@ TEST(ProgressLine, RewritesInPlaceAtMostOncePerInterval) {
     line.report(1, 2048, 3000, t0 + milliseconds(300));   // too soon after it
     line.report(1, 3072, 40000, t0 + milliseconds(350));  // an interval after the first
     line.report(2, 1024, 10, t0 + milliseconds(1000));    // shorter: blanks cover the rest
+    line.reportTime(t0 + milliseconds(1100));             // too soon
+    line.reportTime(t0 + milliseconds(1300));
     const std::string first = "\rpass 1: 1,024 nodes, 2,000 pairs placed, 0.1 s";
     const std::string second = "\rpass 1: 3,072 nodes, 40,000 pairs placed, 0.3 s";
     const std::string third = "\rpass 2: 1,024 nodes, 10 pairs placed, 1.0 s";
-    const std::string padding(second.size() - third.size(), ' ');
-    EXPECT_EQ(out.text(), first + second + third + padding);
+    const std::string fourth = "\rtraining: 1.3 s";
+    const std::string shown = first + second + third + std::string(second.size() - third.size(), ' ') + fourth +
+                              std::string(third.size() - fourth.size(), ' ');
+    EXPECT_EQ(out.text(), shown);
 
     line.clear();
-    EXPECT_EQ(out.text(), first + second + third + padding + "\r" + std::string(third.size() - 1, ' ') + "\r");
+    EXPECT_EQ(out.text(), shown + "\r" + std::string(fourth.size() - 1, ' ') + "\r");
 }
 
 TEST(ProgressLine, NothingToClearWhenNothingWasShown) {
