@@ -1,3 +1,13 @@
+#include <cstdio>
+#include <new>
+
 #include "text/pairsMain.h"
 
-int main(int argc, char** argv) { return brantle::pairsMain(argc, argv); }
+int main(int argc, char** argv) {
+    try {
+        return brantle::pairsMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("brantle-pairs: out of memory\n", stderr);
+        return 2;
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "cleanupOnSignal.h"
 #include "run/entry.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +13,11 @@ int main(int argc, char** argv) {
         std::fputs("brantle " BRANTLE_VERSION "\n", stdout);
         return 0;
     }
-    return brantle::runProgram(argc, argv);
+    try {
+        return brantle::runProgram(argc, argv, brantle::cleanUpOnSignal());
+    } catch (const std::bad_alloc&) {
+        // Unwinding has removed the temporary files and the lock.
+        std::fputs("out of memory\n", stderr);
+        return -1;
+    }
 }

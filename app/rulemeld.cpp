@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "lemmatise/commandLine.h"
 
@@ -10,5 +11,10 @@ int main(int argc, char** argv) {
         std::fputs("rulemeld " BRANTLE_VERSION "\n", stdout);
         return 0;
     }
-    return brantle::rulemeldMain(argc, argv);
+    try {
+        return brantle::rulemeldMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("rulemeld: out of memory\n", stderr);
+        return 2;
+    }
 }

@@ -17,6 +17,9 @@ set_target_properties(brantle PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR})
 target_compile_features(brantle PUBLIC cxx_std_20)
+# Training runs on threads.
+find_package(Threads REQUIRED)
+target_link_libraries(brantle PUBLIC Threads::Threads)
 # Only include/ (and the generated version header) is public; src/ is not.
 target_include_directories(brantle PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>

@@ -5,8 +5,11 @@ set -euo pipefail
 # unicode-data: the Unicode tables that tools/make_text_tables.py turns into
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
 # the build does not read them).
+# pybind11-dev, python3-pybind11, python3-dev: the Python module brantle, for
+# Debian's /usr/bin/python3; python3-dask, python3-distributed: brantle.dask.
 # help2man: the man pages, made from the programs' --help at build time.
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data help2man)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
+          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed help2man)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

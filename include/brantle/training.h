@@ -20,11 +20,10 @@ struct trainingOptions {
     std::optional<std::string> extra;  // language code (-e); needed by parms0
     std::string columns = "123";       // columns of the word list (-n): 1 full form, 2 lemma, others ignored
     bool verbose = false;              // progress and verbose lines into trainingResult::output (-v)
+    int threads = 0;                   // threads a pass may use (-j); 0: all hardware threads
     // A best-weights file of the parameter search: its last block's weights
     // are used as parms0 uses built-in ones, instead of function (-u).
     std::string weightsFile;
-    // Threads a pass may use; 0: all hardware threads (-j).
-    int threads = 0;
     // Called now and then while a pass grows its tree: the pass (1 or 2),
     // the nodes made and the pairs placed so far.
     std::function<void(int pass, long nodes, long pairsPlaced)> progress;

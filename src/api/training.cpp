@@ -81,11 +81,11 @@ void checkOptions(const trainingOptions& options) {
     if (options.cutoff < 0 || options.cutoff > 9)
         throw error(formatted("cutoff %d is not one of 0 to 9\n", options.cutoff), 1);
     if (options.threads < 0 || options.threads > 1024)
-        throw error(formatted("the number of threads %d is not one of 0 to 1024\n", options.threads), 1);
+        throw error(formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads), 1);
 }
 
-int threadsToUse(int asked) {
-    if (asked > 0) return asked;
+int threadsOf(const trainingOptions& options) {
+    if (options.threads > 0) return options.threads;
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
@@ -96,7 +96,7 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
     caughtStream err;
     runSettings settings;
     settings.verbose = options.verbose;
-    settings.threads = threadsToUse(options.threads);
+    settings.threads = threadsOf(options);
     settleExtraName(settings, options.extra, options.suffixOnly);
     settings.folder = folder.path();
     settings.out = out.get();

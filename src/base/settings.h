@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace brantle {
+
+class temporaryFileRegistry;
 
 // How far a training pass has got: reported now and then while it grows its tree.
 struct passProgress {
@@ -24,6 +27,10 @@ struct runSettings {
     // The folder of the files that a run names itself (reports, pair files,
     // rule texts, statistics); empty: the current folder.
     std::string folder;
+    // False: a pass counts its rules but writes no file (the parameter
+    // search's trials, all of whose files but the last trial's are
+    // overwritten anyway).
+    bool writeFiles = true;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
     // With threads, the subtrees of at least this many pairs grow as tasks,
@@ -35,6 +42,10 @@ struct runSettings {
     std::function<void()> pause;
     // Called now and then while a pass grows its tree (nothing when empty).
     std::function<void(const passProgress&)> progress;
+    // Told about the temporary files beside final names (none when null).
+    temporaryFileRegistry* temporaries = nullptr;
+    // Full forms with more readings than this are left out of training.
+    int32_t readingCap = 1000;
 
     // The extra name as the messages and file names take it: null when absent.
     const char* extra() const { return extraName ? extraName->c_str() : nullptr; }

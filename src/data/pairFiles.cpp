@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/atomicFile.h"
 #include "base/console.h"
 #include "data/trainingPair.h"
 #include "unicode/utf8.h"
@@ -78,9 +79,11 @@ void raiseLemmaStart(const std::string& word, std::string& lemma, textMode mode)
 
 }  // namespace
 
-void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode,
+                         temporaryFileRegistry* temporaries) {
+    atomicFile file(path, temporaries);
+    FILE* f = file.stream();
+    if (!f) commitOrFail(file);
     for (int32_t i = 0; i < count; ++i) {
         const trainingPair& pair = pairs[i];
         if (!pair.trainable()) continue;
@@ -108,7 +111,7 @@ void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::st
         fwrite(adapted.data(), 1, adapted.size(), f);
         fputc('\n', f);
     }
-    fclose(f);
+    commitOrFail(file);
 }
 
 int writeNextPassFiles(int32_t count, const trainingPair* pairs, FILE* nextTraining, FILE* done,

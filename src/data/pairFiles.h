@@ -7,6 +7,7 @@
 
 namespace brantle {
 
+class temporaryFileRegistry;
 struct trainingPair;
 
 // "full form TAB lemma" as bytes, without a line end.
@@ -15,9 +16,11 @@ void writeTexts(FILE* f, const trainingPair& pair);
 void writePairLine(FILE* f, const trainingPair& pair);
 
 // The trainable pairs with the lemma's capitals adapted to the full form,
-// into the file at path (the "availabletrainingpairs_" file of a pass);
-// nothing when it cannot be created.
-void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode);
+// into the file at path (the "availabletrainingpairs_" file of a pass),
+// through a temporary file. When it cannot be created or written: an error
+// naming it and the reason (exit status -1).
+void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode,
+                         temporaryFileRegistry* temporaries = nullptr);
 
 // The four next-pass files; returns the number of ambiguous readings written
 // to the done file.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/atomicFile.h"
 #include "base/counters.h"
 #include "data/pairFiles.h"
 #include "data/wordListLine.h"
@@ -137,7 +138,7 @@ bool hasSpace(const trainingPair& pair) {
 }  // namespace
 
 void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std::string& allFilePath,
-                   bool& unusableReported, FILE* err) {
+                   bool& unusableReported, FILE* err, const pairLimits& limits) {
     std::vector<trainingPair*> sorted;
     sorted.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) sorted.push_back(&pairs[i]);
@@ -170,6 +171,32 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
             sorted[j]->flags |= trainingPair::duplicate | trainingPair::skip;
     }
 
+    // A full form with more readings than the cap is left out whole: such
+    // rings would cost the induction time and memory out of all proportion.
+    // Identical pairs are marked by now, so every pair of a form that is not
+    // skipped is a reading of its own.
+    if (limits.readingCap > 0) {
+        int crowdedPairs = 0;
+        int crowdedForms = 0;
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && sameWord(*sorted[i], *sorted[j])) ++j;
+            int32_t readings = 0;
+            for (size_t k = i; k < j; ++k) readings += !(sorted[k]->flags & trainingPair::skip);
+            if (readings > limits.readingCap) {
+                for (size_t k = i; k < j; ++k) sorted[k]->flags |= trainingPair::skip;
+                crowdedPairs += readings;
+                ++crowdedForms;
+            }
+            i = j;
+        }
+        if (crowdedForms > 0 && limits.crowdedReported && !*limits.crowdedReported) {
+            *limits.crowdedReported = true;
+            fprintf(err, "Left out %d pairs of %d full form%s with more than %d readings (option -R)\n", crowdedPairs,
+                    crowdedForms, crowdedForms == 1 ? "" : "s", static_cast<int>(limits.readingCap));
+        }
+    }
+
     // Homograph rings through the readings of each full form in sorted order.
     // A skipped pair at the head of a group leaves the next pair to lead it.
     for (size_t i = 0; i < n;) {
@@ -200,15 +227,18 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
         i = j;
     }
 
-    if (FILE* all = fopen(allFilePath.c_str(), "wb")) {
+    if (allFilePath.empty()) return;  // a pass that writes no files
+    atomicFile file(allFilePath, limits.temporaries);
+    if (FILE* all = file.stream()) {
         for (const trainingPair* p : sorted) {
             if (p->flags & trainingPair::skip) continue;
             writeTexts(all, *p);
             if (p->flags & trainingPair::ambiguous) fputs(" ambiguous", all);
             fputc('\n', all);
         }
-        fclose(all);
     }
+    if (limits.mustWrite) commitOrFail(file);
+    else file.commit();
 }
 
 }  // namespace brantle

@@ -8,6 +8,7 @@
 
 namespace brantle {
 
+class temporaryFileRegistry;
 struct vertexPointer;
 class vertexPointerPool;
 struct wordList;
@@ -64,11 +65,22 @@ pairArray makePairs(const wordList& list, const char* columns);
 // single bytes: the one text mode of a training run.
 textMode textModeOf(const pairArray& pairs);
 
+// What classifyPairs leaves out besides unusable texts, and how it writes.
+struct pairLimits {
+    int32_t readingCap = 0;              // most readings of one full form; 0: no cap
+    bool* crowdedReported = nullptr;     // the warning about crowded forms was given (null: never given)
+    temporaryFileRegistry* temporaries = nullptr;
+    bool mustWrite = false;              // a failure writing allFilePath ends the run (an error)
+};
+
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the
-// listing (may be null) and the sorted pairs to allFilePath (skipped when it
-// cannot be created). Pairs left out for unusable texts are reported on err
-// once per run: unusableReported says whether an earlier pass did.
+// listing (may be null) and the sorted pairs to allFilePath (through a
+// temporary file; skipped when it cannot be created, unless mustWrite, and
+// when allFilePath is empty).
+// Pairs left out for unusable texts are reported on err once per run:
+// unusableReported says whether an earlier pass did. Full forms with more
+// readings than limits.readingCap are skipped whole and reported likewise.
 void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std::string& allFilePath,
-                   bool& unusableReported, FILE* err);
+                   bool& unusableReported, FILE* err, const pairLimits& limits = {});
 
 }  // namespace brantle

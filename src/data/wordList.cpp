@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/failure.h"
-
+#include "base/printable.h"
 
 namespace brantle {
 
@@ -18,11 +18,11 @@ namespace {
 constexpr uint64_t maximumSize = INT32_MAX;
 
 [[noreturn]] void refuseTooLarge(const char* path) {
-    throw error(formatted("input file %s is too large: a word list must be smaller than 2 GiB\n", path), -1);
+    throw error(formatted("input file %s is too large: a word list must be smaller than 2 GiB\n", printable(path).c_str()), -1);
 }
 
 [[noreturn]] void readingFailed(const char* path) {
-    throw error(formatted("reading input file %s FAILED\n", path ? path : "(null)"), -1);
+    throw error(formatted("reading input file %s FAILED\n", printable(path).c_str()), -1);
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "base/atomicFile.h"
 #include "base/counters.h"
+#include "base/failure.h"
+#include "base/printable.h"
 #include "base/settings.h"
 #include "data/wordList.h"
 #include "driver/commands.h"
 #include "driver/training.h"
 #include "lemmatise/meld.h"
+#include "lemmatise/ruleFile.h"
 
 namespace brantle {
 
@@ -30,19 +39,36 @@ double secondsSince(long long startMilliseconds) {
     return static_cast<double>(processMilliseconds() - startMilliseconds) / 1000.0;
 }
 
+// The statistics file is appended to, never through a symbolic link; it is
+// a report, so a failure is a warning.
 void appendStatistics(const runSettings& settings, const std::string& nameTag, long long start,
                       int32_t linksLeft) {
-    FILE* f = std::fopen(settings.file("statistics_" + nameTag + ".txt").c_str(), "ab");
-    if (!f) return;
-    std::fprintf(f, "%-28s%d\n", "VertexPointerCount", linksLeft);
-    for (const InstanceCounter& c : instanceCounters) std::fprintf(f, "%-28s%d\n", c.label, c.value->load());
-    double seconds = secondsSince(start);
-    std::fprintf(f, "%2.1f seconds\n", seconds);
-    std::fclose(f);
+    const std::string name = settings.file("statistics_" + nameTag + ".txt");
+    std::string text = formatted("%-28s%d\n", "VertexPointerCount", linksLeft);
+    for (const InstanceCounter& c : instanceCounters) text += formatted("%-28s%d\n", c.label, c.value->load());
+    const double seconds = secondsSince(start);
+    text += formatted("%2.1f seconds\n", seconds);
+    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP) {
+        std::fprintf(settings.err, "Not appending to %s: it is a symbolic link\n", printable(name).c_str());
+    } else if (fd >= 0) {
+        int failure = 0;
+        for (size_t written = 0; written < text.size() && failure == 0;) {
+            const ssize_t n = write(fd, text.data() + written, text.size() - written);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+            else if (n < 0 && errno != EINTR)
+                failure = errno;
+        }
+        if (close(fd) != 0 && failure == 0) failure = errno;
+        if (failure != 0)
+            std::fprintf(settings.err, "Cannot write %s: %s\n", printable(name).c_str(), std::strerror(failure));
+    }
     if (settings.verbose) std::fprintf(settings.out, "%2.1f seconds\n", seconds);
 }
 
-// The steps of combining, announced as the commands they stand for.
+// The steps of combining, announced as the commands they stand for. A step
+// that fails is reported and fails the run.
 class combiner {
 public:
     explicit combiner(const runSettings& settings) : settings_(settings) {}
@@ -52,8 +78,14 @@ public:
     }
 
     bool copy(const std::string& from, const std::string& to) const {
-        announce("copy " + from + " " + to);
-        return copyFile(from, to);
+        std::string bytes;
+        std::string failure;
+        if (!readWholeFile(from, bytes, failure) || !writeFileAtomically(to, bytes, settings_.temporaries, failure)) {
+            std::fprintf(settings_.err, "Cannot copy %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                         printable(failure).c_str());
+            return false;
+        }
+        return true;
     }
 
     // Merges in this process what the rulemeld program would; a failure is
@@ -61,8 +93,15 @@ public:
     bool meld(const std::string& first, const std::string& second, const std::string& output) const {
         announce("rulemeld " + first + " " + second + " " + output);
         std::string error;
-        if (meldRuleFiles(first, second, output, error)) return true;
+        if (meldRuleFiles(first, second, output, error, settings_.temporaries)) return true;
         std::fputs(error.c_str(), settings_.err);  // rulemeld's whole line
+        return false;
+    }
+
+    bool rename(const std::string& from, const std::string& to) const {
+        if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+        std::fprintf(settings_.err, "Cannot rename %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                     std::strerror(errno));
         return false;
     }
 
@@ -70,58 +109,84 @@ private:
     const runSettings& settings_;
 };
 
-// Keeps copies of this pass's rule files and merges them into the "_ambi" files.
-void combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass) {
+std::string passRuleName(const std::string& f, int j, int pass) {
+    return f + "_" + std::to_string(j) + std::to_string(pass);
+}
+
+// Merges this pass's rule files into the "_ambi" files. With an output name
+// the passes wrote their rules under pass names ("F_<cutoff><pass>"), and
+// the final names stay untouched until every combined file is ready. The
+// announced commands are those of the steps as they once ran, through the
+// final names; the files made are the same.
+bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass) {
     const combiner steps(settings);
     if (flexrules) {
         const std::string f = flexrules;
         for (int j = 0; j <= cutoff; ++j) {
             const std::string cut = std::to_string(j);
-            const std::string ruleFile = f + cut;
-            const std::string passCopy = f + "_" + cut + std::to_string(pass);
+            const std::string passRules = passRuleName(f, j, pass);
             const std::string accumulated = f + cut + "_ambi";
-            if (!steps.copy(ruleFile, passCopy)) return;
-            bool ok = pass == 1 ? steps.copy(ruleFile, accumulated) : steps.meld(accumulated, passCopy, accumulated);
-            if (!ok) return;
+            steps.announce("copy " + f + cut + " " + passRules);
+            if (pass == 1) {
+                steps.announce("copy " + f + cut + " " + accumulated);
+                if (!steps.copy(passRules, accumulated)) return false;
+            } else if (!steps.meld(accumulated, passRules, accumulated)) {
+                return false;
+            }
         }
-        return;
+        return true;
     }
     const std::string combined = settings.file("rules.lem");
     if (pass == 1) {
-        // rules.lem is a left-over of an earlier run: it goes first, so that no
+        // rules.lem is a left-over of an earlier run: it goes, so that no
         // stale file looks current when this run has no rules_01.lem.
         if (settings.verbose) std::fprintf(settings.out, "del rules.lem\nren rules_01.lem rules.lem\n");
-        std::remove(combined.c_str());
-        std::rename(settings.file("rules_01.lem").c_str(), combined.c_str());
-    } else {
-        const std::string next = settings.file("rules.lem2");
-        if (!steps.meld(combined, settings.file("rules_0" + std::to_string(pass) + ".lem"), next)) return;
-        // Renaming over the old file keeps this run's first-pass rules when
-        // the combined file is missing.
-        if (settings.verbose) std::fprintf(settings.out, "del rules.lem\nren rules.lem2 rules.lem\n");
-        std::rename(next.c_str(), combined.c_str());
+        if (std::rename(settings.file("rules_01.lem").c_str(), combined.c_str()) != 0) {
+            if (errno != ENOENT) return steps.rename(settings.file("rules_01.lem"), combined);
+            std::remove(combined.c_str());
+        }
+        return true;
     }
+    const std::string next = settings.file("rules.lem2");
+    if (!steps.meld(combined, settings.file("rules_0" + std::to_string(pass) + ".lem"), next)) return false;
+    if (settings.verbose) std::fprintf(settings.out, "del rules.lem\nren rules.lem2 rules.lem\n");
+    return steps.rename(next, combined);
 }
 
-void settleFinalNames(const char* flexrules, int32_t cutoff) {
-    if (!flexrules || cutoff < 0) return;
+// Puts the combined files in place: F0 ... Fc, or with cutoff 0 F (the
+// combined rules) and F0 (the last pass's rules).
+bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass) {
+    if (!flexrules || cutoff < 0) return true;
+    const combiner steps(settings);
     const std::string f = flexrules;
-    if (cutoff == 0) {
-        std::remove(f.c_str());
-        std::rename((f + "0_ambi").c_str(), f.c_str());
-    } else {
-        // F0 ... Fc are this run's files: renaming over them keeps them when
-        // an "_ambi" file is missing.
-        for (int j = 0; j <= cutoff; ++j)
-            std::rename((f + std::to_string(j) + "_ambi").c_str(), (f + std::to_string(j)).c_str());
-    }
-    for (int j = 0; j <= cutoff; ++j) {
-        for (int b = 1;; ++b) {
-            const std::string copy = f + "_" + std::to_string(j) + std::to_string(b);
-            if (std::remove(copy.c_str()) != 0) break;
+    if (cutoff == 0)
+        return steps.rename(f + "0_ambi", f) && steps.rename(passRuleName(f, 0, lastPass), f + "0");
+    for (int j = 0; j <= cutoff; ++j)
+        if (!steps.rename(f + std::to_string(j) + "_ambi", f + std::to_string(j))) return false;
+    return true;
+}
+
+// Removes the pass files and accumulated files of an output name when the
+// run ends, however it ends.
+class intermediateFiles {
+public:
+    intermediateFiles(const char* flexrules, int32_t cutoff) : flexrules_(flexrules), cutoff_(cutoff) {}
+    intermediateFiles(const intermediateFiles&) = delete;
+    intermediateFiles& operator=(const intermediateFiles&) = delete;
+    ~intermediateFiles() {
+        if (!flexrules_ || cutoff_ < 0) return;
+        const std::string f = flexrules_;
+        for (int j = 0; j <= cutoff_; ++j) {
+            std::remove((f + std::to_string(j) + "_ambi").c_str());
+            for (int b = 1;; ++b)
+                if (std::remove(passRuleName(f, j, b).c_str()) != 0 && b >= 2) break;
         }
     }
-}
+
+private:
+    const char* flexrules_;
+    int32_t cutoff_;
+};
 
 }  // namespace
 
@@ -131,7 +196,10 @@ trainingReport runTraining(const runSettings& settings, competition& comp, const
     const long long start = processMilliseconds();
     runState state;
     trainingReport report;
+    const intermediateFiles intermediates(flexrules, cutoff);
+    const bool passRuleNames = flexrules && cutoff >= 0;
 
+    int lastPass = 1;
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
@@ -146,23 +214,34 @@ trainingReport runTraining(const runSettings& settings, competition& comp, const
         files.done = names.done.c_str();
         files.combined = names.combined.c_str();
         files.disambiguationTraining = names.disambiguationTraining.c_str();
+        files.wordList = pass == 1 ? wordlistFile : nullptr;
+        files.passRuleNames = passRuleNames;
         state.pass = pass;
+        lastPass = pass;
         passResult result =
             trainOnePass(settings, comp, state, *list, nameTag.c_str(), cutoff, flexrules, columns, files);
         if (result.ruleFileFailed) report.delivered = false;
         if (keepRuleFiles && flexrules)
-            for (int j = 0; j <= cutoff; ++j) result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
+            for (int j = 0; j <= cutoff; ++j)
+                result.ruleFiles.push_back(
+                    readFileBytes(passRuleNames ? passRuleName(flexrules, j, pass) : flexrules + std::to_string(j)));
         list.reset();
         if (settings.verbose) std::fprintf(settings.out, "No more training to do\n");
 
         appendStatistics(settings, nameTag, start, result.linksLeft);
-        if (cutoff >= 0) combineRuleFiles(settings, flexrules, cutoff, pass);
         const bool another = result.another;
         report.passes.push_back(std::move(result));
+        // A pass that did not deliver its rule files ends the run; the final
+        // names keep what they held.
+        if (!report.delivered) break;
+        if (cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass)) {
+            report.delivered = false;
+            break;
+        }
         if (!another) break;
     }
     if (settings.verbose) std::fprintf(settings.out, "\n");
-    settleFinalNames(flexrules, cutoff);
+    if (report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass)) report.delivered = false;
     if (state.mode) report.mode = *state.mode;
     return report;
 }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "base/atomicFile.h"
+#include "base/printable.h"
 #include "base/settings.h"
 #include "base/threadPool.h"
 #include "data/pairFiles.h"
@@ -108,71 +110,79 @@ trainingPair* linkTrainingList(pairArray& pairs) {
     return head;
 }
 
+// The next pass reads these files: a pass that cannot write all four ends
+// the run. Without names (a parameter search) there are none.
 bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
-    FILE* f[4] = {nullptr, nullptr, nullptr, nullptr};
-    bool allOpen = true;
+    if (!names[0] || !names[1] || !names[2] || !names[3]) return false;
+    std::unique_ptr<atomicFile> f[4];
     for (int k = 0; k < 4; ++k) {
-        if (names[k]) f[k] = std::fopen(settings.file(names[k]).c_str(), "wb");
-        if (!f[k]) allOpen = false;
+        f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
+        if (!f[k]->opened()) commitOrFail(*f[k]);
     }
-    bool result = false;
-    if (allOpen) result = writeNextPassFiles(pairs.count, pairs.pairs.get(), f[0], f[1], f[2], f[3]) > 0;
-    for (FILE* file : f)
-        if (file) std::fclose(file);
-    return result;
+    const bool another = writeNextPassFiles(pairs.count, pairs.pairs.get(), f[0]->stream(), f[1]->stream(),
+                                            f[2]->stream(), f[3]->stream()) > 0;
+    for (auto& file : f) commitOrFail(*file);
+    return another;
 }
 
+// Reports are skipped when they cannot be created and warned about when
+// they cannot be written.
 void writeReports(const ruleNode* root, const char* nameTag, const runSettings& settings) {
-    if (FILE* words = std::fopen(settings.file(tagged("words_%s.txt", nameTag)).c_str(), "wb")) {
+    atomicFile wordsFile(settings.file(tagged("words_%s.txt", nameTag)), settings.temporaries);
+    if (FILE* words = wordsFile.stream()) {
         reportCounters counts;
         writeWordsReport(root, words, 0, counts);
         std::fprintf(words,
                      "\nAll words: %d    Words with alternative lemmas: %d    Words that are not "
                      "lemmatized correctly: %d\n",
                      counts.words, counts.alternativeLemmas, counts.notLemmatisedCorrectly);
-        std::fclose(words);
+        if (!wordsFile.commit()) warnUnwritten(settings, wordsFile);
     }
-    if (FILE* counting = std::fopen(settings.file("counting.tab").c_str(), "wb")) {
+    atomicFile countingFile(settings.file("counting.tab"), settings.temporaries);
+    if (FILE* counting = countingFile.stream()) {
         std::fputs("Bottom up left to right traversal of tree.\n", counting);
         std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting);
         int nodes = 0;
         int pairCount = 0;
         writeCountingTable(root, nodes, pairCount, counting);
-        std::fclose(counting);
+        if (!countingFile.commit()) warnUnwritten(settings, countingFile);
     }
 }
 
 // The rule files are what a run delivers, so a compact file that was not
-// written is always reported and marks the run as failed. writeRuleFiles
-// reports the compact file itself; when it could not even make its text (no
-// numberOfRules or ".lel" file), the compact file it would have written is
-// named here.
+// written is always reported (by writeRuleFiles) and marks the run as failed.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                 const runSettings& settings, passResult& result) {
+    if (!settings.writeFiles) {
+        result.ruleCount = countRules(root);
+        result.weightedRuleCount = weightedRuleCount(root);
+        result.ruleCounts.push_back(result.ruleCount);
+        return;
+    }
     bool compactFailed = false;
     if (!writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount, settings,
-                        &compactFailed)) {
-        const std::string compactName =
-            outputName ? std::string(outputName)
-                       : settings.file("rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lem");
-        std::fprintf(settings.err, "Cannot write rule file %s\n", compactName.c_str());
-        compactFailed = true;
-    }
-    if (compactFailed) result.ruleFileFailed = true;
+                        &compactFailed) ||
+        compactFailed)
+        result.ruleFileFailed = true;
     result.ruleCounts.push_back(result.ruleCount);
 }
 
 // One rule file per cutoff, pruning the same tree a little further each time.
 void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* flexrules,
-                         inductionContext& context, const runSettings& settings, passResult& result) {
+                         inductionContext& context, const runSettings& settings, int pass, bool passRuleNames,
+                         passResult& result) {
     if (cutoff >= 0 && flexrules) {
-        writeRules(root, nameTag, 0, numbered(flexrules, 0).c_str(), settings, result);
+        const auto name = [&](int j) {
+            return passRuleNames ? std::string(flexrules) + "_" + std::to_string(j) + std::to_string(pass)
+                                 : numbered(flexrules, j);
+        };
+        writeRules(root, nameTag, 0, name(0).c_str(), settings, result);
         for (int j = 1; j <= cutoff; ++j) {
             pruneByCutoff(root, j);
             if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
             if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
-            writeRules(root, nameTag, j, numbered(flexrules, j).c_str(), settings, result);
+            writeRules(root, nameTag, j, name(j).c_str(), settings, result);
         }
     } else {
         writeRules(root, nameTag, 0, flexrules, settings, result);
@@ -204,12 +214,31 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         context.progress.pass = state.pass;
         context.report = settings.progress;
 
-        FILE* listing = std::fopen(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)).c_str(), "wb");
-        classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing, settings.file("allFile.txt"),
-                      state.unusablePairsReported, settings.err);
-        if (listing) std::fclose(listing);
-        writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
-                            settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode);
+        if (pass.pairs.count == 0 && files.wordList)
+            std::fprintf(settings.err, "no training pairs in %s; check the column option\n",
+                         printable(files.wordList).c_str());
+
+        // The pair files are what further training steps take: writing them
+        // is part of the run's result. A pass that writes no files (a trial
+        // of the parameter search) only classifies.
+        pairLimits limits;
+        limits.readingCap = settings.readingCap;
+        limits.crowdedReported = &state.crowdedFormsReported;
+        limits.temporaries = settings.temporaries;
+        if (settings.writeFiles) {
+            atomicFile listing(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)), settings.temporaries);
+            if (!listing.opened()) commitOrFail(listing);
+            limits.mustWrite = true;
+            classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing.stream(), settings.file("allFile.txt"),
+                          state.unusablePairsReported, settings.err, limits);
+            commitOrFail(listing);
+            writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
+                                settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode,
+                                settings.temporaries);
+        } else {
+            classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, nullptr, "", state.unusablePairsReported,
+                          settings.err, limits);
+        }
 
         if (settings.threads > 1)
             pass.root = buildTreeOnThreads(pass, linkTrainingList(pass.pairs), context, settings);
@@ -217,8 +246,9 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
 
         result.another = writeNextPass(pass.pairs, files, settings);
-        writeReports(pass.root.get(), nameTag, settings);
-        writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, result);
+        if (settings.writeFiles) writeReports(pass.root.get(), nameTag, settings);
+        writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, state.pass,
+                            files.passRuleNames, result);
     }
     return result;
 }

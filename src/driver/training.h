@@ -18,6 +18,13 @@ struct passFiles {
     const char* done = nullptr;
     const char* combined = nullptr;
     const char* disambiguationTraining = nullptr;
+    // The word list of the pass, named in the warning when it yields no pair
+    // at all (null: no warning).
+    const char* wordList = nullptr;
+    // With an output name and a cutoff, the pass's rule file of cutoff j is
+    // "<name>_<j><pass>" instead of "<name><j>", keeping the final names for
+    // the combined files.
+    bool passRuleNames = false;
 };
 
 // What the passes of one run hand on to each other.
@@ -25,6 +32,7 @@ struct runState {
     int pass = 1;                       // the pass being trained
     std::optional<textMode> mode;       // decided from the pairs of the first pass
     bool unusablePairsReported = false; // the warning about unusable texts is given once
+    bool crowdedFormsReported = false;  // so is the one about forms with too many readings
 };
 
 // What one pass tells its run.

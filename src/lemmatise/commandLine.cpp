@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/printable.h"
 #include "brantle/version.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
@@ -245,6 +246,9 @@ int runEvaluation(const indexedRules& index, const settings& s) {
             return 2;
         }
         readWordListEntries(inputs[k], s.columns, part);
+        if (part.empty())
+            std::fprintf(stderr, "brantle-lemmatise: no training pairs in %s; check the column option\n",
+                         printable(s.files[k] == "-" ? std::string("standard input") : s.files[k]).c_str());
         entries.insert(entries.end(), part.begin(), part.end());
     }
     // Training decides on single bytes when some text of its list is not

@@ -1,9 +1,7 @@
 #include "lemmatise/meld.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <random>
+#include "base/atomicFile.h"
+#include "base/printable.h"
 
 namespace brantle {
 
@@ -24,48 +22,29 @@ bool meldRules(const ruleFile& first, const ruleFile& second, std::string& out, 
     return true;
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& error) {
-    std::random_device seed;
-    std::mt19937_64 random(seed() ^ (uint64_t{seed()} << 32));
-    std::string temporary;
-    FILE* f = nullptr;
-    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%012llx~",
-                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-        temporary = path + suffix;
-        f = std::fopen(temporary.c_str(), "wbx");  // fails when the name is taken
-        if (!f && errno != EEXIST) break;
-    }
-    if (!f) {
-        error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+bool replaceFile(const std::string& path, std::string_view bytes, std::string& error,
+                 temporaryFileRegistry* temporaries) {
+    atomicFile file(path, temporaries);
+    if (!file.opened()) {
+        error = "cannot create a temporary file beside " + path + ": " + file.reason();
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        error = "cannot write " + temporary + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+    if (!file.write(bytes) || !file.commit()) {
+        error = "cannot write " + path + ": " + file.reason();
         return false;
     }
     return true;
 }
 
 bool meldRuleFiles(const std::string& first, const std::string& second, const std::string& output,
-                   std::string& error) {
+                   std::string& error, temporaryFileRegistry* temporaries) {
     ruleFile a;
     ruleFile b;
     std::string bytes;
     if (a.load(first, error) && b.load(second, error) && meldRules(a, b, bytes, error) &&
-        replaceFile(output, bytes, error))
+        replaceFile(output, bytes, error, temporaries))
         return true;
-    error = "rulemeld: " + error + "\n";
+    error = "rulemeld: " + printable(error) + "\n";
     return false;
 }
 

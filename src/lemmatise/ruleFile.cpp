@@ -1,5 +1,7 @@
 #include "lemmatise/ruleFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -112,16 +114,39 @@ void splitFields(std::string_view content, std::vector<std::string_view>& fields
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error, size_t limit) {
     bytes.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    // A device never ends (/dev/zero) or waits for a terminal; a regular
+    // file says its size before it is read.
+    struct stat info;
+    if (fstat(fileno(f), &info) == 0) {
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+            std::fclose(f);
+            error = path + ": not a regular file";
+            return false;
+        }
+        if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > limit) {
+            std::fclose(f);
+            error = path + ": larger than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+    }
     char chunk[1 << 16];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (n > limit - bytes.size()) {
+            std::fclose(f);
+            bytes.clear();
+            error = path + ": larger than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        bytes.append(chunk, n);
+    }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {

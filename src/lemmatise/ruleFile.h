@@ -58,7 +58,13 @@ private:
     std::string texts_;
 };
 
-// Reads a whole file into bytes; false with a message when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
+// The largest rule file: its offsets are 32-bit.
+constexpr size_t ruleFileSizeLimit = 0x7FFFFFFF;
+
+// Reads a whole file into bytes; false with a message when it cannot be
+// read, is a device, or holds more than limit bytes (checked while reading,
+// so that an endless pipe is refused once the limit is passed).
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   size_t limit = ruleFileSizeLimit);
 
 }  // namespace brantle

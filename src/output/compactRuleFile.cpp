@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/ruleFiles.h"
@@ -25,11 +27,20 @@ bool compactRuleFile(FILE* text, FILE* compact) {
     if (size <= 0) return closeFile(compact) && size == 0;
     std::rewind(text);
     const size_t S = static_cast<size_t>(size);
-    std::vector<char> bytes(S + 1);
-    if (std::fread(bytes.data(), 1, S, text) != S) {
+    std::string bytes(S, '\0');
+    std::string out;
+    if (std::fread(bytes.data(), 1, S, text) != S || !compactRules(bytes, out)) {
         closeFile(compact);
         return false;
     }
+    const bool written = out.empty() || std::fwrite(out.data(), 1, out.size(), compact) == out.size();
+    const bool closed = closeFile(compact);
+    return written && closed;
+}
+
+bool compactRules(std::string_view bytes, std::string& out) {
+    out.clear();
+    const size_t S = bytes.size();
 
     size_t lineCount = 0;
     for (size_t i = 0; i < S; ++i) lineCount += bytes[i] == '\n';
@@ -73,25 +84,22 @@ bool compactRuleFile(FILE* text, FILE* compact) {
 
     // Padding and line ends are line feeds, so the output starts as nothing else.
     const uint64_t total = lines[lineCount].position;
-    std::vector<unsigned char> out(total, '\n');
+    out.assign(total, '\n');
     for (size_t r = 0; r < lineCount; ++r) {
         const lineInfo& line = lines[r];
         int64_t offset = 0;
         if (line.sibling >= 0) offset = line.sibling - static_cast<int64_t>(line.position);
         if (offset > INT32_MAX) {  // the format cannot express such a jump
-            closeFile(compact);
+            out.clear();
             return false;
         }
         const uint32_t value = static_cast<uint32_t>(offset);
-        unsigned char* record = out.data() + line.position;
-        for (int byte = 0; byte < 4; ++byte) record[byte] = static_cast<unsigned char>(value >> (8 * byte));
+        char* record = out.data() + line.position;
+        for (int byte = 0; byte < 4; ++byte) record[byte] = static_cast<char>(value >> (8 * byte));
         if (line.contentLength > 0)
             std::memcpy(record + 4, bytes.data() + line.contentStart, line.contentLength);
     }
-
-    const bool written = total == 0 || std::fwrite(out.data(), 1, total, compact) == total;
-    const bool closed = closeFile(compact);
-    return written && closed;
+    return true;
 }
 
 }  // namespace brantle

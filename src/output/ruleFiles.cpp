@@ -1,9 +1,13 @@
 #include "output/ruleFiles.h"
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/atomicFile.h"
+#include "base/printable.h"
 #include "base/settings.h"
 #include "base/strng.h"
 #include "data/trainingPair.h"
@@ -100,46 +104,50 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
     weightedCount = weightedRuleCount(root);
 
     const std::string numberName = settings.file("numberOfRules_" + std::to_string(cutoff) + ".txt");
-    const std::string textName = settings.file("rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lel");
-    FILE* numberFile = std::fopen(numberName.c_str(), "wb");
-    if (!numberFile) return false;
-    FILE* text = std::fopen(textName.c_str(), "w+b");
-    if (!text) {
-        std::fclose(numberFile);
-        return false;
+    const std::string compactName =
+        outputName ? std::string(outputName)
+                   : settings.file("rules_" + std::to_string(cutoff) + (nameTag ? nameTag : "") + ".lem");
+    {
+        atomicFile numberFile(numberName, settings.temporaries);
+        if (!numberFile.opened()) {
+            std::fprintf(settings.err, "Cannot write rule file %s: cannot create %s: %s\n",
+                         printable(compactName).c_str(), printable(numberName).c_str(), numberFile.reason());
+            return false;
+        }
+        std::fprintf(numberFile.stream(), "%d\n%f", ruleCount, weightedCount);
+        if (!numberFile.commit()) warnUnwritten(settings, numberFile);
     }
-    std::fprintf(numberFile, "%d\n%f", ruleCount, weightedCount);
-    std::fclose(numberFile);
 
+    // The rules' text is made in memory and turned into the compact file.
+    char* textData = nullptr;
+    size_t textSize = 0;
+    FILE* text = open_memstream(&textData, &textSize);
+    if (!text) throw std::bad_alloc();
     {
         strng emptyPrefix("");
         strng emptySuffix("");
         writeRuleTree(root, text, 0, emptyPrefix, emptySuffix);
     }
-    // A text that did not reach the disk whole must not become a rule file.
-    const bool textWritten = std::fflush(text) == 0 && !std::ferror(text);
+    const bool textMade = std::fclose(text) == 0;
+    std::string bytes;
+    const bool compacted = textMade && compactRules(std::string_view(textData, textSize), bytes);
+    std::free(textData);
+    if (!textMade) throw std::bad_alloc();
 
-    std::string compactName = outputName ? std::string(outputName) : textName;
-    if (!outputName && !compactName.empty()) ++compactName.back();  // ".lel" -> ".lem"
-    bool delivered = false;
-    if (FILE* compact = std::fopen(compactName.c_str(), "wb")) {
-        if (textWritten) {
-            delivered = compactRuleFile(text, compact);
-        } else {
-            std::fclose(compact);  // leaves an empty file, not a stale one
-        }
-    }
-    if (!delivered) {
-        std::fprintf(settings.err, "Cannot write rule file %s\n", compactName.c_str());
+    std::string failure;
+    if (!compacted)
+        failure = "the rules do not fit the format";
+    else if (!writeFileAtomically(compactName, bytes, settings.temporaries, failure))
+        failure = failure.substr(compactName.size() + 2);  // the reason alone
+    if (!failure.empty()) {
+        std::fprintf(settings.err, "Cannot write rule file %s: %s\n", printable(compactName).c_str(), failure.c_str());
         if (compactFailed) *compactFailed = true;
     }
-
-    std::fclose(text);
-    if (std::remove(textName.c_str()) != 0 && settings.verbose) {
-        std::fprintf(settings.out, "cannot remove %s\n", textName.c_str());
-        if (settings.pause) settings.pause();
-    }
     return true;
+}
+
+void warnUnwritten(const runSettings& settings, const atomicFile& file) {
+    std::fprintf(settings.err, "Cannot write %s: %s\n", printable(file.name()).c_str(), file.reason());
 }
 
 }  // namespace brantle

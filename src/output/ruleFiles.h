@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace brantle {
 
+class atomicFile;
 struct ruleNode;
 struct runSettings;
 class strng;
@@ -13,15 +16,17 @@ int countRules(const ruleNode* first);
 // Sum over the same nodes of 5000 / (n * n + 5000), n = length of the node's own pair list.
 double weightedRuleCount(const ruleNode* first);
 
-// Writes numberOfRules_%d.txt and the compact rule file (by way of the
-// "rules_%d%s.lel" text, which is deleted again), in the run's folder.
-// outputName null: the ".lel" name ending in ".lem"; a given outputName is
-// used as it is. ruleCount and weightedCount are set before any file is
-// opened. Returns false when numberOfRules_%d.txt or the ".lel" text cannot
-// be created (no rule file, no message; compactFailed stays false).
-// compactFailed (if given) is set when the compact file could not be created,
-// the text it is made from could not be written whole, or a write to it
-// failed; a message naming the compact file then goes to the run's err.
+// Writes numberOfRules_%d.txt and the compact rule file, in the run's
+// folder, each through a temporary file renamed into place. The compact file
+// is made from the rules' text (".lel" lines) held in memory. outputName
+// null: "rules_%d%s.lem"; a given outputName is used as it is. ruleCount and
+// weightedCount are set before any file is opened. Returns false when
+// numberOfRules_%d.txt cannot be created (no rule file; the message names
+// the rule file and why; compactFailed stays false); a failure writing it
+// is a warning.
+// compactFailed (if given) is set when the compact file could not be
+// created, written or put in place; a message naming the compact file and
+// the system's reason then goes to the run's err.
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                     int32_t& ruleCount, double& weightedCount, const runSettings& settings,
                     bool* compactFailed = nullptr);
@@ -31,6 +36,13 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
 // ancestors' patterns already demand at the start and at the end.
 void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& prefixContext,
                    const strng& suffixContext);
+
+// The compact file's bytes for the ".lel" text; false when the tree's jumps
+// do not fit the format's offsets.
+bool compactRules(std::string_view text, std::string& out);
+
+// The warning for a report file that could not be written: its name and the reason.
+void warnUnwritten(const runSettings& settings, const atomicFile& file);
 
 // Converts the ".lel" text (open for reading, positioned at its end; it stays
 // open) into the compact file, which it closes. Returns false when the text

@@ -1,5 +1,7 @@
 #include "run/entry.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +10,9 @@
 
 #include "base/console.h"
 #include "base/failure.h"
+#include "base/printable.h"
 #include "driver/training.h"
+#include "run/folderLock.h"
 #include "run/options.h"
 #include "run/waitForKey.h"
 #include "search/bestWeights.h"
@@ -42,6 +46,15 @@ int threadCount(const std::optional<std::string>& option) {
     return static_cast<int>(n);
 }
 
+// The -R value; 0 when the text is not a number from 1 to INT32_MAX.
+int32_t readingCapFrom(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || n < 1 || n > INT32_MAX) return 0;
+    return static_cast<int32_t>(n);
+}
+
 }  // namespace
 
 int32_t cutoffFromText(const char* text) {
@@ -61,6 +74,23 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     }
 
     run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
+
+    // The extra name becomes part of file names in the run's folder.
+    if (opts.extra && (opts.extra->find('/') != std::string::npos || *opts.extra == "." || *opts.extra == "..")) {
+        std::fprintf(stderr, "The extra name (-e) must not contain '/' or be '.' or '..': %s\n",
+                     printable(*opts.extra).c_str());
+        exitCode = 1;
+        return false;
+    }
+    if (opts.readingCap) {
+        settings.readingCap = readingCapFrom(*opts.readingCap);
+        if (settings.readingCap == 0) {
+            std::fprintf(stderr, "The most readings of one full form (-R) must be a number from 1 to %d\n",
+                         INT32_MAX);
+            exitCode = 1;
+            return false;
+        }
+    }
 
     settleExtraName(settings, opts.extra, opts.suffixonly);
     settings.threads = threadCount(opts.threads);
@@ -105,7 +135,7 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
         }
         if (!setCompetitionFunction(run.comp, textOrNull(opts.compfunc), extraName, settings.suffixOnly,
                                     run.computeParms, run.parmstxt, verbose, stdout)) {
-            failAndWait("Unknown competition function " + *opts.compfunc + "\n");
+            failAndWait("Unknown competition function " + printable(*opts.compfunc) + "\n");
             exitCode = 2;
             return false;
         }
@@ -129,7 +159,7 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     return true;
 }
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
     if (argc < 2) {
         std::printf("%s -h for usage\n", orNull(argc > 0 ? argv[0] : nullptr));
         return 0;
@@ -142,7 +172,12 @@ int runProgram(int argc, char** argv) {
     }
 
     try {
+        // One run at a time in a folder: a second one would mix its files
+        // with this one's. Without a word list there is no run to guard.
+        std::optional<folderLock> lock;
+        if (opts.wordlistFile) lock.emplace(std::string(), temporaries);
         settledRun run;
+        run.settings.temporaries = temporaries;
         int exitCode = 0;
         if (!settleRun(opts, run, exitCode)) return exitCode;
 

@@ -7,9 +7,12 @@
 namespace brantle {
 
 struct options;
+class temporaryFileRegistry;
 
-// The program: options, run settings, competition function, mode.
-int runProgram(int argc, char** argv);
+// The program: options, run settings, competition function, mode. The
+// registry (given by the program's main) hears of every temporary file and
+// of the folder's lock file, to remove them when a signal ends the program.
+int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries = nullptr);
 
 // What the entry settles from the options for the chosen mode.
 struct settledRun {

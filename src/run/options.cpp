@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/printable.h"
+
 namespace brantle {
 
 namespace {
@@ -73,12 +75,14 @@ optionLine readOptionLine(const std::string& line) {
 }
 
 // Reads the file as a list of lines of at most maxReadLength characters each,
-// a line feed ending a line and belonging to it.
-std::vector<std::string> readLines(std::FILE* file) {
-    std::vector<std::string> lines;
+// a line feed ending a line and belonging to it. False when the file holds
+// more than optionFileLimit bytes (an endless device stops there).
+bool readLines(std::FILE* file, std::vector<std::string>& lines) {
     std::string line;
+    size_t total = 0;
     int c;
     while ((c = std::getc(file)) != EOF) {
+        if (++total > optionFileLimit) return false;
         line.push_back(static_cast<char>(c));
         if (c == '\n' || line.size() == maxReadLength) {
             lines.push_back(std::move(line));
@@ -86,7 +90,7 @@ std::vector<std::string> readLines(std::FILE* file) {
         }
     }
     if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return true;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -179,6 +183,7 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
         case 'O': break;
         case 'p': opts.computeParms = flagValue(argument); break;
         case 'P': replaceText(opts.parmstxt, argument); break;
+        case 'R': replaceText(opts.readingCap, argument); break;
         case 'r':
             printLimitationOfLiability();
             return optionsTextPrinted;
@@ -197,16 +202,21 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
 int readOptionFile(options& opts, const char* path, optionFilesBeingRead& reading) {
     std::FILE* file = std::fopen(path, "r");
     if (!file) {
-        std::printf("Cannot open option file %s\n", path);
+        std::printf("Cannot open option file %s\n", printable(path).c_str());
         return optionsGoOn;
     }
     if (beingRead(reading, path)) {
         std::fclose(file);
-        std::printf("Option file %s is already being read\n", path);
+        std::printf("Option file %s is already being read\n", printable(path).c_str());
         return optionsGoOn;
     }
-    std::vector<std::string> lines = readLines(file);
+    std::vector<std::string> lines;
+    const bool whole = readLines(file, lines);
     std::fclose(file);
+    if (!whole) {
+        std::printf("Option file %s is larger than %zu bytes\n", printable(path).c_str(), optionFileLimit);
+        return optionsFailed;
+    }
 
     std::vector<optionLine> parsed;
     parsed.reserve(lines.size());
@@ -214,14 +224,15 @@ int readOptionFile(options& opts, const char* path, optionFilesBeingRead& readin
         optionLine line = readOptionLine(lines[i]);
         int lineNumber = static_cast<int>(i + 1);
         if (line.what == optionLine::missingLetter) {
-            std::printf("Missing option letter on line %d in option file \"%s\"\n", lineNumber, path);
+            std::printf("Missing option letter on line %d in option file \"%s\"\n", lineNumber,
+                        printable(path).c_str());
             return optionsFailed;
         }
         if (line.what == optionLine::option && isOptionLetter(line.letter) &&
             !optionTakesArgument(line.letter) && line.present) {
             std::printf("Option argument %s provided for option letter %c that doesn't use it on "
                         "line %d in option file \"%s\"\n",
-                        line.value.c_str(), line.letter, lineNumber, path);
+                        printable(line.value).c_str(), line.letter, lineNumber, printable(path).c_str());
             return optionsFailed;
         }
         parsed.push_back(std::move(line));
@@ -260,20 +271,20 @@ int parseOptions(options& opts, int argc, const char* const* argv) {
 
     if (setCount > 0) {
         if (optionIndex < argc) {
-            const char* first = argv[optionIndex] ? argv[optionIndex] : "(null)";
+            const std::string first = printable(argv[optionIndex]);
             if (setCount == fieldCount)
-                std::printf("Too many arguments:%s\n", first);
+                std::printf("Too many arguments:%s\n", first.c_str());
             else
                 std::printf("You cannot have a command line with both option-style arguments and "
                             "option-less-fixed-position arguments:%s\n",
-                            first);
+                            first.c_str());
         }
         return result;
     }
     for (int field = 0; optionIndex < argc; ++field, ++optionIndex) {
         const char* argument = argv[optionIndex] ? argv[optionIndex] : "";
         if (field == fieldCount) {
-            std::printf("Too many arguments:%s\n", argument);
+            std::printf("Too many arguments:%s\n", printable(argument).c_str());
             break;
         }
         replaceText(*fixedFields[field], argument);
@@ -311,6 +322,7 @@ void printHelp() {
         "file)\n",
         "-u: use the weights of a best-weights file (its last block) as -f parms0 uses built-in ones\n",
         "-j: number of threads (default: $BRANTLE_THREADS, else all hardware threads)\n",
+        "-R: most readings (lemmas) of one full form; forms with more are left out (default 1000)\n",
         "-n: columns (default 123):\n",
         "  1:Word\n",
         "  2:Lemma\n",

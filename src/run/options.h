@@ -20,6 +20,7 @@ struct options {
     std::optional<std::string> parmstxt;
     std::optional<std::string> weightsFile;  // -u: weights of a best-weights file
     std::optional<std::string> threads;      // -j: number of threads
+    std::optional<std::string> readingCap;   // -R: most readings of one full form
     bool computeParms = false;
     bool suffixonly = false;
     bool verbose = false;
@@ -42,7 +43,7 @@ constexpr int optionsFailed = 2;      // a faulty option file was reported: stop
 constexpr int endOfOptions = -1;
 
 // Letters that are options; a letter followed by ':' takes an argument.
-inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:j:L:n:o:O:p:P:s:u:v:W:wr";
+inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:j:L:n:o:O:p:P:R:s:u:v:W:wr";
 bool isOptionLetter(int letter);
 bool optionTakesArgument(int letter);
 
@@ -65,8 +66,12 @@ using optionFilesBeingRead = std::vector<std::string>;
 // Applies one letter with its argument (null counts as empty).
 int applyOption(options& opts, int letter, const char* argument, optionFilesBeingRead& reading);
 
+// The largest option file; reading stops there.
+constexpr size_t optionFileLimit = 1 << 20;
+
 // Checks the whole file, then applies its option lines in order. 0 when the
-// file cannot be opened or is already being read.
+// file cannot be opened or is already being read; optionsFailed when it is
+// larger than optionFileLimit.
 int readOptionFile(options& opts, const char* path, optionFilesBeingRead& reading);
 
 // Scans the command line, applies every option and places fixed-position

@@ -120,7 +120,9 @@ struct searchRun {
     runState state;
 };
 
-trialResult trainTrial(searchRun& search, const char* trainingFile) {
+// Only the last trial writes the rule and report files: every earlier
+// trial's would be overwritten by a later one.
+trialResult trainTrial(searchRun& search, const char* trainingFile, bool last) {
     // Every trial reads its texts in the mode of the whole word list, decided
     // before the first trial (after the first sample, whose messages about an
     // unreadable list come first).
@@ -129,7 +131,9 @@ trialResult trainTrial(searchRun& search, const char* trainingFile) {
         search.state.mode = textModeOf(makePairs(*whole, search.columns));
     }
     auto list = readWordListAnnounced(trainingFile, search.settings.verbose, search.settings.out);
-    const passResult pass = trainOnePass(search.settings, search.comp, search.state, *list, search.nameTag.c_str(), 0,
+    runSettings settings = search.settings;
+    settings.writeFiles = last;
+    const passResult pass = trainOnePass(settings, search.comp, search.state, *list, search.nameTag.c_str(), 0,
                                          search.flexrules, search.columns, passFiles{});
     return trialResult{pass.ruleCount, pass.weightedRuleCount};
 }
@@ -154,7 +158,7 @@ void runParameterSearch(const runSettings& settings, competition& comp, const ch
                 trainingFile = drawSample(settings, sample, wordlistFile, fraction, parmstxt);
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) comp.weights[k] = weights.best[k];
-                trialResult r = trainTrial(search, trainingFile);
+                trialResult r = trainTrial(search, trainingFile, false);
                 saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1);
                 appendWeightBlock(comp, parmstxt, r.count, r.weight);
                 appendRowUse(comp, parmstxt, settings.suffixOnly);
@@ -166,7 +170,7 @@ void runParameterSearch(const runSettings& settings, competition& comp, const ch
             nextTrialWeights(weights, comp);
             appendLine(parmstxt, "//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count");
             if (settings.verbose) std::fprintf(settings.out, "%d.%d ", p, i);
-            trialResult r = trainTrial(search, trainingFile);
+            trialResult r = trainTrial(search, trainingFile, p == stageCount - 1 && i == trialsPerStage - 1);
             if (bestCount == 0) {
                 bestCount = r.count;
                 bestWeight = r.weight;

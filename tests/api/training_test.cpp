@@ -147,7 +147,7 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
         {sample, noWeights, "No language code given (-e option) for competition function parms0\n", -1},
         {sample, badCutoff, "cutoff 10 is not one of 0 to 9\n", 1},
         {sample, search, "the parameter search (parms) trains no rule files\n", 1},
-        {sample, badThreads, "the number of threads -1 is not one of 0 to 1024\n", 1},
+        {sample, badThreads, "the number of threads -1 is not one of 0 (all) to 1024\n", 1},
     };
     for (const failing& f : cases) {
         SCOPED_TRACE(f.message);

@@ -60,18 +60,18 @@ TEST(Combining, WithoutOutputNameRulesLemGathersTheCutoffZeroRules) {
 }
 
 // A combining step that fails (its output cannot be put in place: a folder
-// holds the name) is reported as the combiner reports it and ends the
-// combining; the first pass's rules stay.
-TEST(Combining, FailingCombiningKeepsTheFirstPassRules) {
+// holds the name) is reported as the combiner reports it and fails the run;
+// rules.lem keeps the first pass's rules.
+TEST(Combining, FailingCombiningFailsTheRunAndKeepsTheFirstPassRules) {
     workFolder folder;
     folder.write("words.txt", homographWords());
     mkdir(folder.file("rules.lem2").c_str(), 0755);
     folder.write("rules.lem2/keep", "");
     runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-v"});
-    EXPECT_EQ(r.exitCode, 0) << "the first pass's rules were delivered";
+    EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(printedCommands(r.out),
               (lines{"del rules.lem", "ren rules_01.lem rules.lem", "rulemeld rules.lem rules_02.lem rules.lem2"}));
-    EXPECT_NE(r.err.find("\nrulemeld: cannot rename "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nrulemeld: cannot write rules.lem2: Is a directory\n"), std::string::npos) << r.err;
     const std::vector<std::string> trees = treesOf(folder.read("rules.lem"));
     ASSERT_EQ(trees.size(), 1u);
     EXPECT_NE(trees[0], folder.read("rules_02.lem"));
@@ -103,37 +103,36 @@ TEST(Combining, NoCombinerProgramIsStarted) {
     }
 }
 
-// When the accumulated "_ambi" files cannot be made, renaming them onto the
-// final names fails, and the rule files this run wrote under those names stay.
-TEST(Combining, MissingAccumulatedFilesLeaveThisRunsRuleFiles) {
+// When an accumulated "_ambi" file cannot be made, the run fails at once:
+// the final names keep what they held, and no pass file is left.
+TEST(Combining, AFailingCopyFailsTheRunAndLeavesTheFinalNamesAlone) {
     workFolder blocked;
     blocked.write("words.txt", homographWords());
+    blocked.write("rules1", "rules of an earlier run");
     // A folder where the first accumulated file belongs stops the copy.
     mkdir(blocked.file("rules0_ambi").c_str(), 0755);
     blocked.write("rules0_ambi/keep", "");
     const std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-v"};
     runResult r = blocked.run(arguments);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(printedCommands(r.out),
-              (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi", "copy rules0 rules_02",
-                     "rulemeld rules0_ambi rules_02 rules0_ambi"}));
-    // Both hold the second pass's rules, as its training wrote them: one tree each.
-    for (const char* name : {"rules0", "rules1"}) {
-        const std::vector<std::string> trees = treesOf(blocked.read(name));
-        EXPECT_EQ(trees.size(), 1u) << name;
-    }
-    EXPECT_FALSE(blocked.has("rules_01"));
-    EXPECT_FALSE(blocked.has("rules_02"));
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(printedCommands(r.out), (lines{"copy rules0 rules_01", "copy rules0 rules0_ambi"}));
+    EXPECT_NE(r.err.find("Cannot copy rules_01 to rules0_ambi: rules0_ambi: Is a directory\n"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(blocked.has("rules0"));
+    EXPECT_EQ(blocked.read("rules1"), "rules of an earlier run");
+    for (const char* gone : {"rules_01", "rules_11", "rules_02", "rules1_ambi", "2_nexttrain"})
+        EXPECT_FALSE(blocked.has(gone)) << gone;
 }
 
 // With an extra name the cutoff-0 rule files carry its tag, so there is no
-// rules_01.lem to rename: the earlier run's rules.lem is gone and none is made.
+// rules_01.lem to rename: the earlier run's rules.lem is gone and none is
+// made, and the second pass's combining fails the run.
 TEST(Combining, ExtraNameWithoutOutputNameLeavesNoRulesLem) {
     workFolder folder;
     folder.write("words.txt", homographWords());
     folder.write("rules.lem", "rules of an earlier run");
     runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "0", "-e", "en"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 255) << r.err;
     EXPECT_FALSE(folder.has("rules.lem"));
     EXPECT_FALSE(folder.has("rules.lem2"));
     EXPECT_GT(recordCount(folder.read("rules_0en1.lem")), 0);

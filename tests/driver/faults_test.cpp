@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,49 +20,46 @@ using lines = std::vector<std::string>;
 // The exit status -1 as the parent process sees it.
 constexpr int failedRun = 255;
 
+// A rule file that cannot be written is named with the reason; the pass
+// reports every rule file it could not write, and the run ends after it.
 TEST(RuleFileFaults, ARuleFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
     struct faultCase {
         std::vector<std::string> arguments;
         lines messages;
     };
     const faultCase cases[] = {
-        // A full disk: the rule file is a link to /dev/full in the test folder
-        // (no cutoff, so no other name is formed from it).
-        {{"-o", "full"}, lines(4, "Cannot write rule file full")},
-        {{"-c", "1", "-o", "nodir/rules"}, {"Cannot write rule file nodir/rules0", "Cannot write rule file nodir/rules1"}},
+        // A full disk (no cutoff, so no other name is formed from it).
+        {{"-o", "/dev/full"}, lines(4, "Cannot write rule file /dev/full: No space left on device")},
+        {{"-c", "1", "-o", "nodir/rules"},
+         {"Cannot write rule file nodir/rules_01: No such file or directory",
+          "Cannot write rule file nodir/rules_11: No such file or directory"}},
         {{"-c", "1", "-o", "words.txt/rules", "-v"},
-         {"Cannot write rule file words.txt/rules0", "Cannot write rule file words.txt/rules1"}},
+         {"Cannot write rule file words.txt/rules_01: Not a directory",
+          "Cannot write rule file words.txt/rules_11: Not a directory"}},
     };
     for (const faultCase& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
+        if (c.arguments[1] == "/dev/full" && !exists("/dev/full")) {
+            std::printf("no /dev/full: the full-disk case is left out\n");
+            continue;
+        }
         workFolder folder;
         folder.write("words.txt", homographWords());
-        if (c.arguments[1] == "full") {
-            // A dangling link would create the file it names.
-            if (!exists("/dev/full")) {
-                std::printf("no /dev/full: the full-disk case is left out\n");
-                continue;
-            }
-            ASSERT_EQ(symlink("/dev/full", folder.file("full").c_str()), 0);
-        }
         std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         runResult r = folder.run(arguments);
         EXPECT_EQ(r.exitCode, failedRun);
-        // Each pass reports each of its rule files.
-        lines expected = c.messages;
-        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-        EXPECT_EQ(ruleFileMessages(r.err), expected) << r.err;
-        // The run went on: both passes wrote their reports.
+        EXPECT_EQ(ruleFileMessages(r.err), c.messages) << r.err;
+        // The first pass wrote its reports; no second pass followed.
         EXPECT_TRUE(folder.has("words_1.txt"));
-        EXPECT_TRUE(folder.has("words_2.txt"));
+        EXPECT_FALSE(folder.has("words_2.txt"));
         if (c.arguments.back() == "-v") {
             EXPECT_NE(r.out.find("\nSIMIL OK\n"), std::string::npos);
         }
     }
 }
 
-TEST(RuleFileFaults, UnwritableFolderFailsTheRunNamingEveryRuleFile) {
+TEST(RuleFileFaults, UnwritableFolderFailsTheRunAndChangesNothing) {
     workFolder folder;
     folder.write("words.txt", plainWords());
     const std::vector<std::string> before = fileNames(folder);
@@ -72,15 +70,9 @@ TEST(RuleFileFaults, UnwritableFolderFailsTheRunNamingEveryRuleFile) {
     chmod(folder.path().c_str(), 0755);
     if (r.exitCode == setupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(r.exitCode, failedRun);
-    EXPECT_EQ(ruleFileMessages(r.err),
-              (lines{"Cannot write rule file rules_0en1.lem", "Cannot write rule file rules_1en1.lem",
-                     "Cannot write rule file rules_2en1.lem", "Cannot write rule file rules_3en1.lem"}));
-    // The reports and pair files that cannot be made are skipped silently.
-    for (const std::string& line : consoleLines(r.err)) {
-        if (!line.empty() && line.rfind("*****", 0) != 0) {
-            EXPECT_EQ(line.rfind("Cannot write rule file ", 0), 0u) << line;
-        }
-    }
+    // Not even the lock file can be made there.
+    EXPECT_EQ(r.err, "Cannot lock the folder " + std::filesystem::path(folder.path()).lexically_normal().string() +
+                         ": .brantle.lock: Permission denied\n");
     EXPECT_EQ(fileNames(folder), before);
 }
 
@@ -105,6 +97,10 @@ TEST(AwkwardWordLists, EveryListGivesRuleFilesAndFreesEverything) {
         runResult r = folder.run({"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ruleFileMessages(r.err), lines{});
+        // A list that gives no pair at all says so.
+        EXPECT_EQ(r.err.find("no training pairs in words.txt; check the column option\n") != std::string::npos,
+                  c.content.empty())
+            << r.err;
         for (const char* rules : {"rules0", "rules1"}) EXPECT_GE(recordCount(folder.read(rules)), 1) << rules;
         EXPECT_EQ(folder.has("statistics_2.txt"), c.twoPasses);
         for (const char* statistics : {"statistics_1.txt", "statistics_2.txt"}) {

@@ -8,10 +8,11 @@
 #   pkg-config        BUILD installed into a fresh prefix; brantle.pc
 #   add_subdirectory  the SOURCE tree built inside the other project
 #
-# The program must print VERSION and catch a brantle::error; the installed
-# (or subproject's) programs must answer --version with VERSION, and the man
-# pages that BUILD made must be installed. The CMAKE_OPTIONs go to every
-# configure. $CMAKE and $CXX name the tools.
+# The program (the README's example) must train, lemmatise and print VERSION
+# and catch a brantle::error; the installed (or subproject's) programs must
+# answer --version with VERSION, and the man pages that BUILD made must be
+# installed. The CMAKE_OPTIONs go to every configure. $CMAKE and $CXX name
+# the tools.
 # Exit status 77 (skipped) when the pkg-config variant finds no pkg-config.
 set -euo pipefail
 
@@ -58,10 +59,11 @@ expectOutput() {
     fi
 }
 
-IFS=. read -r major minor _ <<<"$version"
-consumerOutput="brantle $version (major $major, minor $minor)
-caught: no rule file
-exit status 2
+consumerOutput="brantle $version
+modes: utf8 bytes
+utf8: jump laus baby 
+latin1: laus
+error with exit status 2
 "
 
 programsAnswerVersion() {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/counters.h"
 #include "base/settings.h"
@@ -156,46 +160,76 @@ TEST_F(ruleFilesTest, EachNodeIsWeightedByItsOwnPairs) {
     EXPECT_EQ(countRules(nullptr), 0);
 }
 
-TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReported) {
+TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReportedWithTheReason) {
     treeBuilder t;
     ruleNode* root = t.root();
     t.child(root, "^:ed$", "^:$");
-    for (const char* name : {"/dev/full", "no/such/dir/rules.lem"}) {
-        SCOPED_TRACE(name);
+    ASSERT_EQ(mkdir("folder.lem", 0700), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"/dev/full", "No space left on device"},
+        {"no/such/dir/rules.lem", "No such file or directory"},
+        {"folder.lem", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         int32_t rules = 0;
         double weighted = 0;
         bool compactFailed = false;
         ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(writeRuleFiles(root, "", 0, name, rules, weighted, runSettings{}, &compactFailed));
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Cannot write rule file ") + name + "\n");
+        EXPECT_TRUE(writeRuleFiles(root, "", 0, c.name, rules, weighted, runSettings{}, &compactFailed));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("Cannot write rule file ") + c.name + ": " + c.reason + "\n");
         EXPECT_TRUE(compactFailed);
         EXPECT_EQ(rules, 2);
         EXPECT_EQ(readFile("numberOfRules_0.txt"), "2\n2.000000");
-        EXPECT_FALSE(std::filesystem::exists("rules_0.lel"));
     }
+    // No temporary file is left beside the names.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.lem", "numberOfRules_0.txt"}));
 }
 
-TEST_F(ruleFilesTest, NoRuleFileWhenTheSmallFilesCannotBeCreated) {
+TEST_F(ruleFilesTest, NoRuleFileWhenTheNumberFileCannotBeCreated) {
     treeBuilder t;
     ruleNode* root = t.root();
     t.addPairs(root, 1);
-    // A directory in the way of the file.
-    ASSERT_EQ(mkdir("numberOfRules_0.txt", 0700), 0);
+    runSettings settings;
+    settings.folder = "missing";
     int32_t rules = 0;
     double weighted = 0;
     bool compactFailed = true;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, runSettings{}, &compactFailed));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, settings, &compactFailed));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Cannot write rule file missing/rules_0x.lem: cannot create missing/numberOfRules_0.txt: "
+              "No such file or directory\n");
     EXPECT_FALSE(compactFailed);
     EXPECT_EQ(rules, 1);
     EXPECT_DOUBLE_EQ(weighted, 5000.0 / 5001.0);
-    EXPECT_FALSE(std::filesystem::exists("rules_0x.lel"));
-    EXPECT_FALSE(std::filesystem::exists("rules_0x.lem"));
+}
 
-    ASSERT_EQ(mkdir("rules_1x.lel", 0700), 0);
-    EXPECT_FALSE(writeRuleFiles(root, "x", 1, nullptr, rules, weighted, runSettings{}));
-    EXPECT_FALSE(std::filesystem::exists("rules_1x.lem"));
+// The number file is a report: one that cannot be put in place is a
+// warning, and the rule file is still written. The rules' text never
+// touches the disk, so a link planted at its old name stays as it is.
+TEST_F(ruleFilesTest, TheNumberFileIsAReportAndNoTextFileIsWritten) {
+    treeBuilder t;
+    ruleNode* root = t.root();
+    t.addPairs(root, 1);
+    ASSERT_EQ(mkdir("numberOfRules_0.txt", 0700), 0);
+    ASSERT_EQ(symlink("target", "rules_0x.lel"), 0);
+    int32_t rules = 0;
+    double weighted = 0;
+    bool compactFailed = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(writeRuleFiles(root, "x", 0, nullptr, rules, weighted, runSettings{}, &compactFailed));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot write numberOfRules_0.txt: Is a directory\n");
+    EXPECT_FALSE(compactFailed);
+    EXPECT_EQ(readFile("rules_0x.lem"), std::string("\0\0\0\0\t\t\t\n", 8));
+    EXPECT_FALSE(std::filesystem::exists("target"));
 }
 
 TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {

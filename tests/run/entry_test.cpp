@@ -1,7 +1,10 @@
 #include "run/entry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -288,6 +291,8 @@ TEST_F(Executable, FaultyOptionFilesEndWithExitCodeOne) {
         {{"-@", "letter.txt"}, "Missing option letter on line 2 in option file \"letter.txt\"\n"},
         {{"-@outer.txt"}, "Option argument please provided for option letter w that doesn't use "
                           "it on line 2 in option file \"argument.txt\"\n"},
+        // An endless file is read up to the limit only.
+        {{"-@", "/dev/zero"}, "Option file /dev/zero is larger than 1048576 bytes\n"},
     };
     for (const faultCase& c : cases) {
         runResult result = run(c.arguments);
@@ -329,20 +334,6 @@ TEST_F(Executable, EarlyChecksGiveTheirStreamAndExitCode) {
     EXPECT_EQ(result.out.find("Wordlist:"), std::string::npos);
 }
 
-TEST_F(Executable, FatalChecksWaitForACharacter) {
-    writeWordList();
-    const std::vector<std::string> failing[] = {
-        {"-c", "2"},
-        {"-i", "words.txt"},
-        {"-i", "words.txt", "-f", "nonesuch"},
-    };
-    for (const std::vector<std::string>& arguments : failing) {
-        runResult result = run(arguments, "sleep 0.6; echo x");
-        EXPECT_EQ(result.exitCode, 2) << arguments.back();
-        EXPECT_GE(result.seconds, 0.5) << arguments.back();
-    }
-}
-
 TEST_F(Executable, VerboseRunPrintsItsSettings) {
     writeWordList();
     runResult result = run({"-v", "-i", "words.txt", "-e", "en", "-s", "-f", "14", "-c", "2"});
@@ -353,15 +344,86 @@ TEST_F(Executable, VerboseRunPrintsItsSettings) {
     EXPECT_NE(result.out.find(block), std::string::npos) << result.out;
 }
 
-TEST_F(Executable, VerboseRunWithOneArgumentWaitsBeforeItsLastLine) {
+// Whether a run took its waiting character: brantle runs in the folder with
+// "x\n" waiting on its standard input, a terminal or a pipe, and the bytes
+// still unread when it has ended tell. Returns the exit code (-1000 when it
+// could not be run), with -1 in unread when the input could not be made.
+int runWithWaitingInput(const tempFolder& folder, const std::vector<std::string>& arguments, bool terminal,
+                        int& unread, std::string& out) {
+    unread = -1;
+    int reader = -1;
+    int writer = -1;
+    if (terminal) {
+        writer = posix_openpt(O_RDWR | O_NOCTTY);
+        if (writer < 0 || grantpt(writer) != 0 || unlockpt(writer) != 0) return -1000;
+        reader = open(ptsname(writer), O_RDWR | O_NOCTTY);
+    } else {
+        int ends[2];
+        if (pipe(ends) != 0) return -1000;
+        reader = ends[0];
+        writer = ends[1];
+    }
+    if (reader < 0 || write(writer, "x\n", 2) != 2) return -1000;
+    std::vector<std::string> texts = {BRANTLE_BINARY};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const std::string outName = folder.file("out.txt");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int outFd = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open("/dev/null", O_WRONLY);
+        if (outFd < 0 || errFd < 0 || dup2(reader, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
+            chdir(folder.path().c_str()) != 0)
+            _exit(97);
+        execv(argv[0], argv.data());
+        _exit(97);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
+    int pending = 0;
+    if (ioctl(reader, FIONREAD, &pending) == 0) unread = pending;
+    close(reader);
+    close(writer);
+    out = folder.read("out.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+// The waits for a character read it from a terminal; with any other input
+// the program goes straight on to its exit and leaves the input alone.
+TEST_F(Executable, WaitsForACharacterOnlyAtATerminal) {
     writeWordList();
     folder.write("opts.txt", "-v\n-i words.txt\n-f 14\n");
-    runResult result = run({"-@opts.txt"}, "sleep 0.6; echo x");
-    EXPECT_GE(result.seconds, 0.5);
-    EXPECT_NE(result.out.find("Wordlist:words.txt\n"), std::string::npos) << result.out;
-    const std::string last = "\nSIMIL OK\n";
-    ASSERT_GE(result.out.size(), last.size()) << result.out;
-    EXPECT_EQ(result.out.substr(result.out.size() - last.size()), last);
+    struct waitCase {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const waitCase cases[] = {
+        {{"-c", "2"}, 2},
+        {{"-i", "words.txt"}, 2},
+        {{"-i", "words.txt", "-f", "nonesuch"}, 2},
+        {{"-@opts.txt"}, 0},  // a verbose run with one argument waits before its last line
+    };
+    for (const waitCase& c : cases) {
+        for (const bool terminal : {true, false}) {
+            SCOPED_TRACE(c.arguments.back() + (terminal ? " at a terminal" : " from a pipe"));
+            int unread = -1;
+            std::string out;
+            const int exitCode = runWithWaitingInput(folder, c.arguments, terminal, unread, out);
+            if (terminal && exitCode == -1000) GTEST_SKIP() << "no pseudo-terminal here";
+            EXPECT_EQ(exitCode, c.exitCode);
+            ASSERT_NE(unread, -1);
+            EXPECT_EQ(unread, terminal ? 0 : 2);
+            if (c.exitCode == 0) {
+                EXPECT_NE(out.find("Wordlist:words.txt\n"), std::string::npos) << out;
+                const std::string last = "\nSIMIL OK\n";
+                ASSERT_GE(out.size(), last.size()) << out;
+                EXPECT_EQ(out.substr(out.size() - last.size()), last);
+            }
+        }
+    }
 }
 
 }  // namespace

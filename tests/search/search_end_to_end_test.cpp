@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "support/scratch.h"
 
 namespace {
@@ -51,12 +52,17 @@ protected:
         scratch.write("words.txt", wordList);
     }
 
-    // Runs brantle in the folder; returns its exit status.
+    // Runs brantle in the folder with the arguments (split at spaces) and
+    // TMPDIR; keeps what it printed in out.txt and err.txt; returns its exit status.
     int run(const std::string& arguments, const fs::path& tmpdir) {
-        std::string command = "cd '" + folder.string() + "' && TMPDIR='" + tmpdir.string() + "' '" +
-                              BRANTLE_BINARY + "' " + arguments + " </dev/null >out.txt 2>err.txt";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+        std::vector<std::string> argv = {BRANTLE_BINARY};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;) argv.push_back(word);
+        const brantle::testing_support::programResult r =
+            brantle::testing_support::runProgram(argv, {}, folder.string(), {"TMPDIR=" + tmpdir.string()});
+        scratch.write("out.txt", r.out);
+        scratch.write("err.txt", r.err);
+        return r.status;
     }
     std::string read(const std::string& name) const { return scratch.read(name); }
     std::vector<std::string> lines(const std::string& name) const {

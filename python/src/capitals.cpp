@@ -1,0 +1,21 @@
+#include "capitals.h"
+
+#include <string>
+
+#include "lemmatise/ruleFile.h"
+#include "text/casePolicy.h"
+
+namespace brantle::python {
+
+bool rulesTreatCapitalsAsLexical(const ruleSet& rules) {
+    // The rule set keeps its rules indexed for lemmatising; their texts are
+    // read again from its bytes, which loaded once already.
+    ruleFile file;
+    std::string error;
+    if (!file.parse(rules.bytes(), error)) throw brantle::error("brantle-lemmatise: " + error + "\n", 2);
+    capitalEvidence evidence(rules.mode());
+    for (size_t i = 0; i < file.size(); ++i) evidence.addRule(file.pattern(i), file.replacement(i));
+    return evidence.capitalsAreLexical();
+}
+
+}  // namespace brantle::python

@@ -1,0 +1,41 @@
+#pragma once
+// brantle.Lemmatiser: a loaded rule file and the ways to lemmatise with it.
+#include <pybind11/pybind11.h>
+
+#include <optional>
+
+#include "brantle/lemmatiser.h"
+#include "pythonText.h"
+
+namespace brantle::python {
+
+class pythonLemmatiser {
+public:
+    explicit pythonLemmatiser(ruleSet rules);
+
+    const ruleSet& rules() const { return rules_; }
+
+    pybind11::list lemmatise(pybind11::handle word);
+    pybind11::list lemmatiseMany(pybind11::iterable words, int threads);
+    pybind11::object lemmatiseText(pybind11::handle text, const std::string& format, const std::string& casing,
+                                   bool overwrite);
+    pybind11::object lemmatiseLines(pybind11::handle text, const std::string& casing, pybind11::handle separator);
+
+private:
+    // The kind of a text given in, refused when the rules read single bytes
+    // and the text is a str, whose bytes would be UTF-8.
+    textKind readInput(pybind11::handle object, std::string& bytes, const char* what) const;
+    bool capitalsAreLexical();
+
+    ruleSet rules_;
+    lemmatiser single_;  // for lemmatise(), which keeps the GIL
+    std::optional<bool> capitalsAreLexical_;
+};
+
+// A rule set from a path (str, bytes, os.PathLike), the bytes of a rule file
+// (any other bytes-like object) or a Lemmatiser.
+ruleSet ruleSetOf(pybind11::handle source);
+
+void bindLemmatiser(pybind11::module_& module);
+
+}  // namespace brantle::python

@@ -1,0 +1,116 @@
+#include "trainingBinding.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "brantle/training.h"
+#include "pythonText.h"
+
+namespace py = pybind11;
+
+namespace brantle::python {
+
+namespace {
+
+using pairList = std::vector<std::pair<std::string, std::string>>;
+
+pairList pairsOf(py::handle pairs) {
+    pairList result;
+    for (const py::handle pair : py::iter(pairs)) {
+        if (!PySequence_Check(pair.ptr()) || PyUnicode_Check(pair.ptr()) || PySequence_Size(pair.ptr()) != 2)
+            throw py::type_error("each training pair must be a (full form, lemma) pair");
+        const py::sequence both = py::reinterpret_borrow<py::sequence>(pair);
+        std::string form;
+        std::string lemma;
+        readText(both[0], form, "a full form");
+        readText(both[1], lemma, "a lemma");
+        result.emplace_back(std::move(form), std::move(lemma));
+    }
+    return result;
+}
+
+py::list bytesList(const std::vector<std::string>& files) {
+    py::list list;
+    for (const std::string& file : files) list.append(py::bytes(file));
+    return list;
+}
+
+py::dict dictOf(const trainingResult& result) {
+    py::list passes;
+    for (const passRules& pass : result.passes) {
+        py::dict entry;
+        entry["rule_files"] = bytesList(pass.ruleFiles);
+        py::list counts;
+        for (const int32_t count : pass.ruleCounts) counts.append(count);
+        entry["rule_counts"] = counts;
+        passes.append(entry);
+    }
+    py::dict d;
+    d["rule_files"] = bytesList(result.ruleFiles);
+    d["passes"] = passes;
+    d["text_mode"] = result.mode == textMode::utf8 ? "utf8" : "bytes";
+    d["output"] = messageText(result.output);
+    d["warnings"] = messageText(result.warnings);
+    return d;
+}
+
+py::dict trainFrom(py::handle source, const std::string& function, int cutoff, bool suffixOnly, py::handle extra,
+                   const std::string& columns, int threads, py::handle workdir, py::handle weights) {
+    trainingOptions options;
+    options.function = function;
+    options.cutoff = cutoff;
+    options.suffixOnly = suffixOnly;
+    if (!extra.is_none()) {
+        if (!PyUnicode_Check(extra.ptr())) throw py::type_error("extra must be a str or None");
+        options.extra = extra.cast<std::string>();
+    }
+    options.columns = columns;
+    options.threads = threads;
+    if (!workdir.is_none()) options.workFolder = pathBytes(workdir);
+    if (!weights.is_none()) options.weightsFile = pathBytes(weights);
+
+    std::variant<std::string, pairList> input;
+    if (isPath(source))
+        input = pathBytes(source);
+    else
+        input = pairsOf(source);
+    trainingResult result;
+    {
+        py::gil_scoped_release released;
+        if (const std::string* path = std::get_if<std::string>(&input))
+            result = train(*path, options);
+        else
+            result = train(std::get<pairList>(input), options);
+    }
+    return dictOf(result);
+}
+
+}  // namespace
+
+void bindTraining(py::module_& module) {
+    module.def("train", &trainFrom, py::arg("pairs_or_path"), py::arg("function") = "sugar",
+               py::arg("cutoff") = 2, py::arg("suffix_only") = false, py::arg("extra") = py::none(),
+               py::arg("columns") = "123", py::arg("threads") = 0, py::arg("workdir") = py::none(),
+               py::arg("weights") = py::none(),
+               R"(Trains rule files as brantle does, without the GIL.
+
+pairs_or_path: the path of a word list (str, bytes or os.PathLike; its
+columns as columns says, brantle -n), or an iterable of (full form, lemma)
+pairs of str (UTF-8) or bytes.
+function: the competition function by name or number (brantle -f); cutoff:
+rule files for the cutoffs 0 to cutoff (-c); suffix_only: suffix rules only
+(-s); extra: the language code (-e); threads: threads a pass may use (0: all
+cores); workdir: an existing folder for the side files that brantle writes
+(reports, pair files), none kept without it; weights: a best-weights file whose
+last weights are used instead of function.
+
+Returns a dict: "rule_files" (the bytes of each cutoff's rule file, 0 first,
+as brantle -o writes them: both passes combined), "passes" (for each pass a
+dict of its own "rule_files" and "rule_counts"), "text_mode" ("utf8", or
+"bytes" for a list that is not UTF-8), "output" and "warnings" (what brantle
+prints on its standard output and error). Raises brantle.Error on failure.)");
+}
+
+}  // namespace brantle::python

@@ -1,0 +1,274 @@
+// Runs that meet a full disk, a kill, planted links, a busy folder, a form
+// with too many readings or a word list that gives nothing: a non-zero exit
+// and a message wherever the result is not whole, and no final file torn,
+// emptied or written through a link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "brantle/error.h"
+#include "driver/training.h"
+#include "support.h"
+#include "support/program.h"
+#include "tree/comp/comp.h"
+
+namespace brantle::driver_testing {
+namespace {
+
+using testing_support::programResult;
+using testing_support::runProgram;
+
+constexpr int failedRun = 255;
+
+programResult train(const workFolder& folder, std::vector<std::string> arguments,
+                    const std::vector<std::string>& environment = {}) {
+    arguments.insert(arguments.begin(), folder.file("brantle"));
+    return runProgram(arguments, {}, folder.path(), environment);
+}
+
+// Names in the folder that a run leaves only while it runs: temporary files
+// ("~" at the end) and the lock file.
+std::vector<std::string> leftOvers(const tempFolder& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : fileNames(folder))
+        if (name.back() == '~' || name == ".brantle.lock") found.push_back(name);
+    return found;
+}
+
+// Some hundred regular pairs: pair files of some kilobytes.
+std::string manyWords() {
+    std::string words;
+    for (int i = 0; i < 300; ++i) words += "form" + std::to_string(i) + "ed\tform" + std::to_string(i) + "\n";
+    return words;
+}
+
+// A file size limit in the child: the first file to pass it fails with
+// EFBIG (SIGXFSZ ignored), and that file is one the run reads back.
+TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
+    workFolder folder;
+    folder.write("words.txt", manyWords());
+    folder.write("rules0", "rules of an earlier run");
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit small = previous;
+    small.rlim_cur = 2048;
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(r.status, failedRun);
+    EXPECT_EQ(r.err, "Cannot write allFile.txt: File too large\n");
+    EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
+    EXPECT_FALSE(folder.has("allFile.txt"));
+    EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+}
+
+// Side files in a "folder" that is a device: the first pair file cannot be
+// made, which ends the run before any rule file.
+TEST(FullDisk, PairFilesThatCannotBeMadeFailTheRun) {
+    if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    tempFolder scratch;
+    scratch.write("words.txt", homographWords());
+    runSettings settings;
+    settings.folder = "/dev/full";
+    FILE* quiet = std::fopen("/dev/null", "w");
+    settings.out = settings.err = quiet;
+    competition comp;
+    bool computeParms = false;
+    ASSERT_TRUE(setCompetitionFunction(comp, "sugar", nullptr, false, computeParms, nullptr, false, quiet));
+    const std::string rules = scratch.file("rules");
+    try {
+        runTraining(settings, comp, scratch.file("words.txt").c_str(), 1, rules.c_str(), "123", false);
+        ADD_FAILURE() << "the run went on";
+    } catch (const error& e) {
+        EXPECT_STREQ(e.what(), "Cannot write /dev/full/ambiguouspairs_1.txt: Not a directory\n");
+        EXPECT_EQ(e.exitStatus(), -1);
+    }
+    std::fclose(quiet);
+    EXPECT_EQ(fileNames(scratch), std::vector<std::string>{"words.txt"});
+}
+
+// A SIGTERM as soon as the temporary file of the named final file exists:
+// that name holds the earlier run's file, and neither temporary files nor
+// the lock are left. With an output name, the rule files' final names are
+// only put in place when every combined file is ready.
+TEST(Kill, AKilledRunLeavesTheEarlierFilesWhole) {
+    struct killCase {
+        const char* at;
+        std::vector<std::string> arguments;
+        std::vector<std::string> untouched;
+    };
+    const killCase cases[] = {
+        {"rules1_ambi", {"-c", "1", "-o", "rules"}, {"rules0", "rules1", "rules1_ambi"}},
+        {"rules_12", {"-c", "1", "-o", "rules"}, {"rules0", "rules1", "rules_12"}},
+        {"rules_2en1.lem", {"-e", "en"}, {"rules_2en1.lem"}},
+        {"2_nexttrain", {"-c", "0"}, {"2_nexttrain"}},
+        {"counting.tab", {"-c", "0", "-o", "rules"}, {"rules", "rules0", "counting.tab"}},
+    };
+    for (const killCase& c : cases) {
+        SCOPED_TRACE(c.at);
+        workFolder folder;
+        folder.write("words.txt", homographWords());
+        for (const std::string& name : c.untouched) folder.write(name, "earlier " + name);
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const programResult r = train(folder, arguments, {std::string("BRANTLE_TEST_KILL_AT=") + c.at});
+        EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+        for (const std::string& name : c.untouched) EXPECT_EQ(folder.read(name), "earlier " + name) << name;
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
+// Links planted at the names of a rule file, a report and the statistics
+// file: the first two are replaced by files of their own, the appended
+// statistics file is refused with a message; no target changes.
+TEST(PlantedLinks, NoFileIsWrittenThroughALink) {
+    workFolder folder;
+    folder.write("words.txt", plainWords());
+    tempFolder elsewhere;
+    for (const char* name : {"rules", "counting.tab", "statistics_1.txt"}) {
+        elsewhere.write(name, "not to be touched");
+        ASSERT_EQ(symlink(elsewhere.file(name).c_str(), folder.file(name).c_str()), 0);
+    }
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-o", "rules"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Not appending to statistics_1.txt: it is a symbolic link\n");
+    for (const char* name : {"rules", "counting.tab", "statistics_1.txt"})
+        EXPECT_EQ(elsewhere.read(name), "not to be touched") << name;
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.file("rules")));
+    EXPECT_GT(recordCount(folder.read("rules")), 0);
+    EXPECT_NE(folder.read("counting.tab").find("Bottom up"), std::string::npos);
+}
+
+// The extra name makes file names: one that leaves the folder is refused.
+TEST(PlantedLinks, AnExtraNameThatLeavesTheFolderIsRefused) {
+    for (const char* extra : {"../en", "a/b", ".", "..", "x\x1b[2J/"}) {
+        SCOPED_TRACE(extra);
+        workFolder folder;
+        folder.write("words.txt", plainWords());
+        const std::vector<std::string> before = fileNames(folder);
+        const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-e", extra});
+        EXPECT_EQ(r.status, 1);
+        const std::string shown = std::string(extra) == "x\x1b[2J/" ? "x\\x1B[2J/" : extra;
+        EXPECT_EQ(r.err, "The extra name (-e) must not contain '/' or be '.' or '..': " + shown + "\n");
+        EXPECT_EQ(fileNames(folder), before);
+    }
+}
+
+// A folder whose lock another process holds: refused at once, nothing
+// touched; once the lock is free the run goes ahead and removes the lock.
+TEST(Lock, ASecondRunInTheFolderIsRefused) {
+    workFolder folder;
+    folder.write("words.txt", homographWords());
+    folder.write("rules0", "rules of the running run");
+    const int held = open(folder.file(".brantle.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::vector<std::string> before = fileNames(folder);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"},
+          std::vector<std::string>{"-i", "words.txt", "-p", "-e", "en"}}) {
+        SCOPED_TRACE(arguments[3]);
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "Another run is using the folder " + folder.path() +
+                             " (it holds .brantle.lock); this run leaves it alone\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(fileNames(folder), before);
+        EXPECT_EQ(folder.read("rules0"), "rules of the running run");
+    }
+    close(held);
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(treesOf(folder.read("rules0")).size(), 2u);
+    EXPECT_FALSE(folder.has(".brantle.lock"));
+}
+
+// One form with 40,000 readings is left out with one warning; the rest
+// trains as ever, in one pass.
+TEST(ReadingCap, AFormWithTooManyReadingsIsLeftOut) {
+    std::string words = plainWords();
+    for (int i = 0; i < 40000; ++i) words += "crowd\tlemma" + std::to_string(i) + "\n";
+    struct capCase {
+        std::vector<std::string> cap;
+        std::string warning;
+    };
+    const capCase cases[] = {
+        {{}, "Left out 40000 pairs of 1 full form with more than 1000 readings (option -R)\n"},
+        {{"-R", "39999"}, "Left out 40000 pairs of 1 full form with more than 39999 readings (option -R)\n"},
+    };
+    for (const capCase& c : cases) {
+        SCOPED_TRACE(c.warning);
+        workFolder folder;
+        folder.write("words.txt", words);
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"};
+        arguments.insert(arguments.end(), c.cap.begin(), c.cap.end());
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.warning);
+        EXPECT_EQ(folder.read("words_1.txt").find("crowd"), std::string::npos);
+        EXPECT_FALSE(folder.has("statistics_2.txt"));
+        EXPECT_GT(recordCount(folder.read("rules0")), 1);
+    }
+    for (const char* wrong : {"0", "-3", "many", "99999999999"}) {
+        SCOPED_TRACE(wrong);
+        workFolder folder;
+        folder.write("words.txt", plainWords());
+        const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-R", wrong});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "The most readings of one full form (-R) must be a number from 1 to 2147483647\n");
+    }
+}
+
+// Out of memory: a word list larger than the address space allowed. The
+// sanitizers reserve more address space than any such limit allows.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRANTLE_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(BRANTLE_UNDER_ASAN)
+TEST(OutOfMemory, IsReportedWithANonZeroExitAndNoFileLeft) {
+    workFolder folder;
+    folder.write("rules0", "rules of an earlier run");
+    {
+        FILE* big = std::fopen(folder.file("words.txt").c_str(), "wb");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(ftruncate(fileno(big), 256 << 20), 0);  // sparse: no disk used
+        std::fclose(big);
+    }
+    const std::string binary = folder.file("brantle");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 128 << 20;
+        const int err = open(folder.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || dup2(err, 2) < 0 || chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(97);
+        execl(binary.c_str(), binary.c_str(), "-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules",
+              static_cast<char*>(nullptr));
+        _exit(97);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), failedRun);
+    EXPECT_EQ(folder.read("err.txt"), "out of memory\n");
+    EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
+    EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+}
+#endif
+
+}  // namespace
+}  // namespace brantle::driver_testing

@@ -1,0 +1,118 @@
+"""brantle.train against the brantle program: the same rule bytes from a word
+list or from pairs, side files only where asked, failures as brantle.Error."""
+
+import os
+import unittest
+
+import brantle
+from brantle_test_support import (HOMOGRAPHS, LATIN1_PAIRS, SAMPLE, program_rules, sample_pairs,
+                                  scratch_case, write_list)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class SameRulesAsTheProgram(scratch_case):
+    def test_rule_bytes_of_every_cutoff(self):
+        homographs = write_list(self.path("homographs.txt"), sample_pairs() + HOMOGRAPHS)
+        cases = [
+            # list, the program's options, train's keywords, passes
+            (SAMPLE, ["-f", "sugar", "-e", "en"], dict(extra="en"), 1),
+            (homographs, ["-f", "sugar", "-e", "en"], dict(extra="en"), 2),
+            (homographs, ["-s", "-f", "14", "-e", "en"], dict(function="14", suffix_only=True, extra="en"), 2),
+        ]
+        for word_list, options, keywords, passes in cases:
+            with self.subTest(list=os.path.basename(word_list), options=options):
+                folder = self.path("program%d" % len(os.listdir(self.folder)))
+                os.mkdir(folder)
+                expected = [read(p) for p in program_rules(word_list, folder, 2, options)]
+                result = brantle.train(word_list, cutoff=2, **keywords)
+                self.assertEqual(result["rule_files"], expected)
+                self.assertEqual(result["text_mode"], "utf8")
+                self.assertEqual(len(result["passes"]), passes)
+                for pass_rules in result["passes"]:
+                    counts = [brantle.Lemmatiser(rules).rule_count for rules in pass_rules["rule_files"]]
+                    self.assertEqual(pass_rules["rule_counts"], counts)
+                self.assertIn("setCompetitionFunction(functionname:" + keywords.get("function", "sugar"),
+                              result["output"])
+
+    def test_pairs_in_memory_and_threads_give_the_lists_rules(self):
+        pairs = sample_pairs() + HOMOGRAPHS
+        from_list = brantle.train(write_list(self.path("list.txt"), pairs), extra="en")["rule_files"]
+        self.assertEqual(brantle.train(pairs, extra="en")["rule_files"], from_list)
+        self.assertEqual(brantle.train(iter([(f.encode(), l.encode()) for f, l in pairs]), extra="en")["rule_files"],
+                         from_list)
+        self.assertEqual(brantle.train(pairs, extra="en", threads=1)["rule_files"], from_list)
+        self.assertEqual(brantle.train(pairs, extra="en", threads=3)["rule_files"], from_list)
+
+    def test_columns_of_a_list_whose_lemma_comes_first(self):
+        pairs = sample_pairs()
+        flipped = write_list(self.path("flipped.txt"), [(lemma, form) for form, lemma in pairs])
+        self.assertEqual(brantle.train(flipped, columns="21", cutoff=1)["rule_files"],
+                         brantle.train(pairs, cutoff=1)["rule_files"])
+
+    def test_latin1_pairs_train_in_bytes(self):
+        pairs = [(f.encode("latin-1"), l.encode("latin-1")) for f, l in sample_pairs() + LATIN1_PAIRS]
+        result = brantle.train(pairs, cutoff=0)
+        self.assertEqual(result["text_mode"], "bytes")
+        lemmatiser = brantle.Lemmatiser(result["rule_files"][0])
+        self.assertEqual(lemmatiser.text_mode, "bytes")
+        self.assertEqual(lemmatiser.lemmatise("Füße".encode("latin-1")), ["Fuß".encode("latin-1")])
+
+    def test_side_files_only_in_the_work_folder(self):
+        before = set(os.listdir(os.getcwd()))
+        brantle.train(SAMPLE, extra="en", cutoff=1)
+        self.assertEqual(set(os.listdir(os.getcwd())), before)
+        result = brantle.train(SAMPLE, extra="en", cutoff=1, workdir=self.folder)
+        written = os.listdir(self.folder)
+        for name in ("counting.tab", "words_en1.txt", "rules0", "rules1"):
+            self.assertIn(name, written)
+        self.assertEqual(read(self.path("rules1")), result["rule_files"][1])
+        self.assertEqual(set(os.listdir(os.getcwd())), before)
+
+
+class FailuresAsExceptions(scratch_case):
+    def test_errors_carry_the_programs_message_and_status(self):
+        cases = [
+            # what, call, message, exit status
+            ("missing list", lambda: brantle.train(self.path("none.txt")), "none.txt", 255 - 256),
+            ("unknown function", lambda: brantle.train(SAMPLE, function="nosuch"),
+             "Unknown competition function nosuch", 2),
+            ("cutoff", lambda: brantle.train(SAMPLE, cutoff=12), "cutoff 12", 1),
+            ("threads", lambda: brantle.train(SAMPLE, threads=-1), "threads", 1),
+            ("pair with a tab", lambda: brantle.train([("wal\tked", "walk")]), "tab", 1),
+            ("missing work folder", lambda: brantle.train(SAMPLE, workdir=self.path("none")), "not a folder", -1),
+            ("missing rule file", lambda: brantle.Lemmatiser(self.path("none")), "cannot open", 2),
+            ("bad rule bytes", lambda: brantle.Lemmatiser(b"not rules"), "not a valid compact rule file", 2),
+            ("bad rule bytes to meld", lambda: brantle.meld(b"\0" * 8, b"not rules"), "not a valid compact rule file", 2),
+        ]
+        for what, call, message, status in cases:
+            with self.subTest(what):
+                with self.assertRaises(brantle.Error) as caught:
+                    call()
+                self.assertIsInstance(caught.exception, RuntimeError)
+                self.assertIn(message, str(caught.exception))
+                self.assertEqual(caught.exception.exit_status, status)
+
+    def test_wrong_arguments_are_type_and_value_errors(self):
+        lemmatiser = brantle.Lemmatiser(brantle.train(sample_pairs(), cutoff=0)["rule_files"][0])
+        cases = [
+            (TypeError, lambda: brantle.train([("walked",)])),
+            (TypeError, lambda: brantle.train([("walked", 3)])),
+            (TypeError, lambda: brantle.train(SAMPLE, extra=3)),
+            (TypeError, lambda: brantle.Lemmatiser(42)),
+            (TypeError, lambda: lemmatiser.lemmatise(None)),
+            (TypeError, lambda: lemmatiser.lemmatise_many(["walked", 3])),
+            (ValueError, lambda: lemmatiser.lemmatise_many(["walked"], threads=-2)),
+            (ValueError, lambda: lemmatiser.lemmatise_text("walked", format="xml")),
+            (ValueError, lambda: lemmatiser.lemmatise_text("walked", case="upper")),
+        ]
+        for error, call in cases:
+            with self.assertRaises(error):
+                call()
+
+
+if __name__ == "__main__":
+    unittest.main()
