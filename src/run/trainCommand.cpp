@@ -67,7 +67,7 @@ void printError(const std::string& message) {
 
 void write(FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-int runTraining(const trainArguments& a) {
+int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     const clock::time_point start = clock::now();
     const std::string list = readWordList(a.wordList);
     std::vector<wordListEntry> entries;
@@ -116,11 +116,11 @@ int runTraining(const trainArguments& a) {
         std::fflush(stdout);
         write(stderr, result.warnings);
     }
-    const std::vector<std::string> paths = writeRuleFiles(a.outputDir, a.name, result.ruleFiles);
+    const std::vector<std::string> paths = writeRuleFiles(a.outputDir, a.name, result.ruleFiles, temporaries);
     const std::string warningsPath = pathIn(a.outputDir, "warnings.txt");
     if (sideFiles) {
         sideFiles->moveInto(a.outputDir, trainerRules);
-        writeWhole(warningsPath, result.warnings);
+        writeWhole(warningsPath, result.warnings, temporaries);
     }
     if (a.quiet) return 0;
 
@@ -146,7 +146,7 @@ int runTraining(const trainArguments& a) {
 
 }  // namespace
 
-int trainMain(int argc, char** argv) {
+int trainMain(int argc, char** argv, temporaryFileRegistry* temporaries) {
     const parsedArguments parsed = parseTrainArguments(argc, argv);
     switch (parsed.what) {
     case parsedArguments::usageError:
@@ -163,7 +163,7 @@ int trainMain(int argc, char** argv) {
         break;
     }
     try {
-        return runTraining(parsed.arguments);
+        return runTraining(parsed.arguments, temporaries);
     } catch (const error& e) {
         printError(e.what());
         return e.exitStatus() == 1 ? 1 : 2;

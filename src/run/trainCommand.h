@@ -2,7 +2,11 @@
 
 namespace brantle {
 
-// The program brantle-train; returns its exit status.
-int trainMain(int argc, char** argv);
+class temporaryFileRegistry;
+
+// The program brantle-train; returns its exit status. The temporary files it
+// makes beside its rule files are told to temporaries (when not null), so
+// that a signal handler can remove them.
+int trainMain(int argc, char** argv, temporaryFileRegistry* temporaries = nullptr);
 
 }  // namespace brantle

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "brantle/error.h"
-#include "lemmatise/meld.h"
+#include "base/atomicFile.h"
 
 namespace brantle {
 
@@ -55,17 +55,18 @@ void sideFileFolder::moveInto(const std::string& outputFolder, const std::string
     if (code) throw error("cannot list the side files in " + path_ + ": " + code.message() + "\n", 2);
 }
 
-void writeWhole(const std::string& path, const std::string& bytes) {
-    std::string problem;
-    if (!replaceFile(path, bytes, problem)) throw error(problem + "\n", 2);
+void writeWhole(const std::string& path, const std::string& bytes, temporaryFileRegistry* temporaries) {
+    std::string failure;
+    if (!writeFileAtomically(path, bytes, temporaries, failure)) throw error("cannot write " + failure + "\n", 2);
 }
 
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
-                                        const std::vector<std::string>& ruleFiles) {
+                                        const std::vector<std::string>& ruleFiles,
+                                        temporaryFileRegistry* temporaries) {
     std::vector<std::string> paths;
     for (size_t j = 0; j < ruleFiles.size(); ++j) {
         paths.push_back(pathIn(folder, name + std::to_string(j)));
-        writeWhole(paths.back(), ruleFiles[j]);
+        writeWhole(paths.back(), ruleFiles[j], temporaries);
     }
     return paths;
 }

@@ -6,6 +6,8 @@
 
 namespace brantle {
 
+class temporaryFileRegistry;
+
 // Makes the output folder when it is missing. Throws brantle::error (status
 // 2) when it cannot be made or is not a folder.
 void prepareOutputFolder(const std::string& folder);
@@ -36,12 +38,14 @@ private:
 std::string pathIn(const std::string& folder, const std::string& name);
 
 // Writes name0 ... nameN in folder, file j holding ruleFiles[j], each through
-// a temporary file beside it renamed into place; returns the paths.
-// Throws brantle::error (status 2) when one cannot be written.
+// a temporary file beside it renamed into place (told to temporaries, which
+// may be null); returns the paths. Throws brantle::error (status 2) when one
+// cannot be written.
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
-                                        const std::vector<std::string>& ruleFiles);
+                                        const std::vector<std::string>& ruleFiles,
+                                        temporaryFileRegistry* temporaries);
 
 // Writes a whole file the same way.
-void writeWhole(const std::string& path, const std::string& bytes);
+void writeWhole(const std::string& path, const std::string& bytes, temporaryFileRegistry* temporaries);
 
 }  // namespace brantle

@@ -2,6 +2,7 @@
 // (the trainer's rule bytes, side files only when asked), its summary, its
 // errors and the progress line on a terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -234,6 +235,26 @@ TEST(TrainProgram, ErrorsNameTheProblemWithoutWaiting) {
         testing_support::runWithSilentInput(train({"missing.txt"}), testing_support::silentInput::openPipe);
     EXPECT_FALSE(r.hung);
     EXPECT_EQ(r.status, 2);
+}
+
+// A rule file that cannot be written, or a signal while one is being
+// written: the files before it are whole, no temporary file is left.
+TEST(TrainProgram, InterruptedWritesLeaveNoTemporaries) {
+    {
+        tempFolder here;
+        const programResult r =
+            runProgram(train({"-q", sample}), {}, here.path(), {"BRANTLE_TEST_KILL_AT=rules1"});
+        EXPECT_EQ(r.status, 128 + SIGTERM);
+        EXPECT_EQ(filesIn(here.path()), std::set<std::string>{"rules0"});
+    }
+    {
+        tempFolder here;
+        std::filesystem::create_directory(here.file("rules1"));
+        const programResult r = runProgram(train({"-q", sample}), {}, here.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "brantle-train: cannot write rules1: Is a directory\n");
+        EXPECT_EQ(filesIn(here.path()), (std::set<std::string>{"rules0", "rules1"}));
+    }
 }
 
 // A list where nearly every pair needs a rule of its own: enough tree nodes
