@@ -51,6 +51,25 @@ vertexPointer* vertexPointerPool::take(vertex* v, vertexPointer* next, uint8_t f
     return p;
 }
 
+void vertexPointerPool::handFreeRecordsTo(vertexPointerPool& other) {
+    if (!freeList_) return;
+    vertexPointer* last = freeList_;
+    if (other.freeList_) {
+        // Rare: other has records of its own; they go behind these.
+        for (;;) {
+            BRANTLE_UNPOISON(last, sizeof(vertexPointer));
+            vertexPointer* next = last->next;
+            if (!next) break;
+            BRANTLE_POISON(last, sizeof(vertexPointer));
+            last = next;
+        }
+        last->next = other.freeList_;
+        BRANTLE_POISON(last, sizeof(vertexPointer));
+    }
+    other.freeList_ = freeList_;
+    freeList_ = nullptr;
+}
+
 void vertexPointerPool::give(vertexPointer* p) {
     if (!p) return;
     p->set(nullptr, 0);

@@ -43,6 +43,12 @@ public:
     // Records handed out and not given back.
     int32_t live() const { return live_; }
 
+    // Hands the records given back so far to other, which takes them before
+    // it carves new ones; the blocks stay with this pool, so it must live as
+    // long as other hands them out. Neither pool may be in use elsewhere
+    // while this runs.
+    void handFreeRecordsTo(vertexPointerPool& other);
+
 private:
     static constexpr size_t recordsPerBlock = 8192;
     struct block;

@@ -687,6 +687,9 @@ void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, indu
         return;
     }
     auto task = std::make_shared<subtreeTask>(context, *parallel);
+    // The records that the child's pairs gave back when they left this
+    // node's candidates serve the child's own links.
+    context.links.handFreeRecordsTo(task->context.links);
     std::fflush(context.out);
     std::fflush(context.err);
     task->outAt = static_cast<size_t>(std::ftell(context.out));
