@@ -7,7 +7,9 @@
 //                (as at the start of a sentence)
 //   capitalised  forms with a capital first letter and no other capital
 //                (German nouns, names)
-// Usage: case-accuracy RULES TESTLIST   (TESTLIST: form TAB lemma lines)
+// Usage: case-accuracy RULES TESTLIST [PREFIX]   (TESTLIST: form TAB lemma lines)
+// With PREFIX the three sets are also written as word lists PREFIX-lower.txt,
+// PREFIX-lowerCap.txt and PREFIX-capitalised.txt, for brantle-lemmatise -e.
 // tools/measure-case.sh trains the rule files and runs this on them.
 #include <cstdio>
 #include <fstream>
@@ -68,8 +70,8 @@ double accuracy(const std::vector<testForm>& forms, const lemmaSource& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: case-accuracy RULES TESTLIST\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: case-accuracy RULES TESTLIST [PREFIX]\n");
         return 1;
     }
     ruleFile file;
@@ -138,6 +140,20 @@ int main(int argc, char** argv) {
         };
         std::printf("\t%.2f", accuracy(*forms, insideSource));
         std::printf("\n");
+    }
+    if (argc == 4) {
+        const std::pair<const char*, const std::vector<testForm>*> files[] = {
+            {"-lower.txt", &lower}, {"-lowerCap.txt", &lowerCapitalised}, {"-capitalised.txt", &capitals}};
+        for (const auto& [suffix, forms] : files) {
+            const std::string name = std::string(argv[3]) + suffix;
+            std::ofstream out(name, std::ios::binary);
+            for (const testForm& f : *forms)
+                for (const std::string& l : *f.lemmas) out << f.word << '\t' << l << '\n';
+            if (!out.flush()) {
+                std::fprintf(stderr, "case-accuracy: cannot write %s\n", name.c_str());
+                return 2;
+            }
+        }
     }
     return 0;
 }

@@ -9,7 +9,8 @@
 #   -s SHARES    training shares of the learning curve (default "10 20 50 100")
 #   -b FOLDER    folder with brantle and brantle-lemmatise (default build)
 #   -d FOLDER    scratch folder, kept afterwards (default: a temporary one, removed)
-#   -p FILE      learning-curve plot (default learning-curve.png; needs gnuplot)
+#   -p FILE      learning-curve plot (default learning-curve.png; needs gnuplot,
+#                a missing gnuplot is reported on standard error)
 #
 # The split is by full form (a hash of it), so all readings of a form are on
 # the same side and the split is the same every time. The shares of the
@@ -59,7 +60,7 @@ echo "Test side:    $(wc -l <test.txt) lines ($testShare% of the full forms)"
 echo "Training:     $(wc -l <train.txt) lines; function $function; cutoffs 0 to $cutoff"
 echo
 
-printf 'share\tlines\tcutoff\trules\taccuracy\tcovered\n' >results.tsv
+printf 'share\tlines\tcutoff\trules\taccuracy\tcovered\ttop1\n' >results.tsv
 for share in $shares; do
   run=run-$share
   mkdir -p "$run"
@@ -71,18 +72,19 @@ for share in $shares; do
     # With cutoff 0 the combined rules are "rules", otherwise rules0 .. rulesN.
     rules=$run/rules$j
     [ "$cutoff" -eq 0 ] && rules=$run/rules
-    read -r pairs right accuracy ambiguous covered count < <("$lemmatise" -e -b -n "$columns" "$rules" test.txt)
+    read -r pairs right accuracy ambiguous covered count _ top1 _ < <("$lemmatise" -e -b -n "$columns" "$rules" test.txt)
     coverage=-
     [ "$ambiguous" -gt 0 ] && coverage=$(awk -v c="$covered" -v a="$ambiguous" 'BEGIN { printf "%.2f", 100 * c / a }')
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$share" "$lines" "$j" "$count" "$accuracy" "$coverage" >>results.tsv
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$share" "$lines" "$j" "$count" "$accuracy" "$coverage" "$top1" >>results.tsv
   done
 done
 
-echo "Test accuracy (a pair is right when its lemma is among those given) and"
-echo "forms with several lemmas that get all of them, by training share and cutoff:"
+echo "Test accuracy (a pair is right when its lemma is among those given; at top-1"
+echo "when it is the first given) and forms with several lemmas that get all of"
+echo "them, by training share and cutoff:"
 echo
-awk -F'\t' 'NR == 1 { printf "%6s %8s %6s %7s %9s %8s\n", "share", "lines", "cutoff", "rules", "accuracy", "covered"; next }
-            { printf "%5s%% %8s %6s %7s %8s%% %8s\n", $1, $2, $3, $4, $5, ($6 == "-" ? "-" : $6 "%") }' results.tsv
+awk -F'\t' 'NR == 1 { printf "%6s %8s %6s %7s %9s %8s %8s\n", "share", "lines", "cutoff", "rules", "accuracy", "covered", "top-1"; next }
+            { printf "%5s%% %8s %6s %7s %8s%% %8s %7s%%\n", $1, $2, $3, $4, $5, ($6 == "-" ? "-" : $6 "%"), $7 }' results.tsv
 
 if command -v gnuplot >/dev/null; then
   # One data block per cutoff: training lines and accuracy.
@@ -103,4 +105,6 @@ if command -v gnuplot >/dev/null; then
     echo
   } >curve.gp
   gnuplot curve.gp && echo && echo "Plot: $plot"
+else
+  echo "$0: gnuplot is not installed (Debian: gnuplot-nox, see tools/setup-debian.sh); no plot drawn" >&2
 fi

@@ -8,7 +8,9 @@
 #
 # Each list is split by full form (90% for training, salt x), trained with
 # sugar and cutoffs 0 to 2, and every rule file is measured on the other 10%
-# by case-accuracy (see tools/caseAccuracy.cpp for the sets of forms).
+# by case-accuracy (see tools/caseAccuracy.cpp for the sets of forms; top-1
+# by form), then the same sets by brantle-lemmatise -e --case=keep|lower|auto
+# (top-1 and any-of by pair, as the program reports them).
 # The language names only the word list: the policies never see it.
 set -euo pipefail
 
@@ -47,6 +49,16 @@ for language in $languages; do
     { echo "$0: training failed, see $scratch/$language/log.txt" >&2; exit 2; }
   for cutoff in 0 1 2; do
     echo "== $language-hunspell, cutoff $cutoff"
-    "$build/case-accuracy" "rules$cutoff" test.txt
+    "$build/case-accuracy" "rules$cutoff" test.txt "set$cutoff"
+    echo "brantle-lemmatise -e: set, pairs, then top-1 / any-of (%) with --case=keep, lower, auto"
+    for set in lower lowerCap capitalised; do
+      printf '%s' "$set"
+      for policy in keep lower auto; do
+        read -r pairs _ anyOf _ _ _ _ top1 _ < <("$build/brantle-lemmatise" -e -b --case=$policy "rules$cutoff" "set$cutoff-$set.txt")
+        [ "$policy" = keep ] && printf '\t%s' "$pairs"
+        printf '\t%s / %s' "$top1" "$anyOf"
+      done
+      echo
+    done
   done
 done

@@ -6,10 +6,13 @@ set -euo pipefail
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
 # the build does not read them).
 # pybind11-dev, python3-pybind11, python3-dev: the Python module brantle, for
-# Debian's /usr/bin/python3; python3-dask, python3-distributed: brantle.dask.
-# help2man: the man pages, made from the programs' --help at build time.
+# Debian's /usr/bin/python3; python3-dask, python3-distributed: brantle.dask
+# and tools/brantle-evaluate --dask. gnuplot-nox: the plots of
+# tools/evaluate.sh and tools/brantle-evaluate; python3: tools/brantle-evaluate
+# (and its test). help2man: the man pages, made from the programs' --help at
+# build time.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
-          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed help2man)
+          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 help2man)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -16,9 +17,15 @@
 #include "brantle/version.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
+#include "lemmatise/lemmaChoice.h"
+#include "lemmatise/lemmaSources.h"
 #include "lemmatise/meld.h"
 #include "lemmatise/ruleFile.h"
+#include "lemmatise/stdoutStream.h"
 #include "lemmatise/treeWalker.h"
+#include "text/casePolicy.h"
+#include "text/conllu.h"
+#include "text/textOutput.h"
 
 namespace brantle {
 
@@ -40,16 +47,50 @@ const char* lemmatiseHelp =
     "  -u, --unbuffered      write every answer at once (interactive use)\n"
     "  -r, --rules           print every rule of RULES: depth, pattern, replacement\n"
     "\n"
+    "Choosing lemmas:\n"
+    "      --first           give only the first lemma\n"
+    "      --prefer-specific give one lemma: that of the first tree that has a rule\n"
+    "                        of its own for the word, not just its root's identity\n"
+    "                        rule (an exception list melded before a general model)\n"
+    "      --no-backoff      leave empty lemmas empty; by default a lemma that comes\n"
+    "                        out empty is replaced by the word itself\n"
+    "      --case=POLICY     keep (the word as it is), lower (lower-cased) or auto\n"
+    "                        (capitals at a sentence start or in a word in capitals\n"
+    "                        are read as small letters unless the rules show that\n"
+    "                        capitals belong to the words); default auto for --text\n"
+    "                        and --conllu, keep otherwise\n"
+    "\n"
+    "Running text and CoNLL-U:\n"
+    "      --text            read running text (UTF-8, or single bytes for a rule\n"
+    "                        file trained on them) and write one token per line: the\n"
+    "                        token, a tab and its lemmas separated by tabs (other\n"
+    "                        characters are their own lemma), an empty line between\n"
+    "                        sentences\n"
+    "      --format=FORMAT   with --text: tsv (as above, the default), vertical (each\n"
+    "                        sentence between <s> and </s>, lemmas joined by |) or\n"
+    "                        inline (the text as it is, each word followed by / and\n"
+    "                        its lemmas joined by |)\n"
+    "      --conllu          read CoNLL-U and write it back byte for byte with the\n"
+    "                        first lemma of the FORM in every LEMMA that is _;\n"
+    "                        malformed lines are reported (file and line) on standard\n"
+    "                        error and passed through unchanged\n"
+    "      --overwrite       with --conllu: replace every LEMMA\n"
+    "\n"
     "Evaluation:\n"
     "  -e, --evaluate        read the FILEs as one word list of full forms and\n"
     "                        lemmas and report accuracy: a pair is right when its\n"
     "                        lemma is among the lemmas given for its full form\n"
+    "                        (any-of), and right at top-1 when it is the first\n"
+    "                        lemma given\n"
     "  -n, --columns=SPEC    columns of a word list: 1 full form, 2 lemma, other\n"
     "                        characters columns to ignore (default 123)\n"
-    "  -m, --mistakes        list the wrong pairs: full form, lemma, lemmas given\n"
+    "  -m, --mistakes        list the pairs that are wrong at top-1: full form,\n"
+    "                        lemma, lemmas given\n"
     "  -b, --brief           print only one line: pairs, right pairs, accuracy (%),\n"
     "                        forms with several lemmas, of those the forms with all\n"
-    "                        lemmas given, number of rules (tab-separated)\n"
+    "                        lemmas given, number of rules, pairs right at top-1,\n"
+    "                        top-1 accuracy (%), words with an empty lemma\n"
+    "                        (tab-separated)\n"
     "\n"
     "Splitting word lists:\n"
     "      --select=LO:HI    copy the data lines of the FILEs whose full form falls\n"
@@ -60,8 +101,9 @@ const char* lemmatiseHelp =
     "  -h, --help            show this text and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 for a usage error, 2 when a file cannot be read\n"
-    "or written or RULES is not a valid compact rule file.\n";
+    "Exit status: 0 on success (also when --conllu passed malformed lines through),\n"
+    "1 for a usage error, 2 when a file cannot be read or written or RULES is not a\n"
+    "valid compact rule file.\n";
 
 const char* rulemeldHelp =
     "Usage: rulemeld FIRST SECOND OUTPUT\n"
@@ -89,6 +131,17 @@ struct settings {
     bool select = false;
     unsigned selectFrom = 0;
     unsigned selectTo = 0;
+    // Choosing lemmas, case, running text and CoNLL-U.
+    lemmaOptions choice;
+    bool noBackoff = false;
+    casePolicy casing = casePolicy::keep;
+    bool caseGiven = false;
+    bool text = false;
+    bool conllu = false;
+    bool overwrite = false;
+    textFormat format = textFormat::tsv;
+    bool formatGiven = false;
+    bool separatorGiven = false;
 };
 
 int usageError(const char* program, const std::string& message) {
@@ -108,6 +161,25 @@ bool parseRange(const std::string& text, unsigned& from, unsigned& to) {
     from = static_cast<unsigned>(a);
     to = static_cast<unsigned>(b);
     return true;
+}
+
+// The options of lemma choice, case, running text and CoNLL-U: what goes
+// with what, and the case policy by mode. Returns -1 to go on, otherwise the
+// exit status.
+int checkTextOptions(const char* program, settings& s) {
+    if (s.text && s.conllu) return usageError(program, "--text and --conllu exclude each other");
+    const bool choosing = s.choice.first || s.choice.preferSpecific || s.noBackoff || s.caseGiven;
+    if ((s.text || s.conllu || choosing) && (s.dump || s.select))
+        return usageError(program, "--rules and --select take no options of lemmatising");
+    if ((s.text || s.conllu) && s.evaluateMode)
+        return usageError(program, "--text and --conllu cannot be combined with --evaluate");
+    if (s.formatGiven && !s.text) return usageError(program, "--format goes with --text");
+    if (s.overwrite && !s.conllu) return usageError(program, "--overwrite goes with --conllu");
+    if (s.separatorGiven && (s.text || s.conllu))
+        return usageError(program, "--separator does not go with --text or --conllu");
+    s.choice.backoff = !s.noBackoff;
+    if (!s.caseGiven && (s.text || s.conllu)) s.casing = casePolicy::automatic;
+    return -1;
 }
 
 // Parses the command line; returns -1 to go on, otherwise the exit status.
@@ -163,6 +235,7 @@ int parseArguments(int argc, char** argv, settings& s) {
         } else if (name == "-s" || name == "--separator") {
             if (!takeValue()) return usageError(program, "option '" + name + "' needs a value");
             s.separator = value;
+            s.separatorGiven = true;
         } else if (name == "-n" || name == "--columns") {
             if (!takeValue()) return usageError(program, "option '" + name + "' needs a value");
             s.columns = value;
@@ -183,6 +256,26 @@ int parseArguments(int argc, char** argv, settings& s) {
             status = flag(s.mistakes);
         } else if (name == "-b" || name == "--brief") {
             status = flag(s.brief);
+        } else if (name == "--first") {
+            status = flag(s.choice.first);
+        } else if (name == "--prefer-specific") {
+            status = flag(s.choice.preferSpecific);
+        } else if (name == "--no-backoff") {
+            status = flag(s.noBackoff);
+        } else if (name == "--case") {
+            if (!takeValue() || !parseCasePolicy(value, s.casing))
+                return usageError(program, "--case needs keep, lower or auto");
+            s.caseGiven = true;
+        } else if (name == "--text") {
+            status = flag(s.text);
+        } else if (name == "--conllu") {
+            status = flag(s.conllu);
+        } else if (name == "--overwrite") {
+            status = flag(s.overwrite);
+        } else if (name == "--format") {
+            if (!takeValue() || !parseTextFormat(value, s.format))
+                return usageError(program, "--format needs tsv, vertical or inline");
+            s.formatGiven = true;
         } else {
             return usageError(program, "unknown option '" + name + "'");
         }
@@ -197,6 +290,7 @@ int parseArguments(int argc, char** argv, settings& s) {
         return usageError(program, "--mistakes and --brief go with --evaluate");
     if (s.select && (s.evaluateMode || s.dump))
         return usageError(program, "--select cannot be combined with --evaluate or --rules");
+    if (const int status = checkTextOptions(program, s); status >= 0) return status;
     s.files = positional;
     if (s.files.empty()) s.files.push_back("-");
     return -1;
@@ -215,7 +309,7 @@ bool readInput(const std::string& name, std::string& bytes, std::string& error) 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Lemmatises the words of one input, one per line.
-void lemmatiseStream(std::istream& in, treeWalker& lemmas, const settings& s) {
+void lemmatiseStream(std::istream& in, lemmaChooser& lemmas, const settings& s) {
     std::string line;
     std::string out;
     while (std::getline(in, line)) {
@@ -232,6 +326,90 @@ void lemmatiseStream(std::istream& in, treeWalker& lemmas, const settings& s) {
         if (s.unbuffered) std::fflush(stdout);
     }
 }
+
+// --- Case policies, running text and CoNLL-U -------------------------------
+
+// Words per line under a case policy other than keep.
+void lemmatiseCasedStream(std::istream& in, const lemmaSource& lemmas, const settings& s) {
+    std::string line;
+    std::string out;
+    std::vector<std::string> found;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lemmas(line, found);
+        out.assign(line);
+        out += '\t';
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (k > 0) out += s.separator;
+            out += found[k];
+        }
+        out += '\n';
+        put(out);
+        if (s.unbuffered) std::fflush(stdout);
+    }
+}
+
+// Runs read on every input (standard input for "-"), with the name that
+// messages give it; the exit status.
+int eachInput(const settings& s, const std::function<void(std::istream&, const std::string&)>& read) {
+    for (const std::string& name : s.files) {
+        if (name == "-") {
+            read(std::cin, "standard input");
+            if (std::cin.bad()) {
+                std::fprintf(stderr, "brantle-lemmatise: standard input: read error\n");
+                return 2;
+            }
+            continue;
+        }
+        std::ifstream in(name, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "brantle-lemmatise: %s: cannot open: %s\n", name.c_str(), std::strerror(errno));
+            return 2;
+        }
+        read(in, name);
+        if (in.bad()) {
+            std::fprintf(stderr, "brantle-lemmatise: %s: read error\n", name.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// --text and --conllu. Malformed CoNLL-U lines are warnings: they are
+// passed through and the exit status stays 0.
+int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settings& s) {
+    const lemmaSource source = sourceOf(lemmas);
+    const caseSettings casing = caseSettingsFor(index, s.casing, index.mode());
+    stdoutBuffer buffer(s.unbuffered);
+    std::ostream out(&buffer);
+    if (s.text) {
+        textOptions options;
+        options.format = s.format;
+        options.mode = index.mode();
+        options.casing = casing;
+        options.flushEachLine = s.unbuffered;
+        // Each file is a text of its own; in tsv an empty line parts the
+        // last sentence of one from the first of the next.
+        return eachInput(s, [&](std::istream& in, const std::string&) {
+            if (s.format == textFormat::tsv && buffer.written() > 0) buffer.writeBeforeNext("\n");
+            lemmatiseText(in, out, source, options);
+        });
+    }
+    conlluOptions options;
+    options.overwrite = s.overwrite;
+    options.casing = casing;
+    return eachInput(s, [&](std::istream& in, const std::string& name) {
+        out.flush();  // warnings come after the lines before them
+        const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
+            out.flush();
+            std::fprintf(stderr, "brantle-lemmatise: %s:%llu: %s (passed through)\n", name.c_str(),
+                         static_cast<unsigned long long>(line), problem.c_str());
+        };
+        lemmatiseConllu(in, out, source, options, report);
+    });
+}
+
+// --- end of case policies, running text and CoNLL-U --------------------------
 
 double percent(size_t part, size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
@@ -255,28 +433,36 @@ int runEvaluation(const indexedRules& index, const settings& s) {
     // UTF-8; looking at the whole list first makes the lemmatiser agree.
     textMode mode = index.mode();
     for (size_t k = 0; k < entries.size() && mode == textMode::utf8; ++k) mode = modeOfText(entries[k].form);
-    treeWalker lemmas(index, mode);
+    treeWalker walker(index, mode);
+    lemmaChooser chooser(walker, s.choice);
+    const lemmaSource source = withCasePolicy(sourceOf(chooser), caseSettingsFor(index, s.casing, mode));
     const ruleFile& rules = index.rules();
-    const evaluationResult r = evaluate(lemmas, entries, s.mistakes);
+    const evaluationResult r = evaluate(source, entries, s.mistakes);
+    const unsigned long long empty = chooser.emptyLemmaWords();
     for (const evaluationResult::mistake& m : r.mistakes) {
         std::string line = m.form + "\t" + m.expected + "\t";
         for (size_t k = 0; k < m.given.size(); ++k) line += (k ? s.separator : std::string()) + m.given[k];
         put(line + "\n");
     }
     if (s.brief) {
-        std::printf("%zu\t%zu\t%.2f\t%zu\t%zu\t%zu\n", r.pairs, r.right, percent(r.right, r.pairs),
-                    r.ambiguousForms, r.coveredForms, rules.size());
+        std::printf("%zu\t%zu\t%.2f\t%zu\t%zu\t%zu\t%zu\t%.2f\t%llu\n", r.pairs, r.right,
+                    percent(r.right, r.pairs), r.ambiguousForms, r.coveredForms, rules.size(), r.firstRight,
+                    percent(r.firstRight, r.pairs), empty);
     } else {
         std::printf("rules: %zu in %zu tree%s\n", rules.size(), rules.roots().size(),
                     rules.roots().size() == 1 ? "" : "s");
         std::printf("pairs: %zu (%zu full forms)\n", r.pairs, r.forms);
         std::printf("right: %zu (%.2f%%)\n", r.right, percent(r.right, r.pairs));
+        std::printf("top-1 right: %zu (%.2f%%)\n", r.firstRight, percent(r.firstRight, r.pairs));
         if (r.ambiguousForms == 0)
             std::printf("forms with several lemmas: 0\n");
         else
             std::printf("forms with several lemmas: %zu, with all lemmas given: %zu (%.2f%%)\n", r.ambiguousForms,
                         r.coveredForms, percent(r.coveredForms, r.ambiguousForms));
         if (r.skipped) std::printf("skipped (full form holds a space): %zu\n", r.skipped);
+        std::printf(s.choice.backoff ? "empty lemmas replaced by the full form: %llu\n"
+                                     : "words with an empty lemma (not replaced): %llu\n",
+                    empty);
     }
     return 0;
 }
@@ -338,7 +524,20 @@ int lemmatiseMain(int argc, char** argv) {
         const int result = runEvaluation(index, s);
         return result ? result : finish();
     }
-    treeWalker lemmas(index);
+    treeWalker walker(index);
+    lemmaChooser lemmas(walker, s.choice);
+    if (s.text || s.conllu) {
+        const int result = runRunningText(index, lemmas, s);
+        return result ? result : finish();
+    }
+    if (s.casing != casePolicy::keep) {
+        const lemmaSource cased =
+            withCasePolicy(sourceOf(lemmas), caseSettingsFor(index, s.casing, index.mode()));
+        const int result = eachInput(s, [&](std::istream& in, const std::string&) {
+            lemmatiseCasedStream(in, cased, s);
+        });
+        return result ? result : finish();
+    }
     for (const std::string& name : s.files) {
         if (name == "-") {
             lemmatiseStream(std::cin, lemmas, s);

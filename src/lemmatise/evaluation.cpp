@@ -31,7 +31,7 @@ unsigned formBucket(std::string_view form, std::string_view salt) {
     return static_cast<unsigned>(h % 100);
 }
 
-evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes) {
+evaluationResult evaluate(const lemmaSource& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes) {
     evaluationResult result;
     // The distinct lemmas of each distinct form, forms in order of appearance.
     struct formEntry {
@@ -54,21 +54,22 @@ evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& 
     }
 
     result.forms = forms.size();
+    std::vector<std::string> given;
     for (const formEntry& f : forms) {
-        const size_t given = lemmas.lemmatise(f.form);
+        lemmas(f.form, given);
         size_t found = 0;
         for (std::string_view gold : f.lemmas) {
             bool hit = false;
-            for (size_t k = 0; k < given && !hit; ++k) hit = lemmas.lemma(k) == gold;
+            for (size_t k = 0; k < given.size() && !hit; ++k) hit = given[k] == gold;
             ++result.pairs;
             if (hit) {
                 ++result.right;
                 ++found;
-            } else if (keepMistakes) {
-                evaluationResult::mistake m{std::string(f.form), std::string(gold), {}};
-                for (size_t k = 0; k < given; ++k) m.given.emplace_back(lemmas.lemma(k));
-                result.mistakes.push_back(std::move(m));
             }
+            if (!given.empty() && given[0] == gold)
+                ++result.firstRight;
+            else if (keepMistakes)
+                result.mistakes.push_back({std::string(f.form), std::string(gold), given});
         }
         if (f.lemmas.size() > 1) {
             ++result.ambiguousForms;
@@ -76,6 +77,15 @@ evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& 
         }
     }
     return result;
+}
+
+evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes) {
+    const lemmaSource source = [&lemmas](std::string_view word, std::vector<std::string>& out) {
+        out.clear();
+        const size_t n = lemmas.lemmatise(word);
+        for (size_t k = 0; k < n; ++k) out.emplace_back(lemmas.lemma(k));
+    };
+    return evaluate(source, entries, keepMistakes);
 }
 
 }  // namespace brantle

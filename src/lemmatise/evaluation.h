@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lemmatise/treeWalker.h"
+#include "text/lemmaSource.h"
 
 namespace brantle {
 
@@ -29,8 +30,9 @@ unsigned formBucket(std::string_view form, std::string_view salt);
 
 struct evaluationResult {
     size_t pairs = 0;           // distinct full form / lemma pairs evaluated
-    size_t right = 0;           // pairs whose lemma was among those given
+    size_t right = 0;           // pairs whose lemma was among those given (any of them)
     size_t forms = 0;           // distinct full forms
+    size_t firstRight = 0;      // pairs whose lemma was the first given (top-1)
     size_t ambiguousForms = 0;  // forms with several lemmas in the list
     size_t coveredForms = 0;    // of those, forms all of whose lemmas were given
     size_t skipped = 0;         // pairs left out because the full form holds a space
@@ -39,12 +41,15 @@ struct evaluationResult {
         std::string expected;
         std::vector<std::string> given;
     };
-    std::vector<mistake> mistakes;  // in list order, when asked for
+    // The pairs whose lemma was not the first given, in list order, when
+    // asked for.
+    std::vector<mistake> mistakes;
 };
 
 // Lemmatises every distinct full form of entries once and compares. Pairs
 // that training leaves out (full forms with a space) and repeated pairs are
 // not counted.
+evaluationResult evaluate(const lemmaSource& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes);
 evaluationResult evaluate(treeWalker& lemmas, const std::vector<wordListEntry>& entries, bool keepMistakes);
 
 }  // namespace brantle

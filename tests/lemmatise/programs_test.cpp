@@ -116,6 +116,8 @@ const char* wordList =
     "big cats\tbig cat\n"
     "last\tlas";
 
+// Any-of counts a pair right when its lemma is among those given, top-1
+// when it is the first given; the mistakes are the pairs wrong at top-1.
 TEST_F(lemmatisePrograms, EvaluationCountsPairsAndCoveredHomographs) {
     writeFile("list.txt", wordList);
     ASSERT_EQ(run({lemmatise, "-e", "s.lem", "list.txt"}), 0) << err();
@@ -123,19 +125,22 @@ TEST_F(lemmatisePrograms, EvaluationCountsPairsAndCoveredHomographs) {
               "rules: 3 in 1 tree\n"
               "pairs: 4 (3 full forms)\n"
               "right: 2 (50.00%)\n"
+              "top-1 right: 2 (50.00%)\n"
               "forms with several lemmas: 1, with all lemmas given: 0 (0.00%)\n"
-              "skipped (full form holds a space): 1\n");
+              "skipped (full form holds a space): 1\n"
+              "empty lemmas replaced by the full form: 0\n");
     ASSERT_EQ(run({lemmatise, "--evaluate", "--mistakes", "--brief", "s.lem", "list.txt"}), 0);
-    EXPECT_EQ(out(), "flies\tfly\tflie\ndogs\tdogs\tdog\n4\t2\t50.00\t1\t0\t3\n");
+    EXPECT_EQ(out(), "flies\tfly\tflie\ndogs\tdogs\tdog\n4\t2\t50.00\t1\t0\t3\t2\t50.00\t0\n");
 
+    // All pairs are among the lemmas of both trees, not all first.
     ASSERT_EQ(run({rulemeld, "s.lem", "ies.lem", "both.lem"}), 0);
-    ASSERT_EQ(run({lemmatise, "-e", "-b", "both.lem", "list.txt"}), 0);
-    EXPECT_EQ(out(), "4\t4\t100.00\t1\t1\t5\n");
+    ASSERT_EQ(run({lemmatise, "-e", "-b", "-m", "both.lem", "list.txt"}), 0);
+    EXPECT_EQ(out(), "flies\tfly\tflie\tfly\ndogs\tdogs\tdog\tdogs\n4\t4\t100.00\t1\t1\t5\t2\t50.00\t0\n");
 
     // Columns swapped: the full form is the second column.
     writeFile("swapped.txt", "cat\tcats\nfly\tflies\n");
     ASSERT_EQ(run({lemmatise, "-e", "-b", "-n", "21", "s.lem", "swapped.txt"}), 0);
-    EXPECT_EQ(out(), "2\t1\t50.00\t0\t0\t3\n");
+    EXPECT_EQ(out(), "2\t1\t50.00\t0\t0\t3\t1\t50.00\t0\n");
 }
 
 // A word that is not UTF-8 is read byte by byte on its own, so the words
@@ -152,10 +157,10 @@ TEST_F(lemmatisePrograms, TextModeOfWordsAndOfEvaluatedLists) {
 
     writeFile("list.txt", overLong + "\tet\xC3\xA9\n");
     ASSERT_EQ(run({lemmatise, "-e", "-b", "acute.lem", "list.txt"}), 0) << err();
-    EXPECT_EQ(out(), "1\t1\t100.00\t0\t0\t2\n");
+    EXPECT_EQ(out(), "1\t1\t100.00\t0\t0\t2\t1\t100.00\t0\n");
     writeFile("list.txt", overLong + "\tet\xC3\xA9\n\xFF\t\xFF\n");
     ASSERT_EQ(run({lemmatise, "-e", "-b", "acute.lem", "list.txt"}), 0) << err();
-    EXPECT_EQ(out(), "2\t1\t50.00\t0\t0\t2\n");
+    EXPECT_EQ(out(), "2\t1\t50.00\t0\t0\t2\t1\t50.00\t0\n");
 }
 
 // --select splits by full form: the two sides together are the data lines,
