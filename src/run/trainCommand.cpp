@@ -1,5 +1,6 @@
 #include "run/trainCommand.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,43 @@ std::string readWordList(const std::string& path) {
     return bytes;
 }
 
+// A word list that is no regular file (a pipe, /dev/stdin) can be read only
+// once: the trainer then reads a copy of the bytes read here, in a file of
+// the system's temporary folder that goes with the object.
+class wordListCopy {
+public:
+    wordListCopy(const std::string& path, const std::string& bytes) : path_(path) {
+        std::error_code code;
+        if (std::filesystem::is_regular_file(path, code)) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "brantle-train-list-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) throw error("cannot make a copy of the word list " + path + ": " + std::strerror(errno) + "\n", 2);
+        copy_ = pattern;
+        bool written = true;
+        for (size_t at = 0; written && at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            written = n > 0;
+            if (written) at += static_cast<size_t>(n);
+        }
+        const int writeError = errno;
+        if (::close(fd) != 0 || !written)
+            throw error("cannot make a copy of the word list " + path + ": " + std::strerror(writeError) + "\n", 2);
+        path_ = copy_;
+    }
+    ~wordListCopy() {
+        if (!copy_.empty()) std::remove(copy_.c_str());
+    }
+    wordListCopy(const wordListCopy&) = delete;
+    wordListCopy& operator=(const wordListCopy&) = delete;
+
+    // The file the trainer reads.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string copy_;
+};
+
 // Each line of a message, prefixed with the program's name.
 void printError(const std::string& message) {
     std::string text;
@@ -79,6 +117,7 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
                         "in the columns " + a.columns + "\n",
                     2);
     prepareOutputFolder(a.outputDir);
+    const wordListCopy trainerList(a.wordList, list);
 
     trainingOptions options;
     options.function = a.function;
@@ -107,7 +146,7 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
             progress->report(pass, nodes, pairsPlaced);
         };
     }
-    const trainingResult result = train(a.wordList, options);
+    const trainingResult result = train(trainerList.path(), options);
     if (progress) progress->finish();
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
 

@@ -33,6 +33,7 @@ ruleFileFigures measureRuleFile(const std::string& path, std::string_view bytes,
     treeWalker lemmas(index, mode);
     const evaluationResult result = evaluate(lemmas, entries, false);
     figures.pairs = result.pairs;
+    figures.firstRight = result.firstRight;
     figures.right = result.right;
     return figures;
 }
@@ -58,9 +59,10 @@ std::string summaryText(const runFigures& figures) {
     for (size_t j = 0; j < figures.files.size(); ++j) {
         const ruleFileFigures& f = figures.files[j];
         text += "cutoff " + std::to_string(j) + ": " + groupedCount(f.rules) + (f.rules == 1 ? " rule" : " rules") +
-                " in " + f.path + ", " + percent(f.right, f.pairs) + " of the training pairs right\n";
+                " in " + f.path + ", training pairs right: " + percent(f.firstRight, f.pairs) + " top-1, " +
+                percent(f.right, f.pairs) + " any\n";
     }
-    text += "(right: the lemma is among the lemmas the file gives for the full form)\n";
+    text += "(top-1: the first lemma the file gives is the pair's; any: the pair's lemma is among those given)\n";
     const std::string count = groupedCount(figures.warnings) + (figures.warnings == 1 ? " warning" : " warnings");
     if (figures.warnings == 0)
         text += "no warnings\n";

@@ -15,8 +15,9 @@ namespace brantle {
 struct ruleFileFigures {
     std::string path;
     size_t rules = 0;
-    size_t pairs = 0;  // distinct training pairs evaluated
-    size_t right = 0;  // of those, pairs whose lemma is among the lemmas given
+    size_t pairs = 0;       // distinct training pairs evaluated
+    size_t firstRight = 0;  // of those, pairs whose lemma is the first given (top-1)
+    size_t right = 0;       // pairs whose lemma is among the lemmas given (any of them)
 };
 
 // Loads the bytes of a rule file and evaluates it on the entries, words read

@@ -104,6 +104,13 @@ TEST(TrainProgram, LeavesTheTrainersRuleBytesAndOnlyWhatIsAsked) {
         EXPECT_EQ(filesIn(here.path()), (std::set<std::string>{"rules0", "rules1", "rules2"}));
         expectRules(here, "rules");
     }
+    {   // From a pipe, which can be read only once.
+        tempFolder here;
+        const programResult r = runProgram(train({"-q", "/dev/stdin"}), readFile(sample), here.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(filesIn(here.path()), (std::set<std::string>{"rules0", "rules1", "rules2"}));
+        expectRules(here, "rules");
+    }
     {   // Into a folder that is made, under other names.
         tempFolder here;
         const programResult r = runProgram(train({"-o", "out/lexicon", "--name", "en", sample}), {}, here.path());
@@ -148,11 +155,12 @@ std::string expectedFileLine(int cutoff, const std::string& folder, const std::s
     const programResult r = runProgram({BRANTLE_LEMMATISE, "-e", "-b", path, list}, {}, folder);
     EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream fields(r.out);
-    std::string accuracy;
-    size_t right = 0, ambiguous = 0, covered = 0, rules = 0;
-    fields >> pairs >> right >> accuracy >> ambiguous >> covered >> rules;
-    return "cutoff " + std::to_string(cutoff) + ": " + groupedCount(rules) + " rules in " + path + ", " + accuracy +
-           "% of the training pairs right\n";
+    std::string accuracy, firstAccuracy;
+    size_t right = 0, ambiguous = 0, covered = 0, rules = 0, firstRight = 0;
+    fields >> pairs >> right >> accuracy >> ambiguous >> covered >> rules >> firstRight >> firstAccuracy;
+    EXPECT_FALSE(firstAccuracy.empty()) << r.out;
+    return "cutoff " + std::to_string(cutoff) + ": " + groupedCount(rules) + " rules in " + path +
+           ", training pairs right: " + firstAccuracy + "% top-1, " + accuracy + "% any\n";
 }
 
 TEST(TrainProgram, SummaryGivesRulesAccuracyAndWarnings) {
@@ -171,10 +179,21 @@ TEST(TrainProgram, SummaryGivesRulesAccuracyAndWarnings) {
     EXPECT_EQ(pairs, 2000u);
     const std::string head = "trained on 2,000 distinct pairs in 1 pass, ";
     EXPECT_EQ(plain.err.rfind(head, 0), 0u) << plain.err;
-    const std::string rest = files + "(right: the lemma is among the lemmas the file gives for the full form)\n" +
-                             std::to_string(warnings) + " warnings";
+    const std::string rest =
+        files + "(top-1: the first lemma the file gives is the pair's; any: the pair's lemma is among those given)\n" +
+        std::to_string(warnings) + " warnings";
     EXPECT_NE(plain.err.find(" s\n" + rest + "; see --reports or --verbose\n"), std::string::npos) << plain.err;
     EXPECT_EQ(plain.err.find("DANGER"), std::string::npos);
+
+    // Two passes: the forms with several lemmas are right at top-1 for one of them.
+    const std::string twoPasses = here.write("homographs.txt", homographs);
+    const programResult homographRun = runProgram(train({"-c", "1", "-o", "two", twoPasses}), {}, here.path());
+    ASSERT_EQ(homographRun.status, 0) << homographRun.err;
+    size_t twoPassPairs = 0;
+    const std::string twoPassFiles = expectedFileLine(0, here.path(), "two/rules0", twoPasses, twoPassPairs) +
+                                     expectedFileLine(1, here.path(), "two/rules1", twoPasses, twoPassPairs);
+    EXPECT_NE(homographRun.err.find("in 2 passes, "), std::string::npos) << homographRun.err;
+    EXPECT_NE(homographRun.err.find(" s\n" + twoPassFiles), std::string::npos) << homographRun.err;
 
     const programResult reports = runProgram(train({"-o", "out", "-r", sample}), {}, here.path());
     EXPECT_EQ(reports.status, 0) << reports.err;

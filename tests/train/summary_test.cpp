@@ -20,13 +20,14 @@ TEST(TrainSummary, WarningsAreTheLinesThatAreNotBlank) {
 
 TEST(TrainSummary, LinesPerRuleFileAndWhereTheWarningsAre) {
     runFigures figures;
-    figures.files = {{"out/rules0", 146517, 304040, 303979}, {"out/rules1", 1, 304040, 0}};
+    figures.files = {{"out/rules0", 146517, 304040, 302576, 303979}, {"out/rules1", 1, 304040, 0, 0}};
     figures.passes = 2;
     figures.seconds = 10.46;
     const std::string head = "trained on 304,040 distinct pairs in 2 passes, 10.5 s\n"
-                             "cutoff 0: 146,517 rules in out/rules0, 99.98% of the training pairs right\n"
-                             "cutoff 1: 1 rule in out/rules1, 0.00% of the training pairs right\n"
-                             "(right: the lemma is among the lemmas the file gives for the full form)\n";
+                             "cutoff 0: 146,517 rules in out/rules0, training pairs right: 99.52% top-1, 99.98% any\n"
+                             "cutoff 1: 1 rule in out/rules1, training pairs right: 0.00% top-1, 0.00% any\n"
+                             "(top-1: the first lemma the file gives is the pair's; any: the pair's lemma is among "
+                             "those given)\n";
     const struct {
         size_t warnings;
         warningsShown shown;
@@ -46,7 +47,7 @@ TEST(TrainSummary, LinesPerRuleFileAndWhereTheWarningsAre) {
     }
 
     runFigures one;
-    one.files = {{"rules0", 2, 1, 1}};
+    one.files = {{"rules0", 2, 1, 1, 1}};
     one.seconds = 0.04;
     EXPECT_EQ(summaryText(one).substr(0, summaryText(one).find('\n')), "trained on 1 distinct pair in 1 pass, 0.0 s");
 }
