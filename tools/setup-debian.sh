@@ -9,9 +9,10 @@ set -euo pipefail
 # Debian's /usr/bin/python3; python3-dask, python3-distributed: brantle.dask
 # and tools/brantle-evaluate --dask. gnuplot-nox: the plots of
 # tools/evaluate.sh and tools/brantle-evaluate; python3: tools/brantle-evaluate
-# (and its test).
+# (and its test). help2man: the man pages, made from the programs' --help at
+# build time.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
-          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3)
+          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 help2man)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
