@@ -6,6 +6,7 @@
 // must leave files the lemmatiser's loader accepts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,14 +22,20 @@ namespace {
 
 using namespace brantle;
 
-constexpr size_t longestList = 2048;
-constexpr int mostLines = 64;
+// The caps keep each run fast; BRANTLE_FUZZ_LIST_BYTES and
+// BRANTLE_FUZZ_LIST_LINES raise them for campaigns on larger lists.
+size_t capFromEnvironment(const char* name, size_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
+}
 
 // The list's bytes up to the size cap and the line cap.
 std::string_view cappedList(std::string_view bytes) {
+    static const size_t longestList = capFromEnvironment("BRANTLE_FUZZ_LIST_BYTES", 2048);
+    static const size_t mostLines = capFromEnvironment("BRANTLE_FUZZ_LIST_LINES", 64);
     bytes = bytes.substr(0, longestList);
     size_t end = 0;
-    for (int line = 0; line < mostLines && end < bytes.size(); ++line) {
+    for (size_t line = 0; line < mostLines && end < bytes.size(); ++line) {
         const size_t lf = bytes.find('\n', end);
         end = lf == std::string_view::npos ? bytes.size() : lf + 1;
     }

@@ -81,7 +81,8 @@ found=$(find "$crashes" -type f | wc -l)
 echo "target:     $target"
 echo "executions: ${executions:-?}"
 echo "coverage:   cov $(field cov) ft $(field ft) (whole corpus)"
-echo "corpus:     $(find "$corpus" -type f | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB in $corpus"
+kept=$(grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' <<<"$inited" | cut -d' ' -f2 || echo "?")
+echo "corpus:     $kept (inputs/size that count) of $(find "$corpus" -type f | wc -l) files in $corpus"
 echo "crashes:    $found in $crashes"
 echo "logs:       $logs (libFuzzer exit status $status)"
 [ "$found" -eq 0 ]
