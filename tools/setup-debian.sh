@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian 12 machine,
-# skipping packages that are already there.
+# skipping packages that are already there. With --fuzz (or BRANTLE_FUZZ=1
+# in the environment) it also installs clang and libFuzzer for tools/fuzz.sh.
 set -euo pipefail
 # unicode-data: the Unicode tables that tools/make_text_tables.py turns into
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
@@ -13,6 +14,11 @@ set -euo pipefail
 # build time.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
           pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 help2man)
+# Only for fuzzing: clang++ and its libFuzzer and sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--fuzz" ] || [ "${BRANTLE_FUZZ:-0}" = "1" ]; then
+  packages+=("${fuzz_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
