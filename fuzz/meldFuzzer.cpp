@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "fuzzSupport.h"
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
+#include "lemmatise/treeWalker.h"
 #include "lemmatise/meld.h"
 #include "lemmatise/ruleFile.h"
 
@@ -19,7 +20,7 @@ namespace {
 using namespace brantle;
 using fuzzing::require;
 
-std::vector<std::string> lemmasOf(lemmatiser& l, std::string_view word) {
+std::vector<std::string> lemmasOf(treeWalker& l, std::string_view word) {
     std::vector<std::string> lemmas;
     for (size_t k = 0, n = l.lemmatise(word); k < n; ++k) lemmas.emplace_back(l.lemma(k));
     return lemmas;
@@ -54,16 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(both.size() == first.size() + second.size());
     require(both.roots().size() == first.roots().size() + second.roots().size());
 
-    lemmatiser a(first);
-    lemmatiser b(second);
-    lemmatiser ab(both);
-    const bool sameMode = a.mode() == ab.mode() && b.mode() == ab.mode();
+    const indexedRules firstRules(first), secondRules(second), bothRules(both);
+    treeWalker a(firstRules, firstRules.mode());
+    treeWalker b(secondRules, secondRules.mode());
+    treeWalker ab(bothRules, bothRules.mode());
+    // The combined file is read in one mode: bytes when either part needs them.
+    const bool sameMode = firstRules.mode() == bothRules.mode() && secondRules.mode() == bothRules.mode();
     const std::string words[] = {"walked", "flies", "", "gebeten", "ab", "caf\xC3\xA9s", std::string(rest.substr(0, 7))};
     for (const std::string& w : words) {
         const std::vector<std::string> expected = joined(lemmasOf(a, w), lemmasOf(b, w));
         const std::vector<std::string> got = lemmasOf(ab, w);
-        // One file's words may switch its lemmatiser to bytes and not the other's.
-        if (sameMode && a.mode() == ab.mode() && b.mode() == ab.mode()) require(got == expected);
+        if (sameMode) require(got == expected);
     }
     return 0;
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "fuzzSupport.h"
-#include "lemmatise/lemmatiser.h"
+#include "lemmatise/indexedRules.h"
+#include "lemmatise/treeWalker.h"
 #include "lemmatise/ruleFile.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string wordFromPattern(const char* pattern) {
     return word;
 }
 
-void lemmatiseChecked(lemmatiser& l, const ruleFile& rules, std::string_view word) {
+void lemmatiseChecked(treeWalker& l, const ruleFile& rules, std::string_view word) {
     const size_t count = l.lemmatise(word);
     require(count == l.lemmaCount() && count <= rules.roots().size());
     for (size_t k = 0; k < count; ++k)
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t n = 0; n < std::min(rules.size(), mostPatternWords); ++n) words.push_back(wordFromPattern(rules.pattern(n)));
     for (size_t start = 0; start < size; start += 13) words.emplace_back(bytes.substr(start, 9));
 
-    lemmatiser l(rules);
-    for (const std::string& w : words) lemmatiseChecked(l, rules, w);
+    const indexedRules indexed(rules);
+    treeWalker l(indexed, indexed.mode());
+    for (const std::string& w : words) lemmatiseChecked(l, indexed.rules(), w);
     return 0;
 }

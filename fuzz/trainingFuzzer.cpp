@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     competition comp = chosenCompetition(function, switches);
     bool delivered = false;
     try {
-        delivered = runTraining(settings, comp, listPath.c_str(), cutoff, named ? flexrules.c_str() : nullptr, columns);
+        delivered =
+            runTraining(settings, comp, listPath.c_str(), cutoff, named ? flexrules.c_str() : nullptr, columns, false)
+                .delivered;
     } catch (const error&) {
         return 0;
     }
