@@ -90,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.verbose = switches & 16;
     settings.out = fuzzing::nullSink();
     settings.err = fuzzing::nullSink();
+    // Bit 6: on threads, with every subtree a task and every list in shares.
+    if (switches & 64) {
+        settings.threads = 3;
+        settings.minimumTaskPairs = 1;
+        settings.minimumSplitPairs = 1;
+    }
     const int32_t cutoff = switches & 3;
     const std::string flexrules = folder.file("rules");
     const bool named = switches & 8;
