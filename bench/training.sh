@@ -4,13 +4,14 @@
 #
 #   bench/training.sh [-r RUNS] [-j THREADS] [-f FUNCTION] BRANTLE LIST...
 #
-# Every run trains "-f FUNCTION -c 2 -o rules -e xx -j THREADS" (two passes
-# where the list has homographs) in a fresh folder under $TMPDIR. Run two
+# Every run trains "-f FUNCTION -c 2 -o rules -e xx" (two passes where the
+# list has homographs) in a fresh folder under $TMPDIR, with "-j THREADS"
+# when -j is given (builds before -j existed must be run without it). Run two
 # builds one after the other in the same session and compare the medians:
 # the machines are shared, so only figures taken side by side mean much.
 set -euo pipefail
 runs=3
-threads=1
+threads=
 function=sugar
 while getopts "r:j:f:" opt; do
     case $opt in
@@ -42,7 +43,7 @@ for list in "$@"; do
         rm -rf "$scratch/run"
         mkdir "$scratch/run"
         if ! (cd "$scratch/run" && /usr/bin/time -f "%e %U %S %M" -o "$scratch/time" \
-            "$brantle" -i "$list" -f "$function" -c 2 -o rules -e xx -j "$threads" >/dev/null 2>&1); then
+            "$brantle" -i "$list" -f "$function" -c 2 -o rules -e xx ${threads:+-j "$threads"} >/dev/null 2>&1); then
             echo "training failed on $list" >&2
             exit 1
         fi
@@ -52,5 +53,5 @@ for list in "$@"; do
     cpu=$(awk '{ print $2 + $3 }' "$scratch/times" | median)
     peak=$(awk '{ printf "%.1f\n", $4 / 1024 }' "$scratch/times" | median)
     perPair=$(awk -v w="$wall" -v n="$pairs" 'BEGIN { printf "%.1f", n ? w * 1e6 / n : 0 }')
-    printf '%-28s %9d %7d %8.2f %8.2f %9.1f %8s\n' "$(basename "$list")" "$pairs" "$threads" "$wall" "$cpu" "$peak" "$perPair"
+    printf '%-28s %9d %7s %8.2f %8.2f %9.1f %8s\n' "$(basename "$list")" "$pairs" "${threads:-default}" "$wall" "$cpu" "$peak" "$perPair"
 done

@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 set(BRANTLE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/brantle)
 set(BRANTLE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(TARGETS brantle-trainer brantle-lemmatise rulemeld brantle-pairs
+install(TARGETS brantle-trainer brantle-lemmatise rulemeld brantle-pairs brantle-train
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS brantle EXPORT brantleTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian 12 machine,
-# skipping packages that are already there.
+# skipping packages that are already there. With --fuzz (or BRANTLE_FUZZ=1
+# in the environment) it also installs clang and libFuzzer for tools/fuzz.sh.
 set -euo pipefail
 # unicode-data: the Unicode tables that tools/make_text_tables.py turns into
 # src/unicode/characterClassTable.cpp and lowerCaseTable.cpp (committed, so
@@ -9,9 +10,16 @@ set -euo pipefail
 # Debian's /usr/bin/python3; python3-dask, python3-distributed: brantle.dask
 # and tools/brantle-evaluate --dask. gnuplot-nox: the plots of
 # tools/evaluate.sh and tools/brantle-evaluate; python3: tools/brantle-evaluate
-# (and its test). time: GNU time, for the peak memory in bench/lemmatise.sh.
+# (and its test). help2man: the man pages, made from the programs' --help at
+# build time. time: GNU time, for the peak memory in bench/lemmatise.sh.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
-          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 time)
+          pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 help2man
+          time)
+# Only for fuzzing: clang++ and its libFuzzer and sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--fuzz" ] || [ "${BRANTLE_FUZZ:-0}" = "1" ]; then
+  packages+=("${fuzz_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

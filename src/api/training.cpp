@@ -134,7 +134,13 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
         }
         throw error(message, -1);
     }
-    for (int j = 0; j <= options.cutoff; ++j) result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
+    // With cutoff 0 the program leaves the combined rules in F and the last
+    // pass's own in F0.
+    if (options.cutoff == 0)
+        result.ruleFiles.push_back(readFileBytes(flexrules));
+    else
+        for (int j = 0; j <= options.cutoff; ++j)
+            result.ruleFiles.push_back(readFileBytes(flexrules + std::to_string(j)));
     for (const passResult& pass : report.passes) result.passes.push_back(passRules{pass.ruleFiles, pass.ruleCounts});
     result.mode = report.mode;
     return result;

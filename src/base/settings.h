@@ -40,7 +40,8 @@ struct runSettings {
     // Called where the program waits for a key and goes on (a verbose run
     // that cannot remove a file); the library itself never waits.
     std::function<void()> pause;
-    // Called now and then while a pass grows its tree (nothing when empty).
+    // Called now and then while a pass grows its tree (nothing when empty);
+    // with threads, from any of them, but one call at a time.
     std::function<void(const passProgress&)> progress;
     // Told about the temporary files beside final names (none when null).
     temporaryFileRegistry* temporaries = nullptr;

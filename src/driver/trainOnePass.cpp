@@ -77,6 +77,8 @@ ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionCont
     context.out = out.get();
     context.err = err.get();
     context.parallel = pass.parallel.get();
+    // With threads the report may come from any of them, one call at a time.
+    pass.parallel->setReport(context.report, context.progress.pass);
     ruleTree root;
     std::exception_ptr failure;
     try {

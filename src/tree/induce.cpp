@@ -850,7 +850,9 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
         selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
-        if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
+        if (context.parallel != nullptr)
+            context.parallel->noteNode(context.progress, context.pairsTold);
+        else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
         growChild(*child, takePairs(*child, n.pairs, wrongList, context), threshold, context);
 

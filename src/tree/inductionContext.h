@@ -31,8 +31,11 @@ struct inductionContext {
     ruleOutput judged;   // the last judgement of a pair, whose mask sortPairs keeps
     ruleOutput checked;  // candidate checks, which must leave judged alone
 
-    // Progress of the pass, told to report every so many nodes.
+    // Progress of the pass, told to report every so many nodes (with
+    // threads, through the pass's totals: pairsTold is what this context
+    // has added to them).
     passProgress progress;
+    long pairsTold = 0;
     std::function<void(const passProgress&)> report;
     static constexpr long nodesPerReport = 1024;
 

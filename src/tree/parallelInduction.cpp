@@ -39,6 +39,24 @@ int32_t parallelPass::liveLinks() {
     return live;
 }
 
+void parallelPass::setReport(std::function<void(const passProgress&)> report, int pass) {
+    report_ = std::move(report);
+    pass_ = pass;
+}
+
+void parallelPass::noteNode(passProgress& ownProgress, long& pairsTold) {
+    pairs_ += ownProgress.pairsPlaced - pairsTold;
+    pairsTold = ownProgress.pairsPlaced;
+    const long nodes = ++nodes_;
+    if (!report_ || nodes % inductionContext::nodesPerReport != 0) return;
+    std::lock_guard<std::mutex> lock(reportMutex_);
+    passProgress totals;
+    totals.pass = pass_;
+    totals.nodes = nodes;
+    totals.pairsPlaced = pairs_;
+    report_(totals);
+}
+
 subtreeTask::subtreeTask(const inductionContext& parent, parallelPass& pass)
     : comp(parent.comp), context(comp, pass.newLinkPool()) {
     // The row counts of the weighted functions start afresh; the parent adds them up.

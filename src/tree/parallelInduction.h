@@ -6,7 +6,9 @@
 // task prints is kept and put back where the sequential growth prints it,
 // and the failure that comes first in the sequential order is the one that
 // ends the run. Results are the same for every number of threads.
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -57,11 +59,22 @@ public:
     // Records handed out by the pools of the tasks and not given back.
     int32_t liveLinks();
 
+    // Progress of every task: what reports it and for which pass.
+    void setReport(std::function<void(const passProgress&)> report, int pass);
+    // A node made by some task, with the pairs its context placed since it
+    // last told; every so many nodes the report is called, one call at a time.
+    void noteNode(passProgress& ownProgress, long& pairsTold);
+
 private:
     threadPool& threads_;
     long minimumTaskPairs_;
     size_t minimumSplitPairs_;
     std::mutex mutex_;
+    std::function<void(const passProgress&)> report_;
+    int pass_ = 0;
+    std::atomic<long> nodes_{0};
+    std::atomic<long> pairs_{0};
+    std::mutex reportMutex_;
     std::vector<std::unique_ptr<vertexPointerPool>> linkPools_;
 };
 

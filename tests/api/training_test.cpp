@@ -25,7 +25,9 @@ const char* const homographs =
     "walked\twalk\ntalked\ttalk\nflies\tfly\ntries\ttry\ncats\tcat\ndogs\tdog\nleaves\tleaf\nleaves\tleave\n"
     "saw\tsee\nsaw\tsaw\nrose\trise\nrose\trose\nbabies\tbaby\njumped\tjump\n";
 
-// The rule files the program writes for the list with -o rules.
+// The rule files the program writes for the list with -o rules: rules0 to
+// rulesN, or with cutoff 0 the combined file rules (rules0 then holds the last
+// pass's own).
 std::vector<std::string> programRules(const std::string& list, const std::vector<std::string>& options, int cutoff) {
     tempFolder folder;
     std::vector<std::string> argv = {BRANTLE_BINARY, "-i", list, "-o", "rules", "-c", std::to_string(cutoff)};
@@ -33,6 +35,7 @@ std::vector<std::string> programRules(const std::string& list, const std::vector
     const testing_support::programResult r = testing_support::runProgram(argv, {}, folder.path());
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> files;
+    if (cutoff == 0) return {folder.read("rules")};
     for (int j = 0; j <= cutoff; ++j) files.push_back(folder.read("rules" + std::to_string(j)));
     return files;
 }
@@ -54,11 +57,14 @@ TEST(Training, GivesTheProgramsRuleBytes) {
     parms0.function = "parms0";
     parms0.extra = "en";
     parms0.cutoff = 1;
+    trainingOptions cutoff0 = sugar;
+    cutoff0.cutoff = 0;
     const setting settings[] = {
         {{"-f", "sugar", "-e", "en"}, sugar, sample},
         {{"-f", "sugar", "-e", "en"}, sugar, list},
         {{"-s", "-f", "14", "-e", "en"}, suffix, list},
         {{"-f", "parms0", "-e", "en"}, parms0, sample},
+        {{"-f", "sugar", "-e", "en"}, cutoff0, list},
     };
     for (const setting& s : settings) {
         SCOPED_TRACE(s.api.function + " on " + s.list);
@@ -75,6 +81,9 @@ TEST(Training, GivesTheProgramsRuleBytes) {
     const trainingResult twoPasses = train(list, sugar);
     ASSERT_EQ(twoPasses.passes.size(), 2u);
     EXPECT_NE(twoPasses.passes[0].ruleFiles[0], twoPasses.ruleFiles[0]);
+    const trainingResult twoPassesCutoff0 = train(list, cutoff0);
+    ASSERT_EQ(twoPassesCutoff0.passes.size(), 2u);
+    EXPECT_EQ(twoPassesCutoff0.ruleFiles, std::vector<std::string>{twoPasses.ruleFiles[0]});
     EXPECT_NE(twoPasses.output.find("setCompetitionFunction(functionname:sugar,extra:en"), std::string::npos);
 }
 
@@ -130,12 +139,15 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
     badCutoff.cutoff = 10;
     trainingOptions search;
     search.function = "parms";
+    trainingOptions badThreads;
+    badThreads.threads = -1;
     const failing cases[] = {
         {"/no/such/list.txt", options, "reading input file /no/such/list.txt FAILED\n", -1},
         {sample, unknown, "Unknown competition function nonesuch\n", 2},
         {sample, noWeights, "No language code given (-e option) for competition function parms0\n", -1},
         {sample, badCutoff, "cutoff 10 is not one of 0 to 9\n", 1},
         {sample, search, "the parameter search (parms) trains no rule files\n", 1},
+        {sample, badThreads, "the number of threads -1 is not one of 0 (all) to 1024\n", 1},
     };
     for (const failing& f : cases) {
         SCOPED_TRACE(f.message);

@@ -9,9 +9,10 @@
 #   add_subdirectory  the SOURCE tree built inside the other project
 #
 # The program (the README's example) must train, lemmatise and print VERSION
-# and catch a brantle::error; the installed
-# (or subproject's) programs must answer --version with VERSION. The
-# CMAKE_OPTIONs go to every configure. $CMAKE and $CXX name the tools.
+# and catch a brantle::error; the installed (or subproject's) programs must
+# answer --version with VERSION, and the man pages that BUILD made must be
+# installed. The CMAKE_OPTIONs go to every configure. $CMAKE and $CXX name
+# the tools.
 # Exit status 77 (skipped) when the pkg-config variant finds no pkg-config.
 set -euo pipefail
 
@@ -67,7 +68,7 @@ error with exit status 2
 
 programsAnswerVersion() {
     local dir=$1 program
-    for program in brantle brantle-lemmatise rulemeld; do
+    for program in brantle brantle-lemmatise rulemeld brantle-train; do
         expectOutput "$program $version
 " "$dir/$program" --version
     done
@@ -77,6 +78,13 @@ case $variant in
     find_package)
         quietly "$cmake" --install "$build" --prefix "$prefix"
         programsAnswerVersion "$prefix/bin"
+        # The man pages go with the programs when the build made them.
+        if [ -d "$build/man" ]; then
+            for page in "$build"/man/*.1; do
+                cmp -s "$page" "$prefix/share/man/man1/$(basename "$page")" ||
+                    { echo "man page $(basename "$page") not installed" >&2; exit 1; }
+            done
+        fi
         quietly "$cmake" -S "$here/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" "$@"
         quietly "$cmake" --build "$work/consumer"
         expectOutput "$consumerOutput" "$work/consumer/consumer"

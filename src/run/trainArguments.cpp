@@ -1,0 +1,334 @@
+#include "run/trainArguments.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/settings.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+
+namespace {
+
+enum class optionId {
+    function, cutoff, suffixOnly, language, columns, outputDir, name, reports, threads, weights, verbose, quiet,
+    help, version
+};
+
+struct optionSpec {
+    const char* name;  // long form
+    char letter;       // short form, 0 when there is none
+    bool takesValue;
+    optionId id;
+};
+
+const optionSpec optionSpecs[] = {
+    {"function", 'f', true, optionId::function},     {"cutoff", 'c', true, optionId::cutoff},
+    {"suffix-only", 's', false, optionId::suffixOnly}, {"language", 'l', true, optionId::language},
+    {"columns", 'n', true, optionId::columns},       {"output-dir", 'o', true, optionId::outputDir},
+    {"name", 0, true, optionId::name},               {"reports", 'r', false, optionId::reports},
+    {"threads", 'j', true, optionId::threads},       {"weights", 'w', true, optionId::weights},
+    {"verbose", 'v', false, optionId::verbose},      {"quiet", 'q', false, optionId::quiet},
+    {"help", 'h', false, optionId::help},            {"version", 'V', false, optionId::version},
+};
+
+// A whole decimal number from low to high, nothing else.
+bool readNumber(const std::string& text, int low, int high, int& value) {
+    if (text.empty() || text.size() > 4) return false;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < low || n > high) return false;
+    value = n;
+    return true;
+}
+
+// The long option that name is or abbreviates uniquely; null otherwise
+// (ambiguous tells which).
+const optionSpec* findLong(std::string_view name, bool& ambiguous) {
+    ambiguous = false;
+    const optionSpec* found = nullptr;
+    for (const optionSpec& spec : optionSpecs) {
+        const std::string_view full = spec.name;
+        if (full == name) return &spec;
+        if (full.substr(0, name.size()) == name) {
+            ambiguous = found != nullptr;
+            found = &spec;
+        }
+    }
+    return ambiguous ? nullptr : found;
+}
+
+const optionSpec* findShort(char letter) {
+    for (const optionSpec& spec : optionSpecs)
+        if (spec.letter == letter) return &spec;
+    return nullptr;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The names --function takes, as --help lists them: not the parameter
+// search, not the obsolete alias.
+std::vector<std::string> functionNames() {
+    std::vector<std::string> names;
+    for (const competitionEntry& e : competitionFunctions)
+        if (!e.computeParms && std::strcmp(e.name, "parmsoff") != 0) names.push_back(e.name);
+    return names;
+}
+
+const competitionEntry* findFunction(const std::string& name) {
+    for (const competitionEntry& e : competitionFunctions)
+        if (name == e.index || name == e.name) return &e;
+    return nullptr;
+}
+
+// Stores one option's value; false with a message when the value is bad.
+bool apply(const optionSpec& spec, const std::string& value, parsedArguments& parsed) {
+    trainArguments& a = parsed.arguments;
+    const std::string option = std::string("--") + spec.name;
+    switch (spec.id) {
+    case optionId::function:
+        a.function = value;
+        a.functionGiven = true;
+        return true;
+    case optionId::cutoff:
+        if (readNumber(value, 0, 9, a.cutoff)) return true;
+        parsed.message = option + ": " + quoted(value) + " is not a number from 0 to 9";
+        return false;
+    case optionId::suffixOnly: a.suffixOnly = true; return true;
+    case optionId::language:
+        if (!value.empty()) {
+            a.language = value;
+            return true;
+        }
+        parsed.message = option + ": the language code is empty";
+        return false;
+    case optionId::columns:
+        if (value.find('1') != std::string::npos && value.find('2') != std::string::npos) {
+            a.columns = value;
+            return true;
+        }
+        parsed.message = option + ": " + quoted(value) + " must mark the full form (1) and the lemma (2)";
+        return false;
+    case optionId::outputDir:
+        if (!value.empty()) {
+            a.outputDir = value;
+            return true;
+        }
+        parsed.message = option + ": the folder name is empty";
+        return false;
+    case optionId::name:
+        if (!value.empty() && value.find('/') == std::string::npos) {
+            a.name = value;
+            return true;
+        }
+        parsed.message = option + ": " + quoted(value) + " is not a file name (empty, or holds '/')";
+        return false;
+    case optionId::reports: a.reports = true; return true;
+    case optionId::threads:
+        if (readNumber(value, 0, 1024, a.threads)) return true;
+        parsed.message = option + ": " + quoted(value) + " is not a number from 0 to 1024";
+        return false;
+    case optionId::weights:
+        if (!value.empty()) {
+            a.weightsFile = value;
+            return true;
+        }
+        parsed.message = option + ": the file name is empty";
+        return false;
+    case optionId::verbose: a.verbose = true; return true;
+    case optionId::quiet: a.quiet = true; return true;
+    case optionId::help: parsed.what = parsedArguments::help; return true;
+    case optionId::version: parsed.what = parsedArguments::version; return true;
+    }
+    return true;
+}
+
+// Checks what the options say together.
+bool checkTogether(parsedArguments& parsed) {
+    trainArguments& a = parsed.arguments;
+    if (a.verbose && a.quiet) {
+        parsed.message = "--verbose and --quiet exclude each other";
+        return false;
+    }
+    if (!a.weightsFile.empty()) {
+        if (!a.functionGiven) return true;
+        parsed.message = "--weights and --function exclude each other";
+        return false;
+    }
+    const competitionEntry* chosen = findFunction(a.function);
+    if (!chosen) {
+        parsed.message = "unknown competition function " + quoted(a.function) + " (see --help for the names)";
+        return false;
+    }
+    if (chosen->computeParms) {
+        parsed.message = "--function " + a.function +
+                         " is the parameter search, which trains no rule files (brantle -p runs it)";
+        return false;
+    }
+    if (chosen->weighted == comp_parms0_off) {
+        runSettings settled;
+        settleExtraName(settled, a.language, a.suffixOnly);
+        if (findBests(settled.extra(), settled.suffixOnly) < 0) {
+            std::string known;
+            for (const bestsEntry& b : bests)
+                if (b.suffixonly == settled.suffixOnly) known += std::string(known.empty() ? "" : ", ") + b.langbase;
+            parsed.message = "--function " + a.function + " needs a --language with built-in " +
+                             (settled.suffixOnly ? "suffix-only " : "") + "weights: " + known;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+parsedArguments parseTrainArguments(int argc, const char* const* argv) {
+    parsedArguments parsed;
+    auto fail = [&parsed](const std::string& message) {
+        parsed.what = parsedArguments::usageError;
+        parsed.message = message;
+        return parsed;
+    };
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            const size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            bool ambiguous = false;
+            const optionSpec* spec = findLong(name, ambiguous);
+            if (!spec) return fail((ambiguous ? "ambiguous option '--" : "unknown option '--") + name + "'");
+            std::string value;
+            if (spec->takesValue) {
+                if (eq != std::string::npos) {
+                    value = arg.substr(eq + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    return fail(std::string("option '--") + spec->name + "' needs a value");
+                }
+            } else if (eq != std::string::npos) {
+                return fail(std::string("option '--") + spec->name + "' takes no value");
+            }
+            if (!apply(*spec, value, parsed)) return fail(parsed.message);
+            if (parsed.what != parsedArguments::run) return parsed;
+            continue;
+        }
+        // Short options: flags may be bundled; a value is the rest of the
+        // argument or the next one.
+        for (size_t k = 1; k < arg.size(); ++k) {
+            const optionSpec* spec = findShort(arg[k]);
+            if (!spec) return fail(std::string("unknown option '-") + arg[k] + "'");
+            std::string value;
+            if (spec->takesValue) {
+                if (k + 1 < arg.size()) {
+                    value = arg.substr(k + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    return fail(std::string("option '-") + arg[k] + "' needs a value");
+                }
+                k = arg.size();
+            }
+            if (!apply(*spec, value, parsed)) return fail(parsed.message);
+            if (parsed.what != parsedArguments::run) return parsed;
+        }
+    }
+    if (positional.empty()) return fail("no word list given");
+    if (positional.size() > 1) return fail("one word list only; also given: " + quoted(positional[1]));
+    parsed.arguments.wordList = positional[0];
+    if (!checkTogether(parsed)) return fail(parsed.message);
+    return parsed;
+}
+
+// Words filled into lines of the option descriptions' column.
+std::string wrappedDescription(const std::string& words) {
+    const std::string indent(24, ' ');
+    std::string text;
+    std::string line = indent;
+    for (size_t at = 0; at < words.size();) {
+        size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(at, end - at);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        at = end + 1;
+    }
+    return text + line + "\n";
+}
+
+std::string trainHelpText() {
+    std::string functions;
+    for (const std::string& name : functionNames()) functions += (functions.empty() ? "" : ", ") + name;
+    const std::string names =
+        wrappedDescription("(default sugar), one of: " + functions + " (with the built-in weights of "
+                           "--language)");
+
+    return "Usage: brantle-train [OPTION]... WORDLIST\n"
+           "Train lemmatisation rules on WORDLIST, a list of full forms and their lemmas\n"
+           "in tab-separated columns, and write one compact rule file for each cutoff\n"
+           "from 0 to N: DIR/rules0 ... DIR/rulesN. Full forms with several lemmas are\n"
+           "trained in a second pass, whose rules are combined into the same files.\n"
+           "\n"
+           "Training:\n"
+           "  -f, --function=NAME   the competition function that ranks candidate rules\n" +
+           names +
+           "  -c, --cutoff=N        write rule files for the cutoffs 0 to N, 0 to 9\n"
+           "                        (default 2); a higher cutoff drops more of the rules\n"
+           "                        that few pairs support\n"
+           "  -s, --suffix-only     make rules that look only at the ends of words\n"
+           "  -l, --language=CODE   language code (da, en, nl, ru, ...): chooses the\n"
+           "                        weights of parms0 and tags the side files\n"
+           "  -n, --columns=SPEC    the columns of WORDLIST: 1 full form, 2 lemma, any\n"
+           "                        other character a column to ignore (default 123)\n"
+           "  -w, --weights=FILE    rank with the weights of a best-weights file of the\n"
+           "                        parameter search (its last block) instead of\n"
+           "                        --function\n"
+           "  -j, --threads=N       threads to use (default 0: all hardware threads)\n"
+           "\n"
+           "Output:\n"
+           "  -o, --output-dir=DIR  the folder for the rule files (default: the current\n"
+           "                        folder), made when missing; each is written to a\n"
+           "                        temporary file beside it and renamed into place\n"
+           "      --name=NAME       call the rule files NAME0 ... NAMEN (default rules)\n"
+           "  -r, --reports         also keep the trainer's side files in DIR (reports,\n"
+           "                        pair files, statistics) and its warnings in\n"
+           "                        DIR/warnings.txt\n"
+           "  -v, --verbose         print the trainer's verbose lines on standard output\n"
+           "                        and all its warnings on standard error\n"
+           "  -q, --quiet           print no progress and no summary, only errors\n"
+           "\n"
+           "  -h, --help            show this text and exit\n"
+           "  -V, --version         show the version and exit\n"
+           "\n"
+           "While a pass runs and standard error is a terminal, a progress line there\n"
+           "shows the pass, the tree nodes made, the pairs placed and the seconds\n"
+           "elapsed. At the end a summary on standard error gives the number of rules of\n"
+           "each rule file, its accuracy on the training pairs (top-1: the first lemma\n"
+           "the file gives for the full form is the pair's lemma; any: the pair's lemma\n"
+           "is among those it gives), the time taken and the number of the trainer's\n"
+           "warnings.\n"
+           "\n"
+           "Exit status: 0 on success; 1 for a usage error (an unknown option or\n"
+           "function, a bad value); 2 when the word list or the weights file cannot be\n"
+           "read, training fails or a file cannot be written.\n";
+}
+
+}  // namespace brantle

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of brantle-train: GNU-style long options (with short
+// forms for most), read without getopt so that no process-wide parser state
+// is touched.
+#include <optional>
+#include <string>
+
+namespace brantle {
+
+// What a brantle-train run is asked to do.
+struct trainArguments {
+    std::string wordList;
+    std::string function = "sugar";
+    bool functionGiven = false;
+    int cutoff = 2;
+    bool suffixOnly = false;
+    std::optional<std::string> language;
+    std::string columns = "123";
+    std::string outputDir = ".";
+    std::string name = "rules";
+    bool reports = false;
+    int threads = 0;  // 0: all hardware threads
+    std::string weightsFile;
+    bool verbose = false;
+    bool quiet = false;
+};
+
+// What the command line asks for.
+struct parsedArguments {
+    enum kind { run, help, version, usageError } what = run;
+    trainArguments arguments;
+    std::string message;  // for usageError: what is wrong, without the program name
+};
+
+parsedArguments parseTrainArguments(int argc, const char* const* argv);
+
+// The text of --help.
+std::string trainHelpText();
+
+}  // namespace brantle

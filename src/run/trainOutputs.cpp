@@ -1,0 +1,74 @@
+#include "run/trainOutputs.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "brantle/error.h"
+#include "base/atomicFile.h"
+
+namespace brantle {
+
+namespace fs = std::filesystem;
+
+void prepareOutputFolder(const std::string& folder) {
+    std::error_code code;
+    if (fs::is_directory(folder, code)) return;
+    if (fs::exists(folder, code)) throw error("cannot use " + folder + " as the output folder: not a folder\n", 2);
+    fs::create_directories(folder, code);
+    if (code) throw error("cannot make the output folder " + folder + ": " + code.message() + "\n", 2);
+}
+
+std::string pathIn(const std::string& folder, const std::string& name) {
+    if (folder == ".") return name;
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+sideFileFolder::sideFileFolder(const std::string& outputFolder) {
+    std::string pattern = pathIn(outputFolder, ".brantle-train-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        throw error("cannot make a folder for the side files in " + outputFolder + ": " +
+                        std::error_code(errno, std::generic_category()).message() + "\n",
+                    2);
+    path_ = pattern;
+}
+
+sideFileFolder::~sideFileFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void sideFileFolder::moveInto(const std::string& outputFolder, const std::string& trainerRules) const {
+    std::error_code code;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_, code)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(trainerRules, 0) == 0 &&
+            name.find_first_not_of("0123456789", trainerRules.size()) == std::string::npos)
+            continue;
+        const std::string target = pathIn(outputFolder, name);
+        fs::rename(entry.path(), target, code);
+        if (code)
+            throw error("cannot move the side file " + name + " into " + outputFolder + ": " + code.message() + "\n",
+                        2);
+    }
+    if (code) throw error("cannot list the side files in " + path_ + ": " + code.message() + "\n", 2);
+}
+
+void writeWhole(const std::string& path, const std::string& bytes, temporaryFileRegistry* temporaries) {
+    std::string failure;
+    if (!writeFileAtomically(path, bytes, temporaries, failure)) throw error("cannot write " + failure + "\n", 2);
+}
+
+std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
+                                        const std::vector<std::string>& ruleFiles,
+                                        temporaryFileRegistry* temporaries) {
+    std::vector<std::string> paths;
+    for (size_t j = 0; j < ruleFiles.size(); ++j) {
+        paths.push_back(pathIn(folder, name + std::to_string(j)));
+        writeWhole(paths.back(), ruleFiles[j], temporaries);
+    }
+    return paths;
+}
+
+}  // namespace brantle
