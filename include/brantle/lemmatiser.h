@@ -38,9 +38,11 @@ public:
 
     // The lemmas of word (a NUL byte ends it): one from each tree, distinct,
     // in tree order. Words are read in the rule set's mode; a word that is
-    // not valid UTF-8 is read byte by byte. Safe to call from several
-    // threads; a lemmatiser per thread is faster.
-    std::vector<std::string> lemmatise(std::string_view word) const;
+    // not valid UTF-8 is read byte by byte. An empty lemma (a rule that
+    // strips the whole word) is replaced by the word, as brantle-lemmatise
+    // does, unless backoff is false. Safe to call from several threads; a
+    // lemmatiser per thread is faster.
+    std::vector<std::string> lemmatise(std::string_view word, bool backoff = true) const;
 
 private:
     struct loaded;
@@ -58,7 +60,8 @@ class lemmatiser {
 public:
     // Keeps the rule set alive as long as the lemmatiser lives. A
     // lemmatiser that was moved from may only be assigned to or destroyed.
-    explicit lemmatiser(const ruleSet& rules);
+    // backoff: as for ruleSet::lemmatise.
+    explicit lemmatiser(const ruleSet& rules, bool backoff = true);
     ~lemmatiser();
     lemmatiser(lemmatiser&&) noexcept;
     lemmatiser& operator=(lemmatiser&&) noexcept;

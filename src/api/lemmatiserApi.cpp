@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lemmatise/indexedRules.h"
+#include "lemmatise/lemmaChoice.h"
 #include "lemmatise/meld.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/treeWalker.h"
@@ -45,31 +46,44 @@ size_t ruleSet::ruleCount() const { return rules_->index.rules().size(); }
 size_t ruleSet::treeCount() const { return rules_->index.rules().roots().size(); }
 const std::string& ruleSet::bytes() const { return rules_->index.rules().bytes(); }
 
-std::vector<std::string> ruleSet::lemmatise(std::string_view word) const {
+namespace {
+
+lemmaOptions withBackoff(bool backoff) {
+    lemmaOptions options;
+    options.backoff = backoff;
+    return options;
+}
+
+}  // namespace
+
+std::vector<std::string> ruleSet::lemmatise(std::string_view word, bool backoff) const {
     treeWalker walker(rules_->index);
-    const size_t n = walker.lemmatise(word);
+    lemmaChooser chooser(walker, withBackoff(backoff));
+    const size_t n = chooser.lemmatise(word);
     std::vector<std::string> lemmas;
     lemmas.reserve(n);
-    for (size_t k = 0; k < n; ++k) lemmas.emplace_back(walker.lemma(k));
+    for (size_t k = 0; k < n; ++k) lemmas.emplace_back(chooser.lemma(k));
     return lemmas;
 }
 
 struct lemmatiser::state {
-    explicit state(std::shared_ptr<const ruleSet::loaded> r) : rules(std::move(r)), walker(rules->index) {}
+    state(std::shared_ptr<const ruleSet::loaded> r, bool backoff)
+        : rules(std::move(r)), walker(rules->index), chooser(walker, withBackoff(backoff)) {}
     std::shared_ptr<const ruleSet::loaded> rules;
     treeWalker walker;
+    lemmaChooser chooser;
     std::vector<std::string_view> lemmas;
 };
 
-lemmatiser::lemmatiser(const ruleSet& rules) : state_(std::make_unique<state>(rules.rules_)) {}
+lemmatiser::lemmatiser(const ruleSet& rules, bool backoff) : state_(std::make_unique<state>(rules.rules_, backoff)) {}
 lemmatiser::~lemmatiser() = default;
 lemmatiser::lemmatiser(lemmatiser&&) noexcept = default;
 lemmatiser& lemmatiser::operator=(lemmatiser&&) noexcept = default;
 
 const std::vector<std::string_view>& lemmatiser::lemmatise(std::string_view word) {
-    const size_t n = state_->walker.lemmatise(word);
+    const size_t n = state_->chooser.lemmatise(word);
     state_->lemmas.clear();
-    for (size_t k = 0; k < n; ++k) state_->lemmas.push_back(state_->walker.lemma(k));
+    for (size_t k = 0; k < n; ++k) state_->lemmas.push_back(state_->chooser.lemma(k));
     return state_->lemmas;
 }
 

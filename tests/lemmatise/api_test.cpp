@@ -108,3 +108,23 @@ TEST_F(lemmatiseApi, LemmatiserOutlivesItsRuleSet) {
 
 }  // namespace
 }  // namespace brantle
+
+namespace brantle {
+namespace {
+
+// A rule that strips the whole word gives the word back, as the program
+// does, unless backoff is off; the other trees' lemmas are kept.
+TEST(lemmatiseApiBackoff, AnEmptyLemmaBecomesTheWordUnlessAskedOtherwise) {
+    const ruleSet rules = ruleSet::fromBytes(
+        testing::compactFile({{0, "^:$", "^:$"}, {1, "^den$", "^$"}, {1, "^:s$", "^:$"}}));
+    EXPECT_EQ(rules.lemmatise("den"), std::vector<std::string>{"den"});
+    EXPECT_EQ(rules.lemmatise("den", false), std::vector<std::string>{""});
+    EXPECT_EQ(rules.lemmatise("dens"), std::vector<std::string>{"den"});
+    lemmatiser with(rules);
+    lemmatiser without(rules, false);
+    EXPECT_EQ(std::string(with.lemmatise("den")[0]), "den");
+    EXPECT_EQ(std::string(without.lemmatise("den")[0]), "");
+}
+
+}  // namespace
+}  // namespace brantle
