@@ -11,6 +11,7 @@
 #include "base/counters.h"
 #include "base/failure.h"
 #include "base/printable.h"
+#include "base/reportFile.h"
 #include "base/settings.h"
 #include "data/wordList.h"
 #include "driver/commands.h"
@@ -48,22 +49,7 @@ void appendStatistics(const runSettings& settings, const std::string& nameTag, l
     for (const InstanceCounter& c : instanceCounters) text += formatted("%-28s%d\n", c.label, c.value->load());
     const double seconds = secondsSince(start);
     text += formatted("%2.1f seconds\n", seconds);
-    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ELOOP) {
-        std::fprintf(settings.err, "Not appending to %s: it is a symbolic link\n", printable(name).c_str());
-    } else if (fd >= 0) {
-        int failure = 0;
-        for (size_t written = 0; written < text.size() && failure == 0;) {
-            const ssize_t n = write(fd, text.data() + written, text.size() - written);
-            if (n > 0)
-                written += static_cast<size_t>(n);
-            else if (n < 0 && errno != EINTR)
-                failure = errno;
-        }
-        if (close(fd) != 0 && failure == 0) failure = errno;
-        if (failure != 0)
-            std::fprintf(settings.err, "Cannot write %s: %s\n", printable(name).c_str(), std::strerror(failure));
-    }
+    appendToReport(settings.err, name, text);
     if (settings.verbose) std::fprintf(settings.out, "%2.1f seconds\n", seconds);
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/reportFile.h"
 #include "base/settings.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
@@ -57,15 +57,9 @@ private:
     std::string path_;
 };
 
-// Appends one formatted entry to the parameter file, if there is one.
-__attribute__((format(printf, 2, 3))) void appendLine(const char* parmstxt, const char* fmt, ...) {
-    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
-    if (!f) return;
-    va_list args;
-    va_start(args, fmt);
-    std::vfprintf(f, fmt, args);
-    va_end(args);
-    std::fclose(f);
+// Appends one entry to the parameter file, if there is one.
+void appendLine(const runSettings& settings, const char* parmstxt, const std::string& text) {
+    if (parmstxt) appendToReport(settings.err, parmstxt, text);
 }
 
 // Draws the stage's sample of the word list into the sample file; returns its name.
@@ -75,8 +69,8 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
     if (!in) throw error(formatted("Cannot open %s for reading\n", wordlistFile), -1);
     sampleSizes sizes = countBlobsAndLines(in);
     if (settings.verbose) std::fprintf(settings.out, "blobs:%d lines %d\n", sizes.blobs, sizes.lines);
-    appendLine(parmstxt, "%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines,
-               fraction);
+    appendLine(settings, parmstxt,
+               formatted("%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines, fraction));
     std::rewind(in);
     const char* sample = file.path();
     FILE* out = std::fopen(sample, "w");
@@ -94,9 +88,9 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
         if (readFailed) throw error(formatted("Cannot read %s\n", wordlistFile), -1);
         throw error(formatted("Cannot write the sample file %s\n", sample), -1);
     }
-    if (unit == sampleUnit::blobs) appendLine(parmstxt, "Read %d blobs\n", blobsWritten);
+    if (unit == sampleUnit::blobs) appendLine(settings, parmstxt, formatted("Read %d blobs\n", blobsWritten));
     int lines = countLineFeeds(sample);
-    appendLine(parmstxt, "Read %d lines\n", lines);
+    appendLine(settings, parmstxt, formatted("Read %d lines\n", lines));
     if (settings.verbose) {
         std::fprintf(settings.out, "reading %d lines\n", lines);
         std::fprintf(settings.out, "tmpnam %s\n", sample);
@@ -159,16 +153,17 @@ void runParameterSearch(const runSettings& settings, competition& comp, const ch
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) comp.weights[k] = weights.best[k];
                 trialResult r = trainTrial(search, trainingFile, false);
-                saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1);
-                appendWeightBlock(comp, parmstxt, r.count, r.weight);
-                appendRowUse(comp, parmstxt, settings.suffixOnly);
+                saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1, settings.err);
+                appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
+                appendRowUse(comp, parmstxt, settings.suffixOnly, settings.err);
                 bestCount = latestCount = r.count;
                 bestWeight = latestWeight = r.weight;
             }
         }
         for (int i = 0; i < trialsPerStage; ++i) {
             nextTrialWeights(weights, comp);
-            appendLine(parmstxt, "//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count");
+            appendLine(settings, parmstxt,
+                       formatted("//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count"));
             if (settings.verbose) std::fprintf(settings.out, "%d.%d ", p, i);
             trialResult r = trainTrial(search, trainingFile, p == stageCount - 1 && i == trialsPerStage - 1);
             if (bestCount == 0) {
@@ -179,16 +174,16 @@ void runParameterSearch(const runSettings& settings, competition& comp, const ch
                 latestWeight = r.weight;
                 bool accepted = minimiseWeight ? r.weight <= bestWeight : r.count <= bestCount;
                 if (accepted) {
-                    saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, i);
+                    saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, i, settings.err);
                     bestCount = r.count;
                     bestWeight = r.weight;
                 }
             }
-            appendWeightBlock(comp, parmstxt, r.count, r.weight);
+            appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
             if (settings.verbose)
                 std::fprintf(settings.out, "\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount,
                              latestWeight);
-            appendRowUse(comp, parmstxt, settings.suffixOnly);
+            appendRowUse(comp, parmstxt, settings.suffixOnly, settings.err);
         }
     }
 }

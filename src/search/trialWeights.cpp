@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
 
+#include "base/failure.h"
+#include "base/reportFile.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
@@ -50,48 +53,45 @@ void nextTrialWeights(searchWeights& search, competition& comp) {
 }
 
 void saveBestWeights(searchWeights& search, const competition& comp, const char* besttxt, int count, double weight,
-                     int stage, int trial) {
+                     int stage, int trial, FILE* err) {
     int32_t* bestWeights = search.best;
     for (int k = 0; k < 12; ++k) bestWeights[k] = comp.weights[k];
-    FILE* f = besttxt ? std::fopen(besttxt, "a") : nullptr;
-    if (!f) return;
-    std::fprintf(f, "//iteration:%d.%d\n", stage, trial);
-    std::fprintf(f, "/* %d %f */\n", count, weight);
+    if (!besttxt) return;
+    std::string text = formatted("//iteration:%d.%d\n", stage, trial);
+    text += formatted("/* %d %f */\n", count, weight);
     for (int k = 0; k < 12; ++k) {
-        std::fprintf(f, "%d", bestWeights[k]);
-        std::fputs(k == 11 ? "\n" : (k + 1) % 4 == 0 ? ",\n" : ",\t", f);
+        text += formatted("%d", bestWeights[k]);
+        text += k == 11 ? "\n" : (k + 1) % 4 == 0 ? ",\n" : ",\t";
     }
-    std::fclose(f);
+    appendToReport(err, besttxt, text);
 }
 
-void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight) {
+void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight, FILE* err) {
     const int* rowDecisions = comp.rowDecisions;
-    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
-    if (!f) return;
-    std::fprintf(f, "/* %d %f */\n", count, weight);
-    std::fputs("        {\n        ", f);
+    if (!parmstxt) return;
+    std::string text = formatted("/* %d %f */\n", count, weight);
+    text += "        {\n        ";
     for (int k = 0; k < 12; ++k) {
-        std::fprintf(f, "%5d", comp.weights[k]);
-        if ((k + 1) % 4 != 0) std::fputs(",", f);
-        if (k == 3 || k == 7) std::fprintf(f, ", //%d\n        ", rowDecisions[k / 4]);
-        if (k == 11) std::fprintf(f, "  //%d\n        ", rowDecisions[2]);
+        text += formatted("%5d", comp.weights[k]);
+        if ((k + 1) % 4 != 0) text += ",";
+        if (k == 3 || k == 7) text += formatted(", //%d\n        ", rowDecisions[k / 4]);
+        if (k == 11) text += formatted("  //%d\n        ", rowDecisions[2]);
     }
-    std::fprintf(f, "                         //%9d\n", rowDecisions[3]);
-    std::fputs("        }\n", f);
-    std::fclose(f);
+    text += formatted("                         //%9d\n", rowDecisions[3]);
+    text += "        }\n";
+    appendToReport(err, parmstxt, text);
 }
 
-void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly) {
+void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly, FILE* err) {
     int* rowDecisions = comp.rowDecisions;
     int onlyZeros = 0;
     for (int r = 0; r < 4; ++r)
         if (rowDecisions[r] != 0) onlyZeros = 4 * (r + 1);
     for (int r = 0; r < 4; ++r) rowDecisions[r] = 0;
-    FILE* f = parmstxt ? std::fopen(parmstxt, "a") : nullptr;
-    if (!f) return;
-    std::fprintf(f, "//OnlyZeros %d \n", onlyZeros);
-    std::fprintf(f, "//suffix only %s \n", suffixOnly ? "yes" : "no");
-    std::fclose(f);
+    if (!parmstxt) return;
+    std::string text = formatted("//OnlyZeros %d \n", onlyZeros);
+    text += formatted("//suffix only %s \n", suffixOnly ? "yes" : "no");
+    appendToReport(err, parmstxt, text);
 }
 
 }  // namespace brantle

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 namespace brantle {
 
@@ -16,12 +17,14 @@ extern const int trialDirections[16][4];
 // the current trial, and minparmsoff to the first row in use.
 void nextTrialWeights(searchWeights& search, competition& comp);
 
+// The files are reports: a failed append is a warning on err.
+//
 // Takes the current weights as best and appends them to the best-weights file.
 void saveBestWeights(searchWeights& search, const competition& comp, const char* besttxt, int count, double weight,
-                     int stage, int trial);
+                     int stage, int trial, FILE* err);
 // Appends the current weights and row counters to the parameter file (if any).
-void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight);
+void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight, FILE* err);
 // Appends which rows decided (if there is a parameter file) and clears the row counters.
-void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly);
+void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly, FILE* err);
 
 }  // namespace brantle

@@ -25,7 +25,7 @@ TEST(BestWeights, TheLastBlockOfTheSearchsFileComesBack) {
     const int32_t last[12] = {0, 0, 0, 0, 0, 123, -101, 30, 7, 77, -63, 2147483647};
     for (const int32_t* weights : {first, last}) {
         for (int k = 0; k < 12; ++k) written.weights[k] = weights[k];
-        saveBestWeights(search, written, file.c_str(), 5, 1.25, 3, 7);
+        saveBestWeights(search, written, file.c_str(), 5, 1.25, 3, 7, stderr);
     }
     competition read;
     loadBestWeights(file, read);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -127,10 +128,10 @@ using BestWeightsFile = inTempFolder;
 
 TEST_F(BestWeightsFile, BlocksAreAppendedAndTheWeightsTaken) {
     setWeights({1, -2, 3, -4, 5, 6, 7, 8, 9, 10, -11, 123456});
-    saveBestWeights(search, comp, "best.txt", 7, 1.5, 3, -1);
+    saveBestWeights(search, comp, "best.txt", 7, 1.5, 3, -1, stderr);
     EXPECT_EQ(best(), current());
     setWeights({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
-    saveBestWeights(search, comp, "best.txt", 12, 11.25, 20, 63);
+    saveBestWeights(search, comp, "best.txt", 12, 11.25, 20, 63, stderr);
     EXPECT_EQ(best(), current());
     EXPECT_EQ(read("best.txt"),
               "//iteration:3.-1\n"
@@ -147,7 +148,7 @@ TEST_F(BestWeightsFile, BlocksAreAppendedAndTheWeightsTaken) {
 
 TEST_F(BestWeightsFile, WeightsAreTakenWhenTheFileCannotBeOpened) {
     setWeights({0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
-    saveBestWeights(search, comp, "no-such-folder/best.txt", 5, 5.0, 0, 1);
+    saveBestWeights(search, comp, "no-such-folder/best.txt", 5, 5.0, 0, 1, stderr);
     EXPECT_EQ(best(), current());
     EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
 }
@@ -160,7 +161,7 @@ TEST_F(ParameterFile, WeightBlockBytes) {
     comp.rowDecisions[1] = 0;
     comp.rowDecisions[2] = 17;
     comp.rowDecisions[3] = 123456;
-    appendWeightBlock(comp, "parms.txt", 12, 3.25);
+    appendWeightBlock(comp, "parms.txt", 12, 3.25, stderr);
     EXPECT_EQ(read("parms.txt"),
               "/* 12 3.250000 */\n"
               "        {\n"
@@ -189,17 +190,42 @@ TEST_F(ParameterFile, RowUseLinesAndClearedCounters) {
     std::string expected;
     for (const Case& c : cases) {
         for (int r = 0; r < 4; ++r) comp.rowDecisions[r] = c.decisions[r];
-        appendRowUse(comp, "parms.txt", c.suffixOnly);
+        appendRowUse(comp, "parms.txt", c.suffixOnly, stderr);
         expected += c.lines;
         EXPECT_EQ(read("parms.txt"), expected);
         for (int r = 0; r < 4; ++r) EXPECT_EQ(comp.rowDecisions[r], 0);
     }
 }
 
+// Reports go through appendToReport: a planted link is refused and leaves
+// its target alone, a write that fails is a warning naming the file.
+TEST_F(ParameterFile, LinksAreRefusedAndFailedWritesWarned) {
+    {
+        std::FILE* out = std::fopen("target.txt", "w");
+        std::fputs("kept\n", out);
+        std::fclose(out);
+    }
+    std::filesystem::create_symlink("target.txt", "parms.txt");
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    appendWeightBlock(comp, "parms.txt", 1, 1.0, err);
+    appendRowUse(comp, "/dev/full", false, err);
+    saveBestWeights(search, comp, "/dev/full", 1, 1.0, 0, 0, err);
+    std::rewind(err);
+    std::string messages;
+    for (int c; (c = std::fgetc(err)) != EOF;) messages += static_cast<char>(c);
+    std::fclose(err);
+    EXPECT_EQ(messages,
+              "Not appending to parms.txt: it is a symbolic link\n"
+              "Cannot write /dev/full: No space left on device\n"
+              "Cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(read("target.txt"), "kept\n");
+}
+
 TEST_F(ParameterFile, NothingIsWrittenWithoutAName) {
     comp.rowDecisions[1] = 4;
-    appendWeightBlock(comp, nullptr, 1, 1.0);
-    appendRowUse(comp, nullptr, false);
+    appendWeightBlock(comp, nullptr, 1, 1.0, stderr);
+    appendRowUse(comp, nullptr, false, stderr);
     EXPECT_EQ(comp.rowDecisions[1], 0);  // cleared all the same
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
