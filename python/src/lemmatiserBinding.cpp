@@ -50,9 +50,9 @@ struct lemmaBlock {
     std::vector<size_t> counts;
 };
 
-void lemmatiseBlock(const ruleSet& rules, const std::vector<std::string>& words, size_t from, size_t to,
+void lemmatiseBlock(const ruleSet& rules, bool backoff, const std::vector<std::string>& words, size_t from, size_t to,
                     lemmaBlock& block) {
-    lemmatiser lemmas(rules);
+    lemmatiser lemmas(rules, backoff);
     block.counts.reserve(to - from);
     for (size_t i = from; i < to; ++i) {
         const std::vector<std::string_view>& found = lemmas.lemmatise(words[i]);
@@ -88,15 +88,18 @@ bool pythonLemmatiser::capitalsAreLexical() {
     return *capitalsAreLexical_;
 }
 
-py::list pythonLemmatiser::lemmatise(py::handle word) {
+py::list pythonLemmatiser::lemmatise(py::handle word, bool backoff) {
     std::string bytes;
     const textKind kind = readInput(word, bytes, "word");
     py::list result;
-    for (const std::string_view lemma : single_.lemmatise(bytes)) result.append(toPython(lemma, kind));
+    if (backoff)
+        for (const std::string_view lemma : single_.lemmatise(bytes)) result.append(toPython(lemma, kind));
+    else
+        for (const std::string& lemma : rules_.lemmatise(bytes, false)) result.append(toPython(lemma, kind));
     return result;
 }
 
-py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads) {
+py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool backoff) {
     if (threads < 0) throw py::value_error("threads must be 0 (all cores) or more");
     std::vector<std::string> texts;
     std::vector<textKind> kinds;
@@ -113,7 +116,7 @@ py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads) {
         std::vector<std::thread> workers;
         const auto run = [&](size_t k) {
             try {
-                lemmatiseBlock(rules_, texts, texts.size() * k / count, texts.size() * (k + 1) / count, blocks[k]);
+                lemmatiseBlock(rules_, backoff, texts, texts.size() * k / count, texts.size() * (k + 1) / count, blocks[k]);
             } catch (...) {
                 failures[k] = std::current_exception();
             }
@@ -220,11 +223,14 @@ come back as bytes. A rule file trained on single-byte text (text_mode
 "bytes", such as a Latin-1 word list) takes bytes only. Instances are
 independent of each other; one may be used from several threads.)")
         .def(py::init([](py::handle source) { return pythonLemmatiser(ruleSetOf(source)); }), py::arg("rules"))
-        .def("lemmatise", &pythonLemmatiser::lemmatise, py::arg("word"),
-             "The lemmas of word: one from each tree of the rule file, distinct, in tree order.")
+        .def("lemmatise", &pythonLemmatiser::lemmatise, py::arg("word"), py::arg("backoff") = true,
+             "The lemmas of word: one from each tree of the rule file, distinct, in tree order.\n"
+             "An empty lemma is given as the word itself, as brantle-lemmatise does, unless\n"
+             "backoff is False.")
         .def("lemmatise_many", &pythonLemmatiser::lemmatiseMany, py::arg("words"), py::arg("threads") = 0,
+             py::arg("backoff") = true,
              "The lemmas of every word, in the order given, worked out by threads threads\n"
-             "(0: one per core) without the GIL.")
+             "(0: one per core) without the GIL; backoff as for lemmatise.")
         .def("lemmatise_text", &pythonLemmatiser::lemmatiseText, py::arg("text"), py::arg("format") = "tsv",
              py::arg("case") = "auto", py::arg("overwrite") = false,
              R"(Lemmatises running text, or CoNLL-U, and returns what brantle-lemmatise writes for it.

@@ -60,6 +60,23 @@ class SameLemmasAsTheProgram(scratch_case):
                 as_bytes = [[lemma.encode() for lemma in lemmas] for lemmas in expected]
                 self.assertEqual(lemmatiser.lemmatise_many([w.encode() for w in self.words], threads=3), as_bytes)
 
+    def test_empty_lemmas_back_off_unless_asked_not_to(self):
+        # "s" loses its whole suffix to the rule for -s: its raw lemma is empty.
+        words = ["s", "ies", "walked"]
+        words_bytes = "".join(w + "\n" for w in words).encode()
+        raw_lemmas = []
+        for rules in self.rules:
+            with self.subTest(rules=os.path.basename(rules)):
+                raw = [[lemma.decode() for lemma in lemmas]
+                       for _, lemmas in lemmas_by_word(program_lemmas(rules, words_bytes, "--no-backoff"))]
+                lemmatiser = brantle.Lemmatiser(rules)
+                self.assertEqual([lemmatiser.lemmatise(w, backoff=False) for w in words], raw)
+                self.assertEqual(lemmatiser.lemmatise_many(words, threads=2, backoff=False), raw)
+                backed_off = lemmatiser.lemmatise_many(words)
+                self.assertFalse(any("" in lemmas for lemmas in backed_off))
+                raw_lemmas += raw
+        self.assertTrue(any("" in lemmas for lemmas in raw_lemmas))
+
     def test_word_lines_as_the_program_writes_them(self):
         lemmatiser = brantle.Lemmatiser(self.rules[1])
         # CR LF line ends, an empty line and a last line without its line feed.
