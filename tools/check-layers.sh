@@ -18,7 +18,7 @@ declare -A below=(
     [output]="tree tree/comp data rules unicode base"
     [lemmatise]="text data rules unicode base"
     [driver]="output tree tree/comp lemmatise text data rules unicode base"
-    [search]="driver output tree tree/comp data rules unicode base"
+    [search]="driver output tree tree/comp lemmatise text data rules unicode base"
     [run]="search driver output tree tree/comp lemmatise text data rules unicode base"
     [api]="run search driver output tree tree/comp lemmatise text data rules unicode base"
 )

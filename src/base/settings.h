@@ -31,6 +31,9 @@ struct runSettings {
     // search's trials, all of whose files but the last trial's are
     // overwritten anyway).
     bool writeFiles = true;
+    // Also keep the compact rules of every cutoff in the pass's result (a
+    // search trial judged by its accuracy).
+    bool keepRulesInMemory = false;
     // Threads that a pass may use; 1 runs everything on the caller's thread.
     int threads = 1;
     // With threads, the subtrees of at least this many pairs grow as tasks,

@@ -156,6 +156,10 @@ void writeReports(const ruleNode* root, const char* nameTag, const runSettings& 
 // written is always reported (by writeRuleFiles) and marks the run as failed.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                 const runSettings& settings, passResult& result) {
+    if (settings.keepRulesInMemory) {
+        result.ruleFiles.emplace_back();
+        if (!compactRuleBytes(root, result.ruleFiles.back())) result.ruleFileFailed = true;
+    }
     if (!settings.writeFiles) {
         result.ruleCount = countRules(root);
         result.weightedRuleCount = weightedRuleCount(root);

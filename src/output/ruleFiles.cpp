@@ -97,6 +97,24 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& pr
     }
 }
 
+bool compactRuleBytes(const ruleNode* root, std::string& bytes) {
+    // The rules' text is made in memory and turned into the compact form.
+    char* textData = nullptr;
+    size_t textSize = 0;
+    FILE* text = open_memstream(&textData, &textSize);
+    if (!text) throw std::bad_alloc();
+    {
+        strng emptyPrefix("");
+        strng emptySuffix("");
+        writeRuleTree(root, text, 0, emptyPrefix, emptySuffix);
+    }
+    const bool textMade = std::fclose(text) == 0;
+    const bool compacted = textMade && compactRules(std::string_view(textData, textSize), bytes);
+    std::free(textData);
+    if (!textMade) throw std::bad_alloc();
+    return compacted;
+}
+
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                     int32_t& ruleCount, double& weightedCount, const runSettings& settings, bool* compactFailed) {
     if (compactFailed) *compactFailed = false;
@@ -118,21 +136,8 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
         if (!numberFile.commit()) warnUnwritten(settings, numberFile);
     }
 
-    // The rules' text is made in memory and turned into the compact file.
-    char* textData = nullptr;
-    size_t textSize = 0;
-    FILE* text = open_memstream(&textData, &textSize);
-    if (!text) throw std::bad_alloc();
-    {
-        strng emptyPrefix("");
-        strng emptySuffix("");
-        writeRuleTree(root, text, 0, emptyPrefix, emptySuffix);
-    }
-    const bool textMade = std::fclose(text) == 0;
     std::string bytes;
-    const bool compacted = textMade && compactRules(std::string_view(textData, textSize), bytes);
-    std::free(textData);
-    if (!textMade) throw std::bad_alloc();
+    const bool compacted = compactRuleBytes(root, bytes);
 
     std::string failure;
     if (!compacted)

@@ -37,6 +37,10 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
 void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& prefixContext,
                    const strng& suffixContext);
 
+// The compact rule file of the tree, made in memory; false when the tree's
+// jumps do not fit the format's offsets.
+bool compactRuleBytes(const ruleNode* root, std::string& bytes);
+
 // The compact file's bytes for the ".lel" text; false when the tree's jumps
 // do not fit the format's offsets.
 bool compactRules(std::string_view text, std::string& out);

@@ -186,8 +186,8 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
         bool delivered = true;
         if (run.computeParms) {
             runParameterSearch(run.settings, run.comp, textOrNull(opts.wordlistFile), textOrNull(opts.flexrules),
-                               run.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight, run.parmstxt,
-                               run.besttxt);
+                               run.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight, opts.rankByAccuracy,
+                               run.parmstxt, run.besttxt);
         } else {
             delivered = runTraining(run.settings, run.comp, textOrNull(opts.wordlistFile), run.cutoff,
                                     textOrNull(opts.flexrules), run.columns, false)

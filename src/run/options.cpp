@@ -160,6 +160,7 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
             return optionsTextPrinted;
         case '@':
             return readOptionFile(opts, argument ? argument : "", reading);
+        case 'A': opts.rankByAccuracy = flagValue(argument); break;
         case 'B': replaceText(opts.besttxt, argument); break;
         case 'c': replaceText(opts.cutoff, argument); break;
         case 'e': replaceText(opts.extra, argument); break;
@@ -318,6 +319,8 @@ void printHelp() {
         "-H: maximum percent (with option -f0 or -p)\n",
         "-W: minimise weight (sum of inverse number of supporters over rules), not count (sum of "
         "rules) (with -p or -f0)\n",
+        "-A: rank the trials of -p by top-1 accuracy on a held-out fifth of the sample (by full form), "
+        "not by rule count\n",
         "-P: write parameters to file (default parms.txt if -p or -f0, otherwise no parameter "
         "file)\n",
         "-u: use the weights of a best-weights file (its last block) as -f parms0 uses built-in ones\n",

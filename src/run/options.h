@@ -27,6 +27,7 @@ struct options {
     int32_t minPercent = -1;
     int32_t maxPercent = -1;
     bool minimiseWeight = false;
+    bool rankByAccuracy = false;  // -A: the search ranks trials by held-out accuracy
 };
 
 // The text of an option string, or null when it is absent.
@@ -43,7 +44,7 @@ constexpr int optionsFailed = 2;      // a faulty option file was reported: stop
 constexpr int endOfOptions = -1;
 
 // Letters that are options; a letter followed by ':' takes an argument.
-inline constexpr const char* optionLetters = "?@:B:c:e:f:hH:i:j:L:n:o:O:p:P:R:s:u:v:W:wr";
+inline constexpr const char* optionLetters = "?@:A:B:c:e:f:hH:i:j:L:n:o:O:p:P:R:s:u:v:W:wr";
 bool isOptionLetter(int letter);
 bool optionTakesArgument(int letter);
 

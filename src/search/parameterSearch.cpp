@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/failure.h"
@@ -15,6 +16,7 @@
 #include "data/trainingPair.h"
 #include "data/wordList.h"
 #include "driver/training.h"
+#include "search/heldOutFold.h"
 #include "search/sampling.h"
 #include "search/trialWeights.h"
 #include "tree/comp/comp.h"
@@ -101,6 +103,7 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
 struct trialResult {
     int count = 0;
     double weight = 0.0;
+    double accuracy = 0.0;  // top-1 percent on the held-out fold, when there is one
 };
 
 // What every trial of one search shares.
@@ -116,7 +119,7 @@ struct searchRun {
 
 // Only the last trial writes the rule and report files: every earlier
 // trial's would be overwritten by a later one.
-trialResult trainTrial(searchRun& search, const char* trainingFile, bool last) {
+trialResult trainTrial(searchRun& search, const char* trainingFile, bool last, const heldOutFold* fold) {
     // Every trial reads its texts in the mode of the whole word list, decided
     // before the first trial (after the first sample, whose messages about an
     // unreadable list come first).
@@ -127,59 +130,93 @@ trialResult trainTrial(searchRun& search, const char* trainingFile, bool last) {
     auto list = readWordListAnnounced(trainingFile, search.settings.verbose, search.settings.out);
     runSettings settings = search.settings;
     settings.writeFiles = last;
+    settings.keepRulesInMemory = fold != nullptr;
     const passResult pass = trainOnePass(settings, search.comp, search.state, *list, search.nameTag.c_str(), 0,
                                          search.flexrules, search.columns, passFiles{});
-    return trialResult{pass.ruleCount, pass.weightedRuleCount};
+    trialResult result{pass.ruleCount, pass.weightedRuleCount};
+    if (fold && !pass.ruleFiles.empty()) result.accuracy = fold->accuracy(pass.ruleFiles.back(), *search.state.mode);
+    return result;
 }
 
 }  // namespace
 
 void runParameterSearch(const runSettings& settings, competition& comp, const char* wordlistFile,
                         const char* flexrules, const char* columns, int32_t minPercent, int32_t maxPercent,
-                        bool minimiseWeight, const char* parmstxt, const char* besttxt) {
+                        bool minimiseWeight, bool rankByAccuracy, const char* parmstxt, const char* besttxt) {
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
     searchRun search{settings, comp, wordlistFile, flexrules, columns, settings.extra() ? settings.extra() : "", {}};
     searchWeights weights;
     sampleFile sample;
+    // Ranking by accuracy: trials train on the sample without its held-out
+    // fold, written to a file of its own.
+    sampleFile trainingPart;
+    std::optional<heldOutFold> fold;
+    bool foldOfWholeList = false;
+    const auto trialsRead = [&](const char* trainingFile) -> const char* {
+        if (!rankByAccuracy) return trainingFile;
+        const bool whole = trainingFile == wordlistFile;
+        if (!(whole && foldOfWholeList)) fold.emplace(trainingFile, columns, trainingPart.path());
+        foldOfWholeList = whole;
+        return trainingPart.path();
+    };
+    const auto noteAccuracy = [&](const trialResult& r) {
+        if (rankByAccuracy)
+            appendLine(settings, parmstxt,
+                       formatted("//held-out top-1 %f of %zu pairs\n", r.accuracy, fold->heldOutCount()));
+    };
 
     int bestCount = 0, latestCount = 0;
-    double bestWeight = 0.0, latestWeight = 0.0;
+    double bestWeight = 0.0, latestWeight = 0.0, bestAccuracy = 0.0;
     for (int p = 0; p < stageCount; ++p) {
         const char* trainingFile = wordlistFile;
         if (minPercent > 0) {
             double fraction = p == stageCount - 1 ? maxPercent * 0.01 : std::pow(base, p) * (minPercent * 0.01);
             if (fraction != 1.0) {
-                trainingFile = drawSample(settings, sample, wordlistFile, fraction, parmstxt);
+                trainingFile = trialsRead(drawSample(settings, sample, wordlistFile, fraction, parmstxt));
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) comp.weights[k] = weights.best[k];
-                trialResult r = trainTrial(search, trainingFile, false);
+                trialResult r = trainTrial(search, trainingFile, false, fold ? &*fold : nullptr);
                 saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1, settings.err);
                 appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
+                noteAccuracy(r);
                 appendRowUse(comp, parmstxt, settings.suffixOnly, settings.err);
                 bestCount = latestCount = r.count;
                 bestWeight = latestWeight = r.weight;
+                bestAccuracy = r.accuracy;
             }
         }
+        if (trainingFile == wordlistFile) trainingFile = trialsRead(wordlistFile);
         for (int i = 0; i < trialsPerStage; ++i) {
             nextTrialWeights(weights, comp);
             appendLine(settings, parmstxt,
-                       formatted("//iteration:%d.%d %s\n", p, i, minimiseWeight ? "weights" : "count"));
+                       formatted("//iteration:%d.%d %s\n", p, i,
+                                 rankByAccuracy   ? "accuracy"
+                                 : minimiseWeight ? "weights"
+                                                  : "count"));
             if (settings.verbose) std::fprintf(settings.out, "%d.%d ", p, i);
-            trialResult r = trainTrial(search, trainingFile, p == stageCount - 1 && i == trialsPerStage - 1);
+            trialResult r = trainTrial(search, trainingFile, p == stageCount - 1 && i == trialsPerStage - 1,
+                                       fold ? &*fold : nullptr);
             if (bestCount == 0) {
                 bestCount = r.count;
                 bestWeight = r.weight;
+                bestAccuracy = r.accuracy;
             } else {
                 latestCount = r.count;
                 latestWeight = r.weight;
-                bool accepted = minimiseWeight ? r.weight <= bestWeight : r.count <= bestCount;
+                // By accuracy, ties go to fewer rules.
+                bool accepted = rankByAccuracy
+                                    ? r.accuracy > bestAccuracy || (r.accuracy == bestAccuracy && r.count <= bestCount)
+                                : minimiseWeight ? r.weight <= bestWeight
+                                                 : r.count <= bestCount;
                 if (accepted) {
                     saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, i, settings.err);
                     bestCount = r.count;
                     bestWeight = r.weight;
+                    bestAccuracy = r.accuracy;
                 }
             }
             appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
+            noteAccuracy(r);
             if (settings.verbose)
                 std::fprintf(settings.out, "\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount,
                              latestWeight);

@@ -292,4 +292,60 @@ TEST_F(searchRun, SamplingFailuresEndTheSearch) {
     }
 }
 
+// Ranked by accuracy, a trial is kept when its rules lemmatise the held-out
+// fold better, or as well with no more rules; the fold is a fifth of the
+// list's forms and stays the same for every trial on the whole list. The
+// first 200 lines of the bundled sample hold out enough pairs for the
+// accuracy to decide some trials otherwise than the rule count would.
+TEST_F(searchRun, RankedByAccuracyKeepsTheTrialsThatLemmatiseTheFoldBest) {
+    std::ifstream sample(std::string(BRANTLE_SOURCE_DIR) + "/data/en-sample.txt");
+    std::string head;
+    std::string line;
+    for (int k = 0; k < 200 && std::getline(sample, line); ++k) head += line + "\n";
+    scratch.write("head.txt", head);
+    ASSERT_EQ(run("-p -A -i head.txt -e en", temporary), 0) << read("err.txt");
+    const std::vector<std::string> text = lines("parms.txt");
+    const std::regex iteration(R"(//iteration:(\d+\.\d+) accuracy)");
+    const std::regex result(R"(/\* (\d+) \d+\.\d{6} \*/)");
+    const std::regex accuracy(R"(//held-out top-1 (\d+\.\d{6}) of (\d+) pairs)");
+
+    std::vector<std::string> expected;
+    bool first = true;
+    double bestAccuracy = 0;
+    int bestCount = 0, trials = 0, rankedOtherwise = 0;
+    std::string name;
+    int count = 0;
+    for (const std::string& line : text) {
+        std::smatch m;
+        if (std::regex_match(line, m, iteration)) {
+            name = m[1];
+            ++trials;
+        } else if (std::regex_match(line, m, result)) {
+            count = std::stoi(m[1]);
+        } else if (std::regex_match(line, m, accuracy)) {
+            EXPECT_GT(std::stoi(m[2]), 0);
+            EXPECT_LT(std::stoi(m[2]), 200 / 2);
+            const double a = std::stod(m[1]);
+            if (first || a > bestAccuracy || (a == bestAccuracy && count <= bestCount)) {
+                if (!first && count > bestCount) ++rankedOtherwise;  // more rules, yet kept
+                if (!first) expected.push_back(name);
+                first = false;
+                bestAccuracy = a;
+                bestCount = count;
+            } else if (count <= bestCount) {
+                ++rankedOtherwise;  // no more rules, yet not kept
+            }
+        }
+    }
+    EXPECT_EQ(trials, 21 * 64);
+    std::vector<std::string> kept;
+    for (const bestBlock& b : bestBlocks(lines("best_en.txt"))) kept.push_back(b.iteration);
+    EXPECT_EQ(kept, expected);
+    // Ranked by rules, some trial would have been decided the other way.
+    EXPECT_GT(rankedOtherwise, 0);
+
+    EXPECT_TRUE(fs::exists(folder / "rules_0en.lem"));
+    EXPECT_TRUE(fs::is_empty(temporary));  // the sample and its training part are gone
+}
+
 }  // namespace
