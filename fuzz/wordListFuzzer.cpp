@@ -1,5 +1,5 @@
 // libFuzzer target: reading a word list, making its pairs under several
-// column specifications, the text mode, and classifying the pairs
+// column options, the text mode, and classifying the pairs
 // (duplicates, unusable texts, homograph rings).
 #include <cstddef>
 #include <cstdint>

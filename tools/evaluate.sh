@@ -5,7 +5,7 @@
 #   -f FUNCTION  competition function for brantle -f (default sugar)
 #   -c CUTOFF    highest cutoff to evaluate, 0 to 9 (default 2)
 #   -t PERCENT   share of the full forms kept for testing (default 10)
-#   -n COLUMNS   column specification of the word list (default 123)
+#   -n COLUMNS   columns of the word list, as brantle -n (default 123)
 #   -s SHARES    training shares of the learning curve (default "10 20 50 100")
 #   -b FOLDER    folder with brantle and brantle-lemmatise (default build)
 #   -d FOLDER    scratch folder, kept afterwards (default: a temporary one, removed)

@@ -88,7 +88,7 @@ const char* lemmatiseHelp =
     "                        lemma is among the lemmas given for its full form\n"
     "                        (any-of), and right at top-1 when it is the first\n"
     "                        lemma given\n"
-    "  -n, --columns=SPEC    columns of a word list: 1 full form, 2 lemma, other\n"
+    "  -n, --columns=COLS    columns of a word list: 1 full form, 2 lemma, other\n"
     "                        characters columns to ignore (default 123)\n"
     "  -m, --mistakes        list the pairs that are wrong at top-1: full form,\n"
     "                        lemma, lemmas given\n"

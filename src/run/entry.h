@@ -19,7 +19,7 @@ struct settledRun {
     runSettings settings;           // verbose, suffix-only, extra name, streams
     competition comp;               // the chosen competition function ("koud" until one is chosen)
     int32_t cutoff = -1;            // -1, or 0 to 9
-    const char* columns = nullptr;  // column specification
+    const char* columns = nullptr;  // the columns option (-n)
     const char* parmstxt = nullptr; // parameter file name, or null
     const char* besttxt = nullptr;  // best-parameters file name (owned by the options)
     bool computeParms = false;      // the chosen function computes parameters

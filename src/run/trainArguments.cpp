@@ -17,14 +17,14 @@ enum class optionId {
     help, version
 };
 
-struct optionSpec {
+struct optionDefinition {
     const char* name;  // long form
     char letter;       // short form, 0 when there is none
     bool takesValue;
     optionId id;
 };
 
-const optionSpec optionSpecs[] = {
+const optionDefinition optionTable[] = {
     {"function", 'f', true, optionId::function},     {"cutoff", 'c', true, optionId::cutoff},
     {"suffix-only", 's', false, optionId::suffixOnly}, {"language", 'l', true, optionId::language},
     {"columns", 'n', true, optionId::columns},       {"output-dir", 'o', true, optionId::outputDir},
@@ -49,23 +49,23 @@ bool readNumber(const std::string& text, int low, int high, int& value) {
 
 // The long option that name is or abbreviates uniquely; null otherwise
 // (ambiguous tells which).
-const optionSpec* findLong(std::string_view name, bool& ambiguous) {
+const optionDefinition* findLong(std::string_view name, bool& ambiguous) {
     ambiguous = false;
-    const optionSpec* found = nullptr;
-    for (const optionSpec& spec : optionSpecs) {
-        const std::string_view full = spec.name;
-        if (full == name) return &spec;
+    const optionDefinition* found = nullptr;
+    for (const optionDefinition& definition : optionTable) {
+        const std::string_view full = definition.name;
+        if (full == name) return &definition;
         if (full.substr(0, name.size()) == name) {
             ambiguous = found != nullptr;
-            found = &spec;
+            found = &definition;
         }
     }
     return ambiguous ? nullptr : found;
 }
 
-const optionSpec* findShort(char letter) {
-    for (const optionSpec& spec : optionSpecs)
-        if (spec.letter == letter) return &spec;
+const optionDefinition* findShort(char letter) {
+    for (const optionDefinition& definition : optionTable)
+        if (definition.letter == letter) return &definition;
     return nullptr;
 }
 
@@ -87,10 +87,10 @@ const competitionEntry* findFunction(const std::string& name) {
 }
 
 // Stores one option's value; false with a message when the value is bad.
-bool apply(const optionSpec& spec, const std::string& value, parsedArguments& parsed) {
+bool apply(const optionDefinition& definition, const std::string& value, parsedArguments& parsed) {
     trainArguments& a = parsed.arguments;
-    const std::string option = std::string("--") + spec.name;
-    switch (spec.id) {
+    const std::string option = std::string("--") + definition.name;
+    switch (definition.id) {
     case optionId::function:
         a.function = value;
         a.functionGiven = true;
@@ -210,31 +210,31 @@ parsedArguments parseTrainArguments(int argc, const char* const* argv) {
             const size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
             bool ambiguous = false;
-            const optionSpec* spec = findLong(name, ambiguous);
-            if (!spec) return fail((ambiguous ? "ambiguous option '--" : "unknown option '--") + name + "'");
+            const optionDefinition* definition = findLong(name, ambiguous);
+            if (!definition) return fail((ambiguous ? "ambiguous option '--" : "unknown option '--") + name + "'");
             std::string value;
-            if (spec->takesValue) {
+            if (definition->takesValue) {
                 if (eq != std::string::npos) {
                     value = arg.substr(eq + 1);
                 } else if (i + 1 < argc) {
                     value = argv[++i];
                 } else {
-                    return fail(std::string("option '--") + spec->name + "' needs a value");
+                    return fail(std::string("option '--") + definition->name + "' needs a value");
                 }
             } else if (eq != std::string::npos) {
-                return fail(std::string("option '--") + spec->name + "' takes no value");
+                return fail(std::string("option '--") + definition->name + "' takes no value");
             }
-            if (!apply(*spec, value, parsed)) return fail(parsed.message);
+            if (!apply(*definition, value, parsed)) return fail(parsed.message);
             if (parsed.what != parsedArguments::run) return parsed;
             continue;
         }
         // Short options: flags may be bundled; a value is the rest of the
         // argument or the next one.
         for (size_t k = 1; k < arg.size(); ++k) {
-            const optionSpec* spec = findShort(arg[k]);
-            if (!spec) return fail(std::string("unknown option '-") + arg[k] + "'");
+            const optionDefinition* definition = findShort(arg[k]);
+            if (!definition) return fail(std::string("unknown option '-") + arg[k] + "'");
             std::string value;
-            if (spec->takesValue) {
+            if (definition->takesValue) {
                 if (k + 1 < arg.size()) {
                     value = arg.substr(k + 1);
                 } else if (i + 1 < argc) {
@@ -244,7 +244,7 @@ parsedArguments parseTrainArguments(int argc, const char* const* argv) {
                 }
                 k = arg.size();
             }
-            if (!apply(*spec, value, parsed)) return fail(parsed.message);
+            if (!apply(*definition, value, parsed)) return fail(parsed.message);
             if (parsed.what != parsedArguments::run) return parsed;
         }
     }
@@ -296,7 +296,7 @@ std::string trainHelpText() {
            "  -s, --suffix-only     make rules that look only at the ends of words\n"
            "  -l, --language=CODE   language code (da, en, nl, ru, ...): chooses the\n"
            "                        weights of parms0 and tags the side files\n"
-           "  -n, --columns=SPEC    the columns of WORDLIST: 1 full form, 2 lemma, any\n"
+           "  -n, --columns=COLS    the columns of WORDLIST: 1 full form, 2 lemma, any\n"
            "                        other character a column to ignore (default 123)\n"
            "  -w, --weights=FILE    rank with the weights of a best-weights file of the\n"
            "                        parameter search (its last block) instead of\n"

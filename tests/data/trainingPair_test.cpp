@@ -113,7 +113,7 @@ std::string fields(int n) {
     return s;
 }
 
-TEST_F(MakePairsTest, CutsFieldsByTheColumnSpecification) {
+TEST_F(MakePairsTest, CutsFieldsByTheColumnMarks) {
     const std::vector<MakeCase> cases = {
         {"carriage return removed from the lemma", "walked\twalk\r\n", "123", {{"walked", "walk"}}},
         {"line-end carriage return not in the full form", "walk\twalked\r\n", "21", {{"walked", "walk"}}},
