@@ -91,9 +91,14 @@ inline const char* findSegment(const char* hay, size_t hayLength, const char* ne
 
 bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out,
                const applyOptions& options) {
+    return applyRule(rule.pattern(), rule.replacement(), word, wordLength, out, options);
+}
+
+bool applyRule(const char* pattern, const char* replacement, const char* word, size_t wordLength,
+               ruleOutput& out, const applyOptions& options) {
     const textMode mode = options.mode;
-    const char* p = rule.pattern();
-    const char* r = rule.replacement();
+    const char* p = pattern;
+    const char* r = replacement;
     if (*p == '\0') p = r = "^:$";
 
     // The framed word "^" word "$": anchors are matched as ordinary

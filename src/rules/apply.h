@@ -33,6 +33,9 @@ struct applyOptions {
 // mode, a byte that opens no valid sequence is a character of its own.
 bool applyRule(const rulePair& rule, const char* word, size_t wordLength, ruleOutput& out,
                const applyOptions& options);
+// The same for a rule given by its two texts in full notation.
+bool applyRule(const char* pattern, const char* replacement, const char* word, size_t wordLength,
+               ruleOutput& out, const applyOptions& options);
 
 // A quick test, from a few bytes of a word and of a rule's pattern, that the
 // rule cannot apply to the word: the literal text after the pattern's '^'

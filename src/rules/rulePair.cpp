@@ -19,37 +19,45 @@ fullRulePair::fullRulePair(const shortRulePair& s)
 
 fullRulePair::fullRulePair(const char* shortPattern, const char* shortReplacement) {
     ++FullRulePairCount;
-    const std::string p = shortPattern;
-    const std::string r = shortReplacement;
+    toFullNotation(shortPattern, shortReplacement, pattern_, replacement_);
+}
 
+void fullRulePair::toFullNotation(const char* shortPattern, const char* shortReplacement, std::string& pattern,
+                                  std::string& replacement) {
+    const bool patternAnchored = shortPattern[0] == '^';
+    const bool replacementAnchored = shortReplacement[0] == '^';
+    pattern.clear();
+    replacement.clear();
     // Open the start: an anchored side makes the other anchored too; with
     // neither anchored both get the implied leading wildcard.
-    if (!p.empty() && p.front() == '^') {
-        pattern_ = p;
-        replacement_ = (!r.empty() && r.front() == '^') ? r : "^" + r;
-    } else if (!r.empty() && r.front() == '^') {
-        pattern_ = "^" + p;
-        replacement_ = r;
+    if (patternAnchored) {
+        if (!replacementAnchored) replacement = '^';
+    } else if (replacementAnchored) {
+        pattern = '^';
     } else {
-        pattern_ = "^:" + p;
-        replacement_ = "^:" + r;
+        pattern = "^:";
+        replacement = "^:";
     }
+    pattern += shortPattern;
+    replacement += shortReplacement;
 
     // Close the end. Both ending in ':' means both short texts were empty:
     // one wildcard that is already open is closed directly.
-    if (pattern_.back() == ':' && replacement_.back() == ':') {
-        pattern_ += '$';
-        replacement_ += '$';
+    if (pattern.back() == ':' && replacement.back() == ':') {
+        pattern += '$';
+        replacement += '$';
     } else {
-        if (pattern_.back() != '$') pattern_ += ":$";
-        if (replacement_.back() != '$') replacement_ += ":$";
+        if (pattern.back() != '$') pattern += ":$";
+        if (replacement.back() != '$') replacement += ":$";
     }
 }
 
 fullRulePair::~fullRulePair() { --FullRulePairCount; }
 
-vertex::vertex(const rulePair& rule, hash* owner)
-    : owner(owner), pattern_(new strng(rule.pattern())), replacement_(new strng(rule.replacement())) {
+vertex::vertex(const rulePair& rule, hash* owner) : vertex(rule.pattern(), rule.replacement(), owner) {}
+
+vertex::vertex(const char* pattern, const char* replacement, hash* owner)
+    : owner(owner), pattern_(new strng(pattern)), replacement_(new strng(replacement)) {
     ++VertexCount;
 }
 

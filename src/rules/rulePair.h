@@ -40,6 +40,10 @@ public:
     // From two texts in short notation (full notation passes through unchanged).
     fullRulePair(const char* shortPattern, const char* shortReplacement);
     ~fullRulePair() override;
+    // What the constructor from two short texts makes, written into pattern
+    // and replacement (which must not be the short texts themselves).
+    static void toFullNotation(const char* shortPattern, const char* shortReplacement, std::string& pattern,
+                               std::string& replacement);
     const char* pattern() const override { return pattern_.c_str(); }
     const char* replacement() const override { return replacement_.c_str(); }
 
@@ -52,6 +56,7 @@ private:
 class vertex : public rulePair {
 public:
     vertex(const rulePair& rule, hash* owner);
+    vertex(const char* pattern, const char* replacement, hash* owner);
     ~vertex() override;
     const char* pattern() const override { return pattern_->text(); }
     const char* replacement() const override { return replacement_->text(); }

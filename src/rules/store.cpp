@@ -67,6 +67,10 @@ hash::~hash() {
 }
 
 vertex* hash::getVertex(const rulePair& rule, bool& isNew) {
+    return getVertex(rule.pattern(), rule.replacement(), isNew);
+}
+
+vertex* hash::getVertex(const char* pattern, const char* replacement, bool& isNew) {
     isNew = false;
 
     // The load is checked before the lookup, so finding an existing vertex
@@ -79,8 +83,6 @@ vertex* hash::getVertex(const rulePair& rule, bool& isNew) {
         load = static_cast<int32_t>(static_cast<int64_t>(count_) * 100 / size_);
     if (load > 100) rehash();
 
-    const char* pattern = rule.pattern();
-    const char* replacement = rule.replacement();
     vertex** slot = &buckets_[hashKey(pattern) % static_cast<uint32_t>(size_)];
 
     // Vertices with equal patterns share a chain; from the first one with
@@ -90,7 +92,7 @@ vertex* hash::getVertex(const rulePair& rule, bool& isNew) {
     for (; v; v = v->next)
         if (std::strcmp(v->replacement(), replacement) == 0 && std::strcmp(v->pattern(), pattern) == 0) return v;
 
-    v = new vertex(rule, this);
+    v = new vertex(pattern, replacement, this);
     v->next = *slot;
     *slot = v;
     v->hook = slot;

@@ -22,6 +22,7 @@ public:
     // The vertex with the rule's pattern and replacement, made and pushed at
     // the head of its chain when there is none (isNew then true).
     vertex* getVertex(const rulePair& rule, bool& isNew);
+    vertex* getVertex(const char* pattern, const char* replacement, bool& isNew);
     // Empties the store: every vertex loses its owner and chain links, and
     // those with no reference left (refCount 0) are deleted; referenced ones
     // live on until their last releaseVertex.

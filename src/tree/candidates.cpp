@@ -24,17 +24,17 @@ struct templateInUse {
     templateInUse& operator=(const templateInUse&) = delete;
 };
 
-// One text cut into characters: the code (code point or byte) of each
-// character and the byte offset where each starts, followed by the length.
-struct characters {
-    const char* text = "";
-    std::vector<int32_t> codes;
-    std::vector<size_t> starts;
-    size_t count() const { return codes.size(); }
-    size_t bytes(size_t i) const { return starts[i + 1] - starts[i]; }
+// Keeps a live-object counter raised for as long as the work it stands
+// for runs: a template or a short rule under construction.
+struct liveCount {
+    instanceCount& counter;
+    explicit liveCount(instanceCount& c) : counter(c) { ++counter; }
+    ~liveCount() { --counter; }
+    liveCount(const liveCount&) = delete;
+    liveCount& operator=(const liveCount&) = delete;
 };
 
-void splitBytes(const char* text, size_t length, characters& out) {
+void splitBytes(const char* text, size_t length, cutText& out) {
     out.text = text;
     out.codes.resize(length);
     out.starts.resize(length + 1);
@@ -47,10 +47,10 @@ void splitBytes(const char* text, size_t length, characters& out) {
 
 // Decodes text as UTF-8. False when it is not valid UTF-8. A NUL byte is a
 // character of its own.
-bool splitUTF8(const char* text, size_t length, characters& out) {
+bool splitUTF8(const char* text, size_t length, cutText& out, std::string& copy) {
     // The decoder may look at the bytes after the last character; a private
     // NUL-terminated copy keeps it inside the text.
-    const std::string copy(text, length);
+    copy.assign(text, length);
     out.text = text;
     out.codes.assign(length + 1, 0);
     out.starts.clear();
@@ -83,38 +83,29 @@ bool splitUTF8(const char* text, size_t length, characters& out) {
     return true;
 }
 
-// The full form and the lemma of a pair cut into characters, both in the same
-// way: code points in UTF-8 mode, bytes otherwise. A pair that is not UTF-8
-// is cut into bytes whole, as rules then match it byte by byte.
-struct pairText {
-    characters word;
-    characters lemma;
-    pairText(const trainingPair& pair, textMode mode) {
-        const char* w = pair.word ? pair.word : "";
-        const char* l = pair.lemma ? pair.lemma : "";
-        const size_t wl = pair.word ? static_cast<size_t>(pair.wordLength) : 0;
-        const size_t ll = pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
-        if (mode == textMode::utf8 && splitUTF8(w, wl, word) && splitUTF8(l, ll, lemma)) return;
-        splitBytes(w, wl, word);
-        splitBytes(l, ll, lemma);
-    }
-};
+// Cuts the full form and the lemma of a pair into characters, both in the
+// same way: code points in UTF-8 mode, bytes otherwise. A pair that is not
+// UTF-8 is cut into bytes whole, as rules then match it byte by byte.
+void cutPair(const trainingPair& pair, textMode mode, candidateBuffers& b) {
+    const char* w = pair.word ? pair.word : "";
+    const char* l = pair.lemma ? pair.lemma : "";
+    const size_t wl = pair.word ? static_cast<size_t>(pair.wordLength) : 0;
+    const size_t ll = pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
+    if (mode == textMode::utf8 && splitUTF8(w, wl, b.word, b.copy) && splitUTF8(l, ll, b.lemma, b.copy)) return;
+    splitBytes(w, wl, b.word);
+    splitBytes(l, ll, b.lemma);
+}
 
 // Longest-common-run alignment over [ws, we) of the word and [ls, le) of the
-// lemma. Kept on an explicit stack (left part, run, right part popped in this
-// order) so that long texts cannot exhaust the call stack.
-void align(const characters& w, const characters& l, ruleTemplate& t) {
-    struct task {
-        size_t ws, we, ls, le;
-        bool atStart, atEnd;
-        size_t run;  // > 0: append this many '=' to both mark strings
-    };
-    std::vector<task> stack;
+// lemma, appended to t. Kept on an explicit stack (left part, run, right part
+// popped in this order) so that long texts cannot exhaust the call stack.
+void align(const cutText& w, const cutText& l, ruleTemplate& t, std::vector<alignmentTask>& stack) {
+    stack.clear();
     stack.push_back({0, w.count(), 0, l.count(), true, true, 0});
     const int32_t* wc = w.codes.data();
     const int32_t* lc = l.codes.data();
     while (!stack.empty()) {
-        const task k = stack.back();
+        const alignmentTask k = stack.back();
         stack.pop_back();
         if (k.run > 0) {
             t.wordMarks.append(k.run, '=');
@@ -158,54 +149,80 @@ void keepLeadingCommonRun(std::string& marks) {
     if (run != std::string::npos) marks.replace(run, marks.size() - run, marks.size() - run, '#');
 }
 
-void buildShortRulePair(const pairText& text, const ruleTemplate& t, shortRulePair& out) {
-    const characters& w = text.word;
-    const characters& l = text.lemma;
+// Raw texts with outer wildcards written as ':' -> short notation with anchors.
+void normaliseShortTexts(std::string& p, std::string& r) {
+    if (!p.empty() && p[0] == ':' && !r.empty() && r[0] == ':') {
+        p.erase(0, 1);
+        r.erase(0, 1);
+    } else {
+        if (p.empty() || (p[0] != ':' && p[0] != '^')) p.insert(0, 1, '^');
+        if (r.empty() || (r[0] != ':' && r[0] != '^')) r.insert(0, 1, '^');
+    }
+    if (p.empty() && r.empty()) return;
+    // An empty text gets its '$' like any text that does not end in a wildcard.
+    if (!p.empty() && !r.empty() && p.back() == ':' && r.back() == ':') {
+        p.pop_back();
+        r.pop_back();
+    } else {
+        p += '$';
+        r += '$';
+    }
+}
+
+// The rule of the marks of t over the cut texts, in short notation.
+void buildShortTexts(const cutText& w, const cutText& l, const ruleTemplate& t, std::string& pattern,
+                     std::string& replacement) {
     const std::string& wm = t.wordMarks;
     const std::string& lm = t.lemmaMarks;
     // Marks beyond the characters are ignored; characters beyond the marks
     // are copied literally at the end.
     const size_t nw = wm.size() < w.count() ? wm.size() : w.count();
     const size_t nl = lm.size() < l.count() ? lm.size() : l.count();
-    out.pattern.clear();
-    out.replacement.clear();
+    pattern.clear();
+    replacement.clear();
     size_t wi = 0, li = 0;
     bool colonWritten = false;
     if (nw > 0) {
         while (li < nl) {
             for (; wi < nw && wm[wi] != '='; ++wi) {
-                out.pattern.append(w.text + w.starts[wi], w.bytes(wi));
+                pattern.append(w.text + w.starts[wi], w.bytes(wi));
                 colonWritten = false;
             }
             for (; li < nl && lm[li] != '='; ++li) {
-                out.replacement.append(l.text + l.starts[li], l.bytes(li));
+                replacement.append(l.text + l.starts[li], l.bytes(li));
                 colonWritten = false;
             }
             for (; wi < nw && li < nl && wm[wi] == '=' && lm[li] == '='; ++wi, ++li) {
                 if (!colonWritten) {
-                    out.pattern += ':';
-                    out.replacement += ':';
+                    pattern += ':';
+                    replacement += ':';
                     colonWritten = true;
                 }
             }
             if (wi >= nw) break;
         }
     }
-    out.pattern.append(w.text + w.starts[wi], w.starts[w.count()] - w.starts[wi]);
-    out.replacement.append(l.text + l.starts[li], l.starts[l.count()] - l.starts[li]);
-    normaliseShortRulePair(out);
+    pattern.append(w.text + w.starts[wi], w.starts[w.count()] - w.starts[wi]);
+    replacement.append(l.text + l.starts[li], l.starts[l.count()] - l.starts[li]);
+    normaliseShortTexts(pattern, replacement);
 }
 
-bool validCandidate(const shortRulePair& s, const pairText& text, size_t lemmaLength,
-                    const rulePair* parentRule, inductionContext& context) {
-    const fullRulePair f(s);
-    if (parentRule && comparePatterns(f.pattern(), parentRule->pattern()) != 2) return false;
+// Whether the short rule in the buffers is more specific than parentRule
+// (if given) and turns the cut full form into exactly its lemma. Leaves the
+// rule in full notation in the buffers.
+bool validCandidate(candidateBuffers& b, size_t lemmaLength, const rulePair* parentRule,
+                    inductionContext& context) {
+    fullRulePair::toFullNotation(b.shortPattern.c_str(), b.shortReplacement.c_str(), b.fullPattern,
+                                 b.fullReplacement);
+    if (parentRule && comparePatterns(b.fullPattern.c_str(), parentRule->pattern()) != 2) return false;
     // Buffers of their own: the judgement buffers may still hold the
     // judgement of the node's own rule.
     ruleOutput& out = context.checked;
-    if (!applyRule(f, text.word.text, text.word.starts.back(), out, context.apply)) return false;
+    if (!applyRule(b.fullPattern.c_str(), b.fullReplacement.c_str(), b.word.text, b.word.starts.back(), out,
+                   context.apply))
+        return false;
     return out.lemmaLength == lemmaLength &&
-           (lemmaLength == 0 || std::memcmp(out.lemma.data(), text.lemma.text, lemmaLength) == 0);
+           (lemmaLength == 0 || std::memcmp(out.lemma.data(), b.lemma.text, lemmaLength) == 0);
 }
 
 void convert(ruleTemplate& t, const boundaryMark& m) {
@@ -213,9 +230,14 @@ void convert(ruleTemplate& t, const boundaryMark& m) {
     t.lemmaMarks[m.lemma] = '#';
 }
 
-void propose(candidateSink& sink, const shortRulePair& s) {
-    const fullRulePair f(s);
-    sink.take(f);
+void copyTemplate(const ruleTemplate& from, ruleTemplate& to) {
+    to.wordMarks.assign(from.wordMarks);
+    to.lemmaMarks.assign(from.lemmaMarks);
+}
+
+// Hands the rule that validCandidate left in the buffers to the sink.
+void propose(candidateSink& sink, const candidateBuffers& b) {
+    sink.take(b.fullPattern.c_str(), b.fullReplacement.c_str());
 }
 
 // Hands every candidate to the store; whether the store already held it
@@ -223,35 +245,27 @@ void propose(candidateSink& sink, const shortRulePair& s) {
 class storeSink final : public candidateSink {
 public:
     explicit storeSink(hash& store) : store_(store) {}
-    void take(const fullRulePair& candidate) override {
+    void take(const char* pattern, const char* replacement) override {
         bool isNew = false;
-        store_.getVertex(candidate, isNew);
+        store_.getVertex(pattern, replacement, isNew);
     }
 
 private:
     hash& store_;
 };
 
-// One level of the boundary search: its template, the template's boundary
-// marks and the next mark below which the deeper search goes.
-struct searchLevel {
-    ruleTemplate t;
-    std::vector<boundaryMark> marks;
-    size_t next;
-};
-
 // Tries every single conversion of the marks from first on and proposes the
 // valid rules; returns how many there were.
-int singleConversions(const pairText& text, size_t lemmaLength, candidateSink& sink, const searchLevel& level,
+int singleConversions(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, const searchLevel& level,
                       const rulePair* parentRule, inductionContext& context) {
     int found = 0;
     for (size_t k = level.next; k <= level.marks.size(); ++k) {
-        ruleTemplate converted = level.t;
-        convert(converted, level.marks[k - 1]);
-        shortRulePair s;
-        buildShortRulePair(text, converted, s);
-        if (validCandidate(s, text, lemmaLength, parentRule, context)) {
-            propose(sink, s);
+        copyTemplate(level.t, b.converted);
+        convert(b.converted, level.marks[k - 1]);
+        const liveCount shortRule(ShortRulePairCount);
+        buildShortTexts(b.word, b.lemma, b.converted, b.shortPattern, b.shortReplacement);
+        if (validCandidate(b, lemmaLength, parentRule, context)) {
+            propose(sink, b);
             ++found;
         }
     }
@@ -262,37 +276,44 @@ int singleConversions(const pairText& text, size_t lemmaLength, candidateSink& s
 // that finds none goes one level deeper below each of its marks in turn,
 // where the converted template is numbered afresh and only marks after the
 // converted one's number are tried. The depth-first search keeps its levels
-// on an explicit stack so that long words cannot exhaust the call stack.
-int specialiseText(const pairText& text, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
+// in the buffers (an explicit stack) so that long words cannot exhaust the
+// call stack.
+int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
                    const rulePair* parentRule, int first, inductionContext& context) {
-    std::vector<searchLevel> levels;
+    std::vector<searchLevel>& levels = b.levels;
+    size_t depth = 0;
     int found = 0;
-    // Runs the single conversions of a new level; keeps the level (and its
-    // template in use) only when it must search deeper.
-    auto enter = [&](ruleTemplate lt, size_t from) {
+    // Opens levels[depth] on source with the given mark (if any) made
+    // literal and runs its single conversions; keeps the level (and its
+    // template in use) only when it must search deeper. levels[depth] must
+    // exist: source may be a level below it, which growing the stack would move.
+    auto enter = [&](const ruleTemplate& source, const boundaryMark* literal, size_t from) {
         ++RuleTemplateCount;
-        searchLevel level{std::move(lt), {}, from};
-        level.marks = boundaryMarks(level.t, context.apply.suffixOnly);
-        const int n = singleConversions(text, lemmaLength, sink, level, parentRule, context);
+        searchLevel& level = levels[depth];
+        copyTemplate(source, level.t);
+        if (literal != nullptr) convert(level.t, *literal);
+        level.next = from;
+        boundaryMarks(level.t, context.apply.suffixOnly, level.marks);
+        const int n = singleConversions(b, lemmaLength, sink, level, parentRule, context);
         found += n;
         if (n > 0 || level.next > level.marks.size()) {
             --RuleTemplateCount;
             return;
         }
-        levels.push_back(std::move(level));
+        ++depth;
     };
-    enter(t, first > 1 ? static_cast<size_t>(first) : 1);
-    while (!levels.empty()) {
-        searchLevel& top = levels.back();
+    if (levels.empty()) levels.emplace_back();
+    enter(t, nullptr, first > 1 ? static_cast<size_t>(first) : 1);
+    while (depth > 0) {
+        if (levels.size() == depth) levels.emplace_back();
+        searchLevel& top = levels[depth - 1];
         if (top.next > top.marks.size()) {
-            levels.pop_back();
+            --depth;
             --RuleTemplateCount;
             continue;
         }
         const size_t k = top.next++;
-        ruleTemplate converted = top.t;
-        convert(converted, top.marks[k - 1]);
-        enter(std::move(converted), k + 1);
+        enter(top.t, &top.marks[k - 1], k + 1);
     }
     return found;
 }
@@ -308,10 +329,11 @@ int printLength(uint64_t length) {
 }  // namespace
 
 void alignPair(const trainingPair& pair, ruleTemplate& t, textMode mode) {
-    const pairText text(pair, mode);
+    candidateBuffers b;
+    cutPair(pair, mode, b);
     t.wordMarks.clear();
     t.lemmaMarks.clear();
-    align(text.word, text.lemma, t);
+    align(b.word, b.lemma, t, b.alignment);
 }
 
 void applyParentMask(ruleTemplate& t, const std::string& matchMask, bool suffixOnly) {
@@ -336,41 +358,32 @@ void applyParentMask(ruleTemplate& t, const std::string& matchMask, bool suffixO
 }
 
 void makeShortRulePair(const trainingPair& pair, const ruleTemplate& t, shortRulePair& out, textMode mode) {
-    const pairText text(pair, mode);
-    buildShortRulePair(text, t, out);
+    candidateBuffers b;
+    cutPair(pair, mode, b);
+    buildShortTexts(b.word, b.lemma, t, out.pattern, out.replacement);
 }
 
-void normaliseShortRulePair(shortRulePair& s) {
-    std::string& p = s.pattern;
-    std::string& r = s.replacement;
-    if (!p.empty() && p[0] == ':' && !r.empty() && r[0] == ':') {
-        p.erase(0, 1);
-        r.erase(0, 1);
-    } else {
-        if (p.empty() || (p[0] != ':' && p[0] != '^')) p.insert(0, 1, '^');
-        if (r.empty() || (r[0] != ':' && r[0] != '^')) r.insert(0, 1, '^');
-    }
-    if (p.empty() && r.empty()) return;
-    // An empty text gets its '$' like any text that does not end in a wildcard.
-    if (!p.empty() && !r.empty() && p.back() == ':' && r.back() == ':') {
-        p.pop_back();
-        r.pop_back();
-    } else {
-        p += '$';
-        r += '$';
-    }
-}
+void normaliseShortRulePair(shortRulePair& s) { normaliseShortTexts(s.pattern, s.replacement); }
 
 bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const rulePair* parentRule,
                       inductionContext& context) {
-    const pairText text(pair, context.apply.mode);
-    return validCandidate(s, text, lemmaLengthOf(pair), parentRule, context);
+    candidateBuffers& b = context.extraction;
+    cutPair(pair, context.apply.mode, b);
+    b.shortPattern = s.pattern;
+    b.shortReplacement = s.replacement;
+    return validCandidate(b, lemmaLengthOf(pair), parentRule, context);
 }
 
 std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t, bool suffixOnly) {
+    std::vector<boundaryMark> marks;
+    boundaryMarks(t, suffixOnly, marks);
+    return marks;
+}
+
+void boundaryMarks(const ruleTemplate& t, bool suffixOnly, std::vector<boundaryMark>& marks) {
     const std::string& wm = t.wordMarks;
     const std::string& lm = t.lemmaMarks;
-    std::vector<boundaryMark> marks;
+    marks.clear();
     size_t from = 0;
     for (size_t i = 0; i < wm.size(); ++i) {
         if (wm[i] != '=') continue;
@@ -382,13 +395,13 @@ std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t, bool suffixOnly) 
         if (!suffixOnly) edge = edge || i == 0 || i + 1 == wm.size() || j == 0 || j + 1 == lm.size();
         if (edge) marks.push_back({i, j});
     }
-    return marks;
 }
 
 int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
                int first, inductionContext& context) {
-    const pairText text(pair, context.apply.mode);
-    return specialiseText(text, lemmaLengthOf(pair), sink, t, parentRule, first, context);
+    candidateBuffers& b = context.extraction;
+    cutPair(pair, context.apply.mode, b);
+    return specialiseText(b, lemmaLengthOf(pair), sink, t, parentRule, first, context);
 }
 
 int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first,
@@ -406,22 +419,25 @@ void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bo
 void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* parentRule, bool pairIsRight,
                        inductionContext& context) {
     templateInUse counted;
-    const pairText text(pair, context.apply.mode);
+    candidateBuffers& b = context.extraction;
+    cutPair(pair, context.apply.mode, b);
     const size_t lemmaLength = lemmaLengthOf(pair);
-    ruleTemplate t;
-    align(text.word, text.lemma, t);
+    ruleTemplate& t = b.pairTemplate;
+    t.wordMarks.clear();
+    t.lemmaMarks.clear();
+    align(b.word, b.lemma, t, b.alignment);
     applyParentMask(t, pair.matchMask, context.apply.suffixOnly);
-    shortRulePair s;
-    buildShortRulePair(text, t, s);
-    if (validCandidate(s, text, lemmaLength, parentRule, context)) {
-        propose(sink, s);
+    const liveCount shortRule(ShortRulePairCount);
+    buildShortTexts(b.word, b.lemma, t, b.shortPattern, b.shortReplacement);
+    if (validCandidate(b, lemmaLength, parentRule, context)) {
+        propose(sink, b);
         return;
     }
-    const int n = specialiseText(text, lemmaLength, sink, t, parentRule, 1, context);
+    const int n = specialiseText(b, lemmaLength, sink, t, parentRule, 1, context);
     if (n == 0 && !pairIsRight) {
         std::fprintf(context.err, "Cannot construct rule for trainingpair ");
-        std::fprintf(context.err, "%.*s\t%.*s", printLength(text.word.starts.back()), text.word.text,
-                     printLength(lemmaLength), text.lemma.text);
+        std::fprintf(context.err, "%.*s\t%.*s", printLength(b.word.starts.back()), b.word.text,
+                     printLength(lemmaLength), b.lemma.text);
         std::fprintf(context.err, " Based on parent ");
         std::fprintf(context.err, "{%s\t%s}", orNull(parentRule ? parentRule->pattern() : nullptr),
                      orNull(parentRule ? parentRule->replacement() : nullptr));

@@ -5,6 +5,7 @@
 
 #include "brantle/textMode.h"
 #include "rules/rulePair.h"
+#include "tree/candidateBuffers.h"
 
 namespace brantle {
 
@@ -20,7 +21,8 @@ void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bo
 // Receives the candidates of a pair one by one, in the order of proposal.
 class candidateSink {
 public:
-    virtual void take(const fullRulePair& candidate) = 0;
+    // The candidate's texts in full notation.
+    virtual void take(const char* pattern, const char* replacement) = 0;
 
 protected:
     ~candidateSink() = default;
@@ -53,14 +55,9 @@ int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, con
 int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
                int first, inductionContext& context);
 
-// A common character at the edge of a common stretch: its position in the
-// word marks and in the lemma marks.
-struct boundaryMark {
-    size_t word;
-    size_t lemma;
-};
 // The boundary marks of t in scan order. A word '=' without a partner in the
 // lemma marks (suffix-only runs) ends the scan.
 std::vector<boundaryMark> boundaryMarks(const ruleTemplate& t, bool suffixOnly);
+void boundaryMarks(const ruleTemplate& t, bool suffixOnly, std::vector<boundaryMark>& marks);
 
 }  // namespace brantle

@@ -722,9 +722,9 @@ struct proposedShare {
 class shareSink final : public candidateSink {
 public:
     explicit shareSink(proposedShare& share) : share_(share) {}
-    void take(const fullRulePair& candidate) override {
-        share_.texts.append(candidate.pattern()).push_back('\0');
-        share_.texts.append(candidate.replacement()).push_back('\0');
+    void take(const char* pattern, const char* replacement) override {
+        share_.texts.append(pattern).push_back('\0');
+        share_.texts.append(replacement).push_back('\0');
         ++count;
     }
     uint32_t count = 0;
@@ -777,7 +777,7 @@ void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& st
                 const char* replacement = pattern + std::strlen(pattern) + 1;
                 text = replacement + std::strlen(replacement) + 1;
                 bool isNew = false;
-                store.getVertex(fullRulePair(pattern, replacement), isNew);
+                store.getVertex(pattern, replacement, isNew);
             }
         }
     }

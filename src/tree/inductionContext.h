@@ -6,6 +6,7 @@
 
 #include "base/settings.h"
 #include "rules/apply.h"
+#include "tree/candidateBuffers.h"
 
 namespace brantle {
 
@@ -30,6 +31,7 @@ struct inductionContext {
     FILE* err = stderr;  // warnings
     ruleOutput judged;   // the last judgement of a pair, whose mask sortPairs keeps
     ruleOutput checked;  // candidate checks, which must leave judged alone
+    candidateBuffers extraction;
 
     // Progress of the pass, told to report every so many nodes (with
     // threads, through the pass's totals: pairsTold is what this context

@@ -37,8 +37,8 @@ using ruleTexts = std::pair<std::string, std::string>;
 struct recordingSink final : candidateSink {
     std::vector<ruleTexts> rules;
     std::vector<std::pair<int32_t, int32_t>> countsSeen;  // RuleTemplateCount, ShortRulePairCount
-    void take(const fullRulePair& candidate) override {
-        rules.emplace_back(candidate.pattern(), candidate.replacement());
+    void take(const char* pattern, const char* replacement) override {
+        rules.emplace_back(pattern, replacement);
         countsSeen.emplace_back(RuleTemplateCount, ShortRulePairCount);
     }
 };
