@@ -21,14 +21,15 @@ trainingPair::~trainingPair() { --TrainingPairCount; }
 
 namespace {
 
-void unlink(trainingPair& pair, bool giveCountsBack, vertexPointerPool& pool) {
-    vertexPointer* p = pair.vertexPointers;
-    while (p) {
-        vertexPointer* next = p->next;
-        if (giveCountsBack) {
-            vertex* v = p->v();
-            const bool wasRight = p->flags() & vertexPointer::wasRight;
-            const bool candidateRight = p->flags() & vertexPointer::candidateRight;
+void unlink(trainingPair& pair, vertex* const* candidates, vertexPointerPool& pool) {
+    linkIndex i = pair.vertexPointers;
+    while (i != noLink) {
+        const vertexPointer& p = pool[i];
+        const linkIndex next = p.next;
+        if (candidates != nullptr) {
+            vertex* v = candidates[p.candidate()];
+            const bool wasRight = p.flags() & vertexPointer::wasRight;
+            const bool candidateRight = p.flags() & vertexPointer::candidateRight;
             if (wasRight && candidateRight)
                 --v->RR;
             else if (wasRight)
@@ -38,20 +39,22 @@ void unlink(trainingPair& pair, bool giveCountsBack, vertexPointerPool& pool) {
             else
                 --v->WW;
         }
-        pool.give(p);
-        p = next;
+        pool.give(i);
+        i = next;
     }
-    pair.vertexPointers = nullptr;
+    pair.vertexPointers = noLink;
 }
 
 }  // namespace
 
-void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, true, pool); }
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates) {
+    unlink(pair, candidates, pool);
+}
 
-void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, false, pool); }
+void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, nullptr, pool); }
 
-void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool) {
-    for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair, pool);
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates) {
+    for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair, pool, candidates);
 }
 
 pairArray makePairs(const wordList& list, const char* columns) {

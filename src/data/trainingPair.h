@@ -5,11 +5,12 @@
 #include <string>
 
 #include "brantle/textMode.h"
+#include "rules/vertexPointer.h"
 
 namespace brantle {
 
 class temporaryFileRegistry;
-struct vertexPointer;
+class vertex;
 class vertexPointerPool;
 struct wordList;
 
@@ -33,7 +34,7 @@ struct trainingPair {
     std::string matchMask;        // mask under the rule of the node that last sorted the pair
     bool hasMatchMask = false;
     uint32_t flags = 0;
-    vertexPointer* vertexPointers = nullptr;
+    linkIndex vertexPointers = noLink;  // the first of the pair's link records
     trainingPair* alternative = this;  // next reading of the homograph ring
 
     trainingPair();   // TrainingPairCount + 1
@@ -45,10 +46,12 @@ struct trainingPair {
 };
 
 // Unlinks the pair from the candidates that counted it, giving its counts
-// back to them and its records back to the pool they came from.
-void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool);
+// back to them and its records back to pool (a pool of the pass they came
+// from). candidates are the candidates of the node that counted the pair,
+// by their numbers.
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates);
 // The same for every pair of a next-linked list.
-void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool);
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates);
 // Gives the pair's records back without touching the candidates, which may be gone.
 void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool);
 

@@ -72,7 +72,8 @@ struct trainedPass {
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
     pass.threads = std::make_unique<threadPool>(settings.threads);
-    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
+    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs,
+                                                   pass.links);
     memoryStream out, err;
     context.out = out.get();
     context.err = err.get();

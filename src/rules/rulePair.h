@@ -66,6 +66,7 @@ public:
     vertex* next = nullptr;      // next vertex in the same bucket chain
     vertex** hook = nullptr;     // bucket slot of the chain that holds this vertex
     int32_t refCount = 0;        // references from candidate arrays and tree nodes
+    uint32_t number = 0;         // among the candidates of its node: the links of pairs name it by this
     hash* owner;                 // the store, or null once the store is gone
     // R/W: the pair was right/wrong under the parent rule; R/W/N: the
     // candidate makes it right, wrong, or does not apply.

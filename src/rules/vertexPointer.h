@@ -1,60 +1,70 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace brantle {
 
-class vertex;
+// Where a link record lives among the records of its pass; noLink ends a
+// pair's list.
+using linkIndex = uint32_t;
+constexpr linkIndex noLink = UINT32_MAX;
 
 // Ties a training pair to a candidate that counted it in RR, RW, WR or WW.
-// Millions of them are alive at a time, so a record takes 16 bytes: the two
-// flag bits ride in the low bits of the vertex's address, which are zero in
-// any vertex, as vertices are aligned to at least 8 bytes.
+// Tens of millions of them are alive at a time, so a record takes 8 bytes:
+// the next record of the pair by its index, and the candidate by its number
+// among the candidates of its node, with the two flag bits in the low bits.
 struct vertexPointer {
     enum : uint8_t { wasRight = 1, candidateRight = 2 };
-    vertexPointer* next;
+    // The largest candidate number a record can hold, plus one.
+    static constexpr uint32_t candidateLimit = uint32_t{1} << 30;
 
-    vertex* v() const { return reinterpret_cast<vertex*>(tagged_ & ~flagBits); }
+    linkIndex next;
+
+    uint32_t candidate() const { return tagged_ >> 2; }
     uint8_t flags() const { return static_cast<uint8_t>(tagged_ & flagBits); }
-    void set(vertex* v, uint8_t flags) {
-        tagged_ = reinterpret_cast<uintptr_t>(v) | (flags & flagBits);
-    }
+    void set(uint32_t candidate, uint8_t flags) { tagged_ = candidate << 2 | (flags & flagBits); }
 
 private:
-    static constexpr uintptr_t flagBits = wasRight | candidateRight;
-    uintptr_t tagged_;
+    static constexpr uint32_t flagBits = wasRight | candidateRight;
+    uint32_t tagged_;
 };
-static_assert(sizeof(vertexPointer) == 16);
+static_assert(sizeof(vertexPointer) == 8);
 
-// The records of one training pass. Candidates link to every pair they count,
-// so records come and go by the million: they are carved from large blocks
-// and recycled through a free list threaded through their next fields, and
-// all blocks go with the pool. Neither call touches the vertex's counts.
+class linkSpace;
+
+// Hands out and takes back the link records of one training pass. Records
+// come and go by the million: they are carved from large blocks and
+// recycled through a free list threaded through their next fields. Several
+// pools (one per thread) can share the records of a pass: a record taken
+// from one may be given back to another, and the blocks go when the last
+// pool of the pass goes. Neither call touches a candidate's counts.
 class vertexPointerPool {
 public:
-    vertexPointerPool() = default;
-    vertexPointerPool(const vertexPointerPool&) = delete;
+    vertexPointerPool();  // the first pool of a pass
+    explicit vertexPointerPool(const vertexPointerPool& samePass);  // another pool of the pass
     vertexPointerPool& operator=(const vertexPointerPool&) = delete;
     ~vertexPointerPool();
 
-    vertexPointer* take(vertex* v, vertexPointer* next, uint8_t flags);
-    void give(vertexPointer* p);  // null is ignored
+    linkIndex take(uint32_t candidate, linkIndex next, uint8_t flags);
+    void give(linkIndex i);  // noLink is ignored
+
+    // A record handed out (by any pool of the pass) and not given back.
+    const vertexPointer& operator[](linkIndex i) const;
 
     // Records handed out and not given back.
     int32_t live() const { return live_; }
 
-    // Hands the records given back so far to other, which takes them before
-    // it carves new ones; the blocks stay with this pool, so it must live as
-    // long as other hands them out. Neither pool may be in use elsewhere
-    // while this runs.
+    // Hands the records given back so far to other, a pool of the same
+    // pass, which takes them before it carves new ones. Neither pool may be
+    // in use elsewhere while this runs.
     void handFreeRecordsTo(vertexPointerPool& other);
 
 private:
-    static constexpr size_t recordsPerBlock = 8192;
-    struct block;
-    block* newest_ = nullptr;
-    size_t carved_ = recordsPerBlock;  // records of the newest block handed out at least once
-    vertexPointer* freeList_ = nullptr;
+    std::shared_ptr<linkSpace> space_;
+    linkIndex carving_ = noLink;  // next record of this pool's newest block
+    linkIndex carvedEnd_ = noLink;
+    linkIndex freeList_ = noLink;
     int32_t live_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ long listLength(const trainingPair* p) {
 }
 
 void linkCandidate(trainingPair& pair, vertex& v, uint8_t flags, vertexPointerPool& links) {
-    pair.vertexPointers = links.take(&v, pair.vertexPointers, flags);
+    pair.vertexPointers = links.take(v.number, pair.vertexPointers, flags);
 }
 
 }  // namespace
@@ -516,6 +517,11 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
                      inductionContext& context) {
     const size_t from = static_cast<size_t>(first);
+    if (from == 0) {
+        // Link records hold 30 bits of a candidate's number.
+        if (candidates.size() > vertexPointer::candidateLimit) throw std::bad_alloc();
+        for (size_t c = 0; c < candidates.size(); ++c) candidates[c]->number = static_cast<uint32_t>(c);
+    }
     for (size_t c = from; c < candidates.size(); ++c) {
         if (progress) std::fprintf(context.out, "%d \r", static_cast<int>(c));
         resetCounts(*candidates[c]);
@@ -526,14 +532,14 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
     sketched.count(rightList, rightLimit, true);
 }
 
-void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                      trainingPair* rightList, inductionContext& context) {
+void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
+                      trainingPair* wrongList, trainingPair* rightList, inductionContext& context) {
     // Every link on a pair still in the node's lists leads to an untested
     // candidate of the node (a chosen one took all pairs it applies to), and
     // each of those is counted from zero below, so dropping the links with the
     // counts kept in step costs nothing and leaves no pair linked twice.
-    removeVertexPointersOfList(wrongList, context.links);
-    removeVertexPointersOfList(rightList, context.links);
+    removeVertexPointersOfList(wrongList, context.links, numbered.data());
+    removeVertexPointersOfList(rightList, context.links, numbered.data());
     countCandidates(candidates, first, wrongList, -1, rightList, -1, false, context);
 }
 
@@ -589,9 +595,10 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
 namespace {
 
 // Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
-// counting for the parent's candidates. Returns the ones the rule gets wrong.
+// counting for the parent's candidates (by their numbers; null when the
+// lists hold no links). Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
-                        inductionContext& context) {
+                        vertex* const* parentCandidates, inductionContext& context) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -608,8 +615,8 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
         sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
-    removeVertexPointersOfList(n.pairs, context.links);
-    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links);
+    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
     return wrongList;
 }
 
@@ -704,7 +711,7 @@ void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, indu
 
 void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
             inductionContext& context) {
-    trainingPair* wrongList = takePairs(n, parentRight, parentWrong, context);
+    trainingPair* wrongList = takePairs(n, parentRight, parentWrong, nullptr, context);
     if (wrongList != nullptr) growSubtree(n, wrongList, threshold, context);
 }
 
@@ -839,6 +846,8 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     }
     if (context.verbose) std::fprintf(context.out, "             %d  \r", n0);
     countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, context.verbose, context);
+    // The candidates by the numbers the count gave them, which the links use.
+    const std::vector<vertex*> numbered = candidates;
 
     // 12. Choose the children one at a time.
     long first = 0;
@@ -854,7 +863,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             context.parallel->noteNode(context.progress, context.pairsTold);
         else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
-        growChild(*child, takePairs(*child, n.pairs, wrongList, context), threshold, context);
+        growChild(*child, takePairs(*child, n.pairs, wrongList, numbered.data(), context), threshold, context);
 
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
@@ -884,7 +893,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
                 std::fprintf(context.err,
                              "***** FAIRLY BIG THIS TRAINING SET IS! BUT NOW %d > %d lastN=%ld\n",
                              threshold, static_cast<int>(total), lastN);
-                recountUnbounded(candidates, first, wrongList, n.pairs, context);
+                recountUnbounded(candidates, first, numbered, wrongList, n.pairs, context);
                 limits = countLimits{};
             }
         }

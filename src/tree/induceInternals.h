@@ -66,16 +66,18 @@ void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainin
 
 // countCandidate for each of candidates[first..] in turn, with the same
 // result, but visiting each pair once for all candidates. With progress set,
-// each candidate's index is printed ("%d \r") first.
+// each candidate's index is printed ("%d \r") first. With first 0 the
+// candidates are numbered by their index first: the links name them by it.
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
                      inductionContext& context);
 
 // Counts candidates[first..] afresh on the whole of both lists, after a
-// bounded count: the links of those pairs are dropped first, so that each pair
-// ends linked once to every candidate that counts it.
-void recountUnbounded(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
-                      trainingPair* rightList, inductionContext& context);
+// bounded count: the links of those pairs are dropped first (numbered: the
+// candidates by their numbers), so that each pair ends linked once to every
+// candidate that counts it.
+void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
+                      trainingPair* wrongList, trainingPair* rightList, inductionContext& context);
 
 // One selection pass: the best of candidates[first..] under comp ends at
 // index first; equally ranked candidates keep their order in front.

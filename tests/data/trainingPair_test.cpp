@@ -22,7 +22,7 @@ TEST(TrainingPairRecord, CounterFollowsEveryElementOfTheArray) {
         auto pairs = std::make_unique<trainingPair[]>(3);
         EXPECT_EQ(TrainingPairCount, before + 3);
         EXPECT_EQ(pairs[1].alternative, &pairs[1]);
-        EXPECT_EQ(pairs[1].vertexPointers, nullptr);
+        EXPECT_EQ(pairs[1].vertexPointers, noLink);
         EXPECT_EQ(pairs[1].next, nullptr);
     }
     EXPECT_EQ(TrainingPairCount, before);
@@ -38,20 +38,21 @@ protected:
     void pushAllKinds(trainingPair& pair) {
         const uint8_t kinds[] = {vertexPointer::wasRight | vertexPointer::candidateRight, vertexPointer::wasRight,
                                  vertexPointer::candidateRight, 0};
-        for (uint8_t k : kinds) pair.vertexPointers = pool.take(&v, pair.vertexPointers, k);
+        for (uint8_t k : kinds) pair.vertexPointers = pool.take(0, pair.vertexPointers, k);
     }
     fullRulePair identity;
     vertex v{identity, nullptr};
+    vertex* const numbered[1] = {&v};  // v is candidate 0
     vertexPointerPool pool;
 };
 
 TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
     trainingPair pair;
     pushAllKinds(pair);
-    pair.vertexPointers = pool.take(&v, pair.vertexPointers, vertexPointer::wasRight);
+    pair.vertexPointers = pool.take(0, pair.vertexPointers, vertexPointer::wasRight);
     const int32_t nodes = pool.live();
-    removeVertexPointers(pair, pool);
-    EXPECT_EQ(pair.vertexPointers, nullptr);
+    removeVertexPointers(pair, pool, numbered);
+    EXPECT_EQ(pair.vertexPointers, noLink);
     EXPECT_EQ(pool.live(), nodes - 5);
     EXPECT_EQ(v.RR, 9);
     EXPECT_EQ(v.RW, 8);
@@ -66,7 +67,7 @@ TEST_F(VertexPointerRemoval, DroppingKeepsTheCounts) {
     pushAllKinds(pair);
     const int32_t nodes = pool.live();
     dropVertexPointers(pair, pool);
-    EXPECT_EQ(pair.vertexPointers, nullptr);
+    EXPECT_EQ(pair.vertexPointers, noLink);
     EXPECT_EQ(pool.live(), nodes - 4);
     EXPECT_EQ(v.RR + v.RW + v.WR + v.WW, 40);
 }
@@ -77,10 +78,10 @@ TEST_F(VertexPointerRemoval, ListFormEmptiesEveryPairOfTheList) {
         auto pairs = std::make_unique<trainingPair[]>(3);
         for (int i = 0; i < 3; ++i) pushAllKinds(pairs[i]);
         pairs[0].next = &pairs[1];  // pairs[2] is not in the list
-        removeVertexPointersOfList(&pairs[0], pool);
-        EXPECT_EQ(pairs[0].vertexPointers, nullptr);
-        EXPECT_EQ(pairs[1].vertexPointers, nullptr);
-        EXPECT_NE(pairs[2].vertexPointers, nullptr);
+        removeVertexPointersOfList(&pairs[0], pool, numbered);
+        EXPECT_EQ(pairs[0].vertexPointers, noLink);
+        EXPECT_EQ(pairs[1].vertexPointers, noLink);
+        EXPECT_NE(pairs[2].vertexPointers, noLink);
         EXPECT_EQ(v.WW, 8);
         EXPECT_EQ(pool.live(), nodes + 4);
     }

@@ -79,9 +79,15 @@ protected:
         : pass("walked\twalk\njumped\tjumped\ncat\tcat\nplayed\tplays\nfed\tf\n"
                "dog\tdog\nzed\tz\nzed\tzed\nbiked\tbiked\n") {}
 
+    // A candidate of the store, numbered in the order of first request.
     vertex* rule(const char* pattern, const char* replacement) {
         bool isNew = false;
-        return pass.store->getVertex(fullRulePair(pattern, replacement), isNew);
+        vertex* v = pass.store->getVertex(fullRulePair(pattern, replacement), isNew);
+        if (isNew) {
+            v->number = static_cast<uint32_t>(numbered.size());
+            numbered.push_back(v);
+        }
+        return v;
     }
     trainingPair& p(const char* word, const char* lemma) { return pass.pair(word, lemma); }
 
@@ -96,14 +102,22 @@ protected:
         *tail = nullptr;
         return head;
     }
-    static std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
+    // The candidates the pair's links lead to, from the head.
+    std::vector<vertex*> linked(const trainingPair& pair) {
+        std::vector<vertex*> found;
+        for (linkIndex l = pair.vertexPointers; l != noLink; l = pass.links[l].next)
+            found.push_back(numbered[pass.links[l].candidate()]);
+        return found;
+    }
+    std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
         std::vector<uint8_t> flags;
-        for (const vertexPointer* l = pair.vertexPointers; l != nullptr; l = l->next)
-            if (l->v() == v) flags.push_back(l->flags());
+        for (linkIndex l = pair.vertexPointers; l != noLink; l = pass.links[l].next)
+            if (numbered[pass.links[l].candidate()] == v) flags.push_back(pass.links[l].flags());
         return flags;
     }
 
     inductionPass pass;
+    std::vector<vertex*> numbered;  // the candidates of rule() by their numbers
 };
 
 TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
@@ -170,12 +184,11 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     // New links go in front of the old ones.
     vertex* d = rule("^:d$", "^:$");
     countCandidate(*d, wrong, -1, nullptr, -1, pass.context);
-    EXPECT_EQ(p("walked", "walk").vertexPointers->v(), d);
-    EXPECT_EQ(p("walked", "walk").vertexPointers->next->v(), ed);
+    EXPECT_EQ(linked(p("walked", "walk")), (std::vector<vertex*>{d, ed}));
 
     // Removing the links gives exactly the counts back.
-    removeVertexPointersOfList(wrong, pass.links);
-    removeVertexPointersOfList(right, pass.links);
+    removeVertexPointersOfList(wrong, pass.links, numbered.data());
+    removeVertexPointersOfList(right, pass.links, numbered.data());
     EXPECT_EQ(ed->RR + ed->RW + ed->WR + ed->WW, 0);
     EXPECT_EQ(d->RR + d->RW + d->WR + d->WW, 0);
     EXPECT_EQ(pass.links.live(), linksBefore);
@@ -189,8 +202,8 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
     EXPECT_EQ(ed->WR, 1);
     EXPECT_EQ(ed->WW, 1);
     EXPECT_EQ(ed->WN + ed->RR + ed->RW + ed->RN, 0);
-    EXPECT_EQ(p("cat", "cat").vertexPointers, nullptr);
-    EXPECT_EQ(p("fed", "f").vertexPointers, nullptr);
+    EXPECT_EQ(p("cat", "cat").vertexPointers, noLink);
+    EXPECT_EQ(p("fed", "f").vertexPointers, noLink);
     countCandidate(*ed, wrong, 0, right, 1, pass.context);
     EXPECT_EQ(ed->RR, 1);
     EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
@@ -262,6 +275,7 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
                     candidates.push_back(pass.store->getVertex(rawRule(r.first, r.second), isNew));
                 else
                     candidates.push_back(pass.store->getVertex(fullRulePair(r.first, r.second), isNew));
+                candidates.back()->number = static_cast<uint32_t>(candidates.size() - 1);
             }
             trainingPair** wrongTail = &wrong;
             trainingPair** rightTail = &right;
@@ -280,10 +294,9 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
             for (int32_t i = 0; i < pass.pairs.count; ++i) {
                 const trainingPair& q = pass.pairs.pairs[i];
                 std::vector<int> row{static_cast<int>(q.flags)};
-                for (const vertexPointer* l = q.vertexPointers; l != nullptr; l = l->next) {
-                    const auto at = std::find(candidates.begin(), candidates.end(), l->v());
-                    row.push_back(static_cast<int>(at - candidates.begin()));
-                    row.push_back(l->flags());
+                for (linkIndex l = q.vertexPointers; l != noLink; l = pass.links[l].next) {
+                    row.push_back(static_cast<int>(pass.links[l].candidate()));
+                    row.push_back(pass.links[l].flags());
                 }
                 s.push_back(row);
             }
@@ -322,7 +335,7 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("cat", "cat")});
     for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1, pass.context);
 
-    recountUnbounded(candidates, 1, wrong, right, pass.context);
+    recountUnbounded(candidates, 1, numbered, wrong, right, pass.context);
     for (trainingPair* list : {wrong, right})
         for (trainingPair* q = list; q != nullptr; q = q->next)
             for (vertex* v : {ed, d}) {
@@ -336,8 +349,8 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     EXPECT_EQ(ed->RW, 1);
     EXPECT_EQ(ed->RN, 1);
     EXPECT_EQ(pass.links.live(), 10);  // ed: 5 pairs, d: the same 5
-    removeVertexPointersOfList(wrong, pass.links);
-    removeVertexPointersOfList(right, pass.links);
+    removeVertexPointersOfList(wrong, pass.links, numbered.data());
+    removeVertexPointersOfList(right, pass.links, numbered.data());
     for (vertex* v : {ed, d}) EXPECT_EQ(v->RR | v->RW | v->WR | v->WW, 0) << v->pattern();
 }
 

@@ -150,9 +150,11 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     ASSERT_EQ(childRules(*pass.root), (strings{"^:y$\t^:$", "^:h$\t^:$", "^:q$\t^:$", "^:b$\t^:$"}));
     const ruleNode* setAsideRule = childrenOf(*pass.root)[2];
     EXPECT_EQ(setAsideRule->pairs, nullptr);
-    ASSERT_NE(reading.vertexPointers, nullptr);
-    EXPECT_EQ(reading.vertexPointers->v(), setAsideRule->rule);
-    EXPECT_EQ(reading.vertexPointers->flags(), vertexPointer::candidateRight);
+    ASSERT_NE(reading.vertexPointers, noLink);
+    const vertexPointer& link = pass.links[reading.vertexPointers];
+    EXPECT_EQ(link.candidate(), setAsideRule->rule->number);
+    EXPECT_EQ(link.flags(), vertexPointer::candidateRight);
+    EXPECT_EQ(link.next, noLink);
     pass.destroy();
     expectCountersAtZero();
 }
