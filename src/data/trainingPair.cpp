@@ -21,37 +21,37 @@ trainingPair::~trainingPair() { --TrainingPairCount; }
 
 namespace {
 
-void unlink(trainingPair& pair, vertex* const* candidates, vertexPointerPool& pool) {
-    linkIndex i = pair.vertexPointers;
-    while (i != noLink) {
-        const vertexPointer& p = pool[i];
-        const linkIndex next = p.next;
-        if (candidates != nullptr) {
-            vertex* v = candidates[p.candidate()];
-            const bool wasRight = p.flags() & vertexPointer::wasRight;
-            const bool candidateRight = p.flags() & vertexPointer::candidateRight;
-            if (wasRight && candidateRight)
-                --v->RR;
-            else if (wasRight)
-                --v->RW;
-            else if (candidateRight)
-                --v->WR;
-            else
-                --v->WW;
-        }
-        pool.give(i);
-        i = next;
-    }
-    pair.vertexPointers = noLink;
+void forget(trainingPair& pair, vertexPointerPool& pool) {
+    pool.takenBack(pair.linkCount);
+    pair.vertexPointers = nullptr;
+    pair.linkCount = 0;
 }
 
 }  // namespace
 
 void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates) {
-    unlink(pair, candidates, pool);
+    const vertexPointer* links = pair.vertexPointers;
+    for (uint32_t k = 0; k < pair.linkCount; ++k) {
+        vertex* v = candidates[links[k].candidate()];
+        switch (links[k].flags()) {
+        case vertexPointer::wasRight | vertexPointer::candidateRight:
+            --v->RR;
+            break;
+        case vertexPointer::wasRight:
+            --v->RW;
+            break;
+        case vertexPointer::candidateRight:
+            --v->WR;
+            break;
+        default:
+            --v->WW;
+            break;
+        }
+    }
+    forget(pair, pool);
 }
 
-void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { unlink(pair, nullptr, pool); }
+void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { forget(pair, pool); }
 
 void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates) {
     for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair, pool, candidates);

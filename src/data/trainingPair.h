@@ -34,7 +34,8 @@ struct trainingPair {
     std::string matchMask;        // mask under the rule of the node that last sorted the pair
     bool hasMatchMask = false;
     uint32_t flags = 0;
-    linkIndex vertexPointers = noLink;  // the first of the pair's link records
+    vertexPointer* vertexPointers = nullptr;  // the pair's link records, in the arena of their node
+    uint32_t linkCount = 0;
     trainingPair* alternative = this;  // next reading of the homograph ring
 
     trainingPair();   // TrainingPairCount + 1
@@ -48,11 +49,12 @@ struct trainingPair {
 // Unlinks the pair from the candidates that counted it, giving its counts
 // back to them and its records back to pool (a pool of the pass they came
 // from). candidates are the candidates of the node that counted the pair,
-// by their numbers.
+// by their numbers (null: the pair holds no links).
 void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates);
 // The same for every pair of a next-linked list.
 void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates);
-// Gives the pair's records back without touching the candidates, which may be gone.
+// Gives the pair's records back without reading them: their node's arena
+// and its candidates may be gone.
 void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool);
 
 // The pairs of one pass: one element per data line, the first count used.

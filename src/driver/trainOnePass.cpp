@@ -72,8 +72,7 @@ struct trainedPass {
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
     pass.threads = std::make_unique<threadPool>(settings.threads);
-    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs,
-                                                   pass.links);
+    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
     memoryStream out, err;
     context.out = out.get();
     context.err = err.get();

@@ -55,8 +55,17 @@ long listLength(const trainingPair* p) {
     return n;
 }
 
-void linkCandidate(trainingPair& pair, vertex& v, uint8_t flags, vertexPointerPool& links) {
-    pair.vertexPointers = links.take(v.number, pair.vertexPointers, flags);
+// Gives the pair the links that one count made for it (after those it has).
+void attachLinks(trainingPair& pair, std::vector<vertexPointer>& made, linkArena& arena, vertexPointerPool& pool) {
+    if (made.empty()) return;
+    const size_t n = pair.linkCount + made.size();
+    vertexPointer* records = arena.carve(n);
+    std::copy_n(pair.vertexPointers, pair.linkCount, records);
+    std::copy(made.begin(), made.end(), records + pair.linkCount);
+    pair.vertexPointers = records;
+    pair.linkCount = static_cast<uint32_t>(n);
+    pool.handedOut(made.size());
+    made.clear();
 }
 
 }  // namespace
@@ -207,24 +216,25 @@ struct candidateCounts {
 };
 
 // One judgement of v on a pair that was right (wasRight) or wrong under the
-// parent rule, counted in counts (v itself, or a share of v's counts).
+// parent rule, counted in counts (v itself, or a share of v's counts); the
+// pair's link to v, if any, goes to made.
 template <typename Counts>
-inline void countJudgement(Counts& counts, vertex& v, trainingPair& p, bool wasRight, judgement j,
-                           vertexPointerPool& links) {
+inline void countJudgement(Counts& counts, const vertex& v, const trainingPair& p, bool wasRight, judgement j,
+                           std::vector<vertexPointer>& made) {
     switch (j) {
     case judgement::right:
         if (wasRight) {
-            linkCandidate(p, v, vertexPointer::wasRight | vertexPointer::candidateRight, links);
+            made.push_back(vertexPointer::make(v.number, vertexPointer::wasRight | vertexPointer::candidateRight));
             ++counts.RR;
         } else {
-            linkCandidate(p, v, vertexPointer::candidateRight, links);
+            made.push_back(vertexPointer::make(v.number, vertexPointer::candidateRight));
             ++counts.WR;
         }
         break;
     case judgement::wrong:
         // A reading whose sibling is right is not held against the candidate.
         if ((p.flags & trainingPair::siblingRight) == 0) {
-            linkCandidate(p, v, wasRight ? vertexPointer::wasRight : 0, links);
+            made.push_back(vertexPointer::make(v.number, wasRight ? vertexPointer::wasRight : 0));
             ++(wasRight ? counts.RW : counts.WW);
         }
         break;
@@ -234,8 +244,10 @@ inline void countJudgement(Counts& counts, vertex& v, trainingPair& p, bool wasR
     }
 }
 
-inline void countPair(vertex& v, trainingPair& p, bool wasRight, inductionContext& context) {
-    countJudgement(v, v, p, wasRight, judgePair(v, p, context.judged, context.apply), context.links);
+inline void countPair(vertex& v, trainingPair& p, bool wasRight, std::vector<vertexPointer>& made,
+                      linkArena& arena, inductionContext& context) {
+    countJudgement(v, v, p, wasRight, judgePair(v, p, context.judged, context.apply), made);
+    attachLinks(p, made, arena, context.links);
 }
 
 void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
@@ -300,8 +312,8 @@ private:
 // others are ruled out unseen.
 class sketchedCandidates {
 public:
-    sketchedCandidates(vertex* const* candidates, size_t n, inductionContext& context)
-        : candidates_(candidates), n_(n), context_(context), mode_(context.apply.mode), sketches_(n),
+    sketchedCandidates(vertex* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
+        : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
           trie_(textLength(candidates, n)) {
         std::vector<uint32_t> nodeOf(n);
         for (size_t c = 0; c < n; ++c) {
@@ -347,7 +359,7 @@ public:
             return;
         }
         counter own{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0), {}, &context_.judged,
-                    &context_.links};
+                    &context_.links, &links_.own(), {}};
         long pairs = 0;
         for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
             if (limit > 0) --limit;
@@ -367,6 +379,8 @@ private:
         std::vector<candidateCounts> counts;
         ruleOutput* judged;
         vertexPointerPool* links;
+        linkArena* arena;
+        std::vector<vertexPointer> made;  // the links of the pair being counted
     };
 
     // Every pair is judged by every candidate on its own, so shares of the
@@ -376,10 +390,11 @@ private:
         threadPool& threads = context_.parallel->threads();
         std::vector<counter> counters;
         std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
+        links_.prepareShares(threads.threads());
         for (int t = 0; t < threads.threads(); ++t)
             counters.push_back(counter{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0),
                                        std::vector<candidateCounts>(n_), &outputs[static_cast<size_t>(t)],
-                                       &context_.parallel->newLinkPool()});
+                                       &context_.parallel->newLinkPool(), &links_.share(t), {}});
         threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
             counter& own = counters[static_cast<size_t>(slot)];
             for (size_t i = begin; i < end; ++i) countOnePair(*pairs[i], wasRight, own);
@@ -442,6 +457,7 @@ private:
             for (size_t c = 0; c < n_; ++c) lastApplied = judge(c, *p, word, wasRight, own);
         }
         if (!lastApplied) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
+        attachLinks(*p, own.made, *own.arena, *own.links);
     }
 
     static size_t textLength(vertex* const* candidates, size_t n) {
@@ -470,14 +486,15 @@ private:
         else
             j = judgePair(*candidates_[c], p, *own.judged, context_.apply);
         if (own.counts.empty())
-            countJudgement(*candidates_[c], *candidates_[c], p, wasRight, j, *own.links);
+            countJudgement(*candidates_[c], *candidates_[c], p, wasRight, j, own.made);
         else
-            countJudgement(own.counts[c], *candidates_[c], p, wasRight, j, *own.links);
+            countJudgement(own.counts[c], *candidates_[c], p, wasRight, j, own.made);
         return c + 1 == n_;
     }
 
     vertex* const* candidates_;
     size_t n_;
+    nodeLinks& links_;
     inductionContext& context_;
     const textMode mode_;
     std::vector<ruleSketch> sketches_;
@@ -500,22 +517,23 @@ private:
 }  // namespace
 
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
-                    long rightLimit, inductionContext& context) {
+                    long rightLimit, nodeLinks& links, inductionContext& context) {
     resetCounts(v);
+    std::vector<vertexPointer> made;
     // A limit of -1 never reaches 0.
     for (trainingPair* p = wrongList; p != nullptr && wrongLimit != 0; p = p->next) {
         if (wrongLimit > 0) --wrongLimit;
-        countPair(v, *p, false, context);
+        countPair(v, *p, false, made, links.own(), context);
     }
     for (trainingPair* p = rightList; p != nullptr && rightLimit != 0; p = p->next) {
         if (rightLimit > 0) --rightLimit;
-        countPair(v, *p, true, context);
+        countPair(v, *p, true, made, links.own(), context);
     }
 }
 
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
-                     inductionContext& context) {
+                     nodeLinks& links, inductionContext& context) {
     const size_t from = static_cast<size_t>(first);
     if (from == 0) {
         // Link records hold 30 bits of a candidate's number.
@@ -527,20 +545,21 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
         resetCounts(*candidates[c]);
     }
     if (from >= candidates.size()) return;
-    sketchedCandidates sketched(candidates.data() + from, candidates.size() - from, context);
+    sketchedCandidates sketched(candidates.data() + from, candidates.size() - from, links, context);
     sketched.count(wrongList, wrongLimit, false);
     sketched.count(rightList, rightLimit, true);
 }
 
 void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
-                      trainingPair* wrongList, trainingPair* rightList, inductionContext& context) {
+                      trainingPair* wrongList, trainingPair* rightList, nodeLinks& links,
+                      inductionContext& context) {
     // Every link on a pair still in the node's lists leads to an untested
     // candidate of the node (a chosen one took all pairs it applies to), and
     // each of those is counted from zero below, so dropping the links with the
     // counts kept in step costs nothing and leaves no pair linked twice.
     removeVertexPointersOfList(wrongList, context.links, numbered.data());
     removeVertexPointersOfList(rightList, context.links, numbered.data());
-    countCandidates(candidates, first, wrongList, -1, rightList, -1, false, context);
+    countCandidates(candidates, first, wrongList, -1, rightList, -1, false, links, context);
 }
 
 void selectCandidate(std::vector<vertex*>& candidates, long first, competition& comp) {
@@ -694,9 +713,6 @@ void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, indu
         return;
     }
     auto task = std::make_shared<subtreeTask>(context, *parallel);
-    // The records that the child's pairs gave back when they left this
-    // node's candidates serve the child's own links.
-    context.links.handFreeRecordsTo(task->context.links);
     std::fflush(context.out);
     std::fflush(context.err);
     task->outAt = static_cast<size_t>(std::ftell(context.out));
@@ -845,7 +861,9 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
         }
     }
     if (context.verbose) std::fprintf(context.out, "             %d  \r", n0);
-    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, context.verbose, context);
+    nodeLinks links;
+    countCandidates(candidates, 0, wrongList, limits.wrongLimit, n.pairs, limits.rightLimit, context.verbose, links,
+                    context);
     // The candidates by the numbers the count gave them, which the links use.
     const std::vector<vertex*> numbered = candidates;
 
@@ -893,7 +911,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
                 std::fprintf(context.err,
                              "***** FAIRLY BIG THIS TRAINING SET IS! BUT NOW %d > %d lastN=%ld\n",
                              threshold, static_cast<int>(total), lastN);
-                recountUnbounded(candidates, first, numbered, wrongList, n.pairs, context);
+                recountUnbounded(candidates, first, numbered, wrongList, n.pairs, links, context);
                 limits = countLimits{};
             }
         }

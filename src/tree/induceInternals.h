@@ -9,6 +9,7 @@
 namespace brantle {
 
 class hash;
+class nodeLinks;
 class vertex;
 struct inductionContext;
 struct competition;
@@ -60,9 +61,10 @@ markedReadings markReadings(trainingPair* list);
 
 // Counts v on the first wrongLimit pairs of wrongList and the first rightLimit
 // pairs of rightList (-1: all), linking v to each pair it counts in RR, RW, WR
-// or WW.
+// or WW. The links of a count go into the arenas of the node whose candidates
+// are counted (links), which must outlive every use of them.
 void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
-                    long rightLimit, inductionContext& context);
+                    long rightLimit, nodeLinks& links, inductionContext& context);
 
 // countCandidate for each of candidates[first..] in turn, with the same
 // result, but visiting each pair once for all candidates. With progress set,
@@ -70,14 +72,15 @@ void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainin
 // candidates are numbered by their index first: the links name them by it.
 void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
-                     inductionContext& context);
+                     nodeLinks& links, inductionContext& context);
 
 // Counts candidates[first..] afresh on the whole of both lists, after a
 // bounded count: the links of those pairs are dropped first (numbered: the
 // candidates by their numbers), so that each pair ends linked once to every
 // candidate that counts it.
 void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
-                      trainingPair* wrongList, trainingPair* rightList, inductionContext& context);
+                      trainingPair* wrongList, trainingPair* rightList, nodeLinks& links,
+                      inductionContext& context);
 
 // One selection pass: the best of candidates[first..] under comp ends at
 // index first; equally ranked candidates keep their order in front.

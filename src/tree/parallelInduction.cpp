@@ -28,7 +28,7 @@ std::string memoryStream::text() {
 
 vertexPointerPool& parallelPass::newLinkPool() {
     std::lock_guard<std::mutex> lock(mutex_);
-    linkPools_.push_back(std::make_unique<vertexPointerPool>(passLinks_));
+    linkPools_.push_back(std::make_unique<vertexPointerPool>());
     return *linkPools_.back();
 }
 

@@ -48,11 +48,8 @@ private:
 // every task, which live as long as the pass's pairs.
 class parallelPass {
 public:
-    // passLinks: the pass's own pool, whose records the new pools share.
-    parallelPass(threadPool& threads, long minimumTaskPairs, size_t minimumSplitPairs,
-                 const vertexPointerPool& passLinks)
-        : threads_(threads), minimumTaskPairs_(minimumTaskPairs), minimumSplitPairs_(minimumSplitPairs),
-          passLinks_(passLinks) {}
+    parallelPass(threadPool& threads, long minimumTaskPairs, size_t minimumSplitPairs)
+        : threads_(threads), minimumTaskPairs_(minimumTaskPairs), minimumSplitPairs_(minimumSplitPairs) {}
     threadPool& threads() { return threads_; }
     // Subtrees of at least this many pairs grow as tasks.
     long minimumTaskPairs() const { return minimumTaskPairs_; }
@@ -78,7 +75,6 @@ private:
     std::atomic<long> nodes_{0};
     std::atomic<long> pairs_{0};
     std::mutex reportMutex_;
-    const vertexPointerPool& passLinks_;
     std::vector<std::unique_ptr<vertexPointerPool>> linkPools_;
 };
 

@@ -22,7 +22,8 @@ TEST(TrainingPairRecord, CounterFollowsEveryElementOfTheArray) {
         auto pairs = std::make_unique<trainingPair[]>(3);
         EXPECT_EQ(TrainingPairCount, before + 3);
         EXPECT_EQ(pairs[1].alternative, &pairs[1]);
-        EXPECT_EQ(pairs[1].vertexPointers, noLink);
+        EXPECT_EQ(pairs[1].vertexPointers, nullptr);
+        EXPECT_EQ(pairs[1].linkCount, 0u);
         EXPECT_EQ(pairs[1].next, nullptr);
     }
     EXPECT_EQ(TrainingPairCount, before);
@@ -34,25 +35,29 @@ protected:
         v.RR = v.RW = v.WR = v.WW = 10;
         v.RN = v.WN = 10;
     }
-    // One node per count, pushed at the head as the induction does.
-    void pushAllKinds(trainingPair& pair) {
-        const uint8_t kinds[] = {vertexPointer::wasRight | vertexPointer::candidateRight, vertexPointer::wasRight,
-                                 vertexPointer::candidateRight, 0};
-        for (uint8_t k : kinds) pair.vertexPointers = pool.take(0, pair.vertexPointers, k);
+    // One link of each kind to v, and the extra ones given.
+    void linkAllKinds(trainingPair& pair, std::vector<uint8_t> extra = {}) {
+        std::vector<uint8_t> kinds = {vertexPointer::wasRight | vertexPointer::candidateRight, vertexPointer::wasRight,
+                                      vertexPointer::candidateRight, 0};
+        kinds.insert(kinds.end(), extra.begin(), extra.end());
+        pair.vertexPointers = arena.carve(kinds.size());
+        for (size_t k = 0; k < kinds.size(); ++k) pair.vertexPointers[k] = vertexPointer::make(0, kinds[k]);
+        pair.linkCount = static_cast<uint32_t>(kinds.size());
+        pool.handedOut(kinds.size());
     }
     fullRulePair identity;
     vertex v{identity, nullptr};
     vertex* const numbered[1] = {&v};  // v is candidate 0
+    linkArena arena;
     vertexPointerPool pool;
 };
 
 TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
     trainingPair pair;
-    pushAllKinds(pair);
-    pair.vertexPointers = pool.take(0, pair.vertexPointers, vertexPointer::wasRight);
+    linkAllKinds(pair, {vertexPointer::wasRight});
     const int32_t nodes = pool.live();
     removeVertexPointers(pair, pool, numbered);
-    EXPECT_EQ(pair.vertexPointers, noLink);
+    EXPECT_EQ(pair.linkCount, 0u);
     EXPECT_EQ(pool.live(), nodes - 5);
     EXPECT_EQ(v.RR, 9);
     EXPECT_EQ(v.RW, 8);
@@ -62,13 +67,23 @@ TEST_F(VertexPointerRemoval, GivesBackExactlyTheCountsTheBitsName) {
     EXPECT_EQ(v.WN, 10);
 }
 
-TEST_F(VertexPointerRemoval, DroppingKeepsTheCounts) {
+// Dropping reads neither the records nor the candidates: the arena of the
+// node that made them may be gone (under AddressSanitizer a read would stop
+// the test).
+TEST_F(VertexPointerRemoval, DroppingKeepsTheCountsAndReadsNoRecord) {
     trainingPair pair;
-    pushAllKinds(pair);
     const int32_t nodes = pool.live();
+    {
+        linkArena nodeArena;
+        pair.vertexPointers = nodeArena.carve(3);
+        for (int k = 0; k < 3; ++k) pair.vertexPointers[k] = vertexPointer::make(0, 0);
+        pair.linkCount = 3;
+        pool.handedOut(3);
+    }
     dropVertexPointers(pair, pool);
-    EXPECT_EQ(pair.vertexPointers, noLink);
-    EXPECT_EQ(pool.live(), nodes - 4);
+    EXPECT_EQ(pair.linkCount, 0u);
+    EXPECT_EQ(pair.vertexPointers, nullptr);
+    EXPECT_EQ(pool.live(), nodes);
     EXPECT_EQ(v.RR + v.RW + v.WR + v.WW, 40);
 }
 
@@ -76,12 +91,12 @@ TEST_F(VertexPointerRemoval, ListFormEmptiesEveryPairOfTheList) {
     const int32_t nodes = pool.live();
     {
         auto pairs = std::make_unique<trainingPair[]>(3);
-        for (int i = 0; i < 3; ++i) pushAllKinds(pairs[i]);
+        for (int i = 0; i < 3; ++i) linkAllKinds(pairs[i]);
         pairs[0].next = &pairs[1];  // pairs[2] is not in the list
         removeVertexPointersOfList(&pairs[0], pool, numbered);
-        EXPECT_EQ(pairs[0].vertexPointers, noLink);
-        EXPECT_EQ(pairs[1].vertexPointers, noLink);
-        EXPECT_NE(pairs[2].vertexPointers, noLink);
+        EXPECT_EQ(pairs[0].linkCount, 0u);
+        EXPECT_EQ(pairs[1].linkCount, 0u);
+        EXPECT_EQ(pairs[2].linkCount, 4u);
         EXPECT_EQ(v.WW, 8);
         EXPECT_EQ(pool.live(), nodes + 4);
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "rules/vertexPointer.h"
@@ -9,99 +9,79 @@
 namespace brantle {
 namespace {
 
-TEST(VertexPointer, CountedAndRecycled) {
-    // More records than one block holds, all distinct while alive.
-    vertexPointerPool pool;
-    std::vector<linkIndex> records;
-    std::set<linkIndex> distinct;
-    linkIndex head = noLink;
-    for (uint32_t i = 0; i < 70000; ++i) {
-        head = pool.take(i, head, static_cast<uint8_t>(i % 4));
-        records.push_back(head);
-        distinct.insert(head);
-    }
-    EXPECT_EQ(pool.live(), 70000);
-    EXPECT_EQ(distinct.size(), 70000u);
-    EXPECT_EQ(distinct.count(noLink), 0u);
-    EXPECT_EQ(pool[records[5]].next, records[4]);
-    EXPECT_EQ(pool[records[5]].flags(), 1);
-    EXPECT_EQ(pool[records[69999]].candidate(), 69999u);
-
-    const linkIndex sixth = records[6];
-    for (size_t i = 0; i < records.size(); i += 2) pool.give(records[i]);
-    EXPECT_EQ(pool.live(), 35000);
-    // Freed records come back before new ones are carved; the live ones keep their contents.
-    std::set<linkIndex> freed;
-    for (size_t i = 0; i < records.size(); i += 2) freed.insert(records[i]);
-    for (size_t i = 0; i < records.size(); i += 2) {
-        const linkIndex p = pool.take(7, noLink, 3);
-        EXPECT_EQ(freed.count(p), 1u);
-        records[i] = p;
-    }
-    EXPECT_EQ(pool[records[7]].next, sixth);
-    EXPECT_EQ(pool[records[7]].candidate(), 7u);
-    EXPECT_EQ(pool[records[7]].flags(), 3);
-    for (linkIndex p : records) pool.give(p);
-    EXPECT_EQ(pool.live(), 0);
-    pool.give(noLink);
-    EXPECT_EQ(pool.live(), 0);
-}
-
 TEST(VertexPointer, HoldsTheLargestCandidateNumberWithEveryFlag) {
-    vertexPointerPool pool;
     const uint32_t largest = vertexPointer::candidateLimit - 1;
-    for (uint8_t flags = 0; flags < 4; ++flags) {
-        const linkIndex p = pool.take(largest - flags, noLink, flags);
-        EXPECT_EQ(pool[p].candidate(), largest - flags);
-        EXPECT_EQ(pool[p].flags(), flags);
-    }
-    EXPECT_EQ(sizeof(vertexPointer), 8u);
+    for (uint32_t candidate : {0u, 1u, 12345u, largest})
+        for (uint8_t flags = 0; flags < 4; ++flags) {
+            const vertexPointer p = vertexPointer::make(candidate, flags);
+            EXPECT_EQ(p.candidate(), candidate);
+            EXPECT_EQ(p.flags(), flags);
+        }
+    EXPECT_EQ(sizeof(vertexPointer), 4u);
 }
 
-// Pools of one pass share its records: one pool's records are read and
-// given back through another, also after the first pool has gone, and the
-// records a pool hands on are taken before new ones.
-TEST(VertexPointer, PoolsOfAPassShareTheirRecords) {
-    vertexPointerPool pass;
-    linkIndex kept = noLink;
-    std::vector<linkIndex> given;
-    {
-        auto other = std::make_unique<vertexPointerPool>(pass);
-        std::thread worker([&] {
-            for (uint32_t i = 0; i < 100000; ++i) kept = other->take(i, kept, 1);
-        });
-        worker.join();
-        for (int i = 0; i < 3; ++i) given.push_back(other->take(5, noLink, 0));
-        for (linkIndex p : given) other->give(p);
-        other->handFreeRecordsTo(pass);
-        EXPECT_EQ(other->live(), 100000);
+// Arrays carved from an arena never overlap and keep what was written into
+// them, across many blocks and with requests larger than a block.
+TEST(VertexPointer, ArenaArraysStayApartAndIntact) {
+    linkArena arena;
+    struct carved {
+        vertexPointer* at;
+        size_t n;
+    };
+    std::vector<carved> arrays;
+    std::vector<size_t> sizes;
+    for (int round = 0; round < 40; ++round) sizes.insert(sizes.end(), {1, 3, 1000, 1, 70000, 5, 2});
+    sizes.push_back(3000000);  // more than the largest block
+    sizes.push_back(1);
+    for (size_t n : sizes) {
+        vertexPointer* at = arena.carve(n);
+        for (size_t k = 0; k < n; ++k)
+            at[k] = vertexPointer::make(static_cast<uint32_t>(arrays.size()), static_cast<uint8_t>(k % 4));
+        arrays.push_back({at, n});
     }
-    std::set<linkIndex> reused;
-    for (int i = 0; i < 3; ++i) reused.insert(pass.take(9, noLink, 2));
-    EXPECT_EQ(reused, std::set<linkIndex>(given.begin(), given.end()));
-    uint32_t expected = 99999;
-    for (linkIndex p = kept; p != noLink; --expected) {
-        EXPECT_EQ(pass[p].candidate(), expected);
-        const linkIndex next = pass[p].next;
-        pass.give(p);
-        p = next;
+    std::set<const vertexPointer*> starts;
+    for (size_t a = 0; a < arrays.size(); ++a) {
+        starts.insert(arrays[a].at);
+        for (size_t k = 0; k < arrays[a].n; ++k) {
+            ASSERT_EQ(arrays[a].at[k].candidate(), a);
+            ASSERT_EQ(arrays[a].at[k].flags(), k % 4);
+        }
     }
-    EXPECT_EQ(expected, UINT32_MAX);
-    EXPECT_EQ(pass.live(), 3 - 100000);
+    EXPECT_EQ(starts.size(), arrays.size());
+}
+
+TEST(VertexPointer, NodeLinksGiveEachSlotItsOwnArena) {
+    nodeLinks links;
+    links.prepareShares(3);
+    links.prepareShares(2);  // never fewer than prepared
+    std::set<linkArena*> arenas{&links.own(), &links.share(0), &links.share(1), &links.share(2)};
+    EXPECT_EQ(arenas.size(), 4u);
+}
+
+TEST(VertexPointer, PoolCountsWhatIsHandedOutAndNotTakenBack) {
+    vertexPointerPool a, b;
+    a.handedOut(70000);
+    b.takenBack(69999);  // records may come back through another pool of the pass
+    EXPECT_EQ(a.live() + b.live(), 1);
+    a.takenBack(1);
+    EXPECT_EQ(a.live() + b.live(), 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// Freed records are poisoned, so a list that still reaches one is caught.
-TEST(VertexPointerDeathTest, ReadingADeletedRecordIsCaught) {
+// Records go with their arena, so a pair that still reads them is caught.
+TEST(VertexPointerDeathTest, ReadingARecordOfAGoneArenaIsCaught) {
     EXPECT_DEATH(
         {
-            vertexPointerPool pool;
-            const linkIndex p = pool.take(1, noLink, 1);
-            pool.give(p);
-            volatile uint8_t flags = pool[p].flags();
+            vertexPointer* p = nullptr;
+            {
+                linkArena arena;
+                p = arena.carve(2);
+                p[1] = vertexPointer::make(7, 1);
+            }
+            volatile uint8_t flags = p[1].flags();
             (void)flags;
         },
-        "use-after-poison");
+        "heap-use-after-free");
 }
 #endif
 

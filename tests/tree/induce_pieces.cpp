@@ -102,22 +102,22 @@ protected:
         *tail = nullptr;
         return head;
     }
-    // The candidates the pair's links lead to, from the head.
+    // The candidates the pair's links lead to, in order.
     std::vector<vertex*> linked(const trainingPair& pair) {
         std::vector<vertex*> found;
-        for (linkIndex l = pair.vertexPointers; l != noLink; l = pass.links[l].next)
-            found.push_back(numbered[pass.links[l].candidate()]);
+        for (uint32_t k = 0; k < pair.linkCount; ++k) found.push_back(numbered[pair.vertexPointers[k].candidate()]);
         return found;
     }
     std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
         std::vector<uint8_t> flags;
-        for (linkIndex l = pair.vertexPointers; l != noLink; l = pass.links[l].next)
-            if (numbered[pass.links[l].candidate()] == v) flags.push_back(pass.links[l].flags());
+        for (uint32_t k = 0; k < pair.linkCount; ++k)
+            if (numbered[pair.vertexPointers[k].candidate()] == v) flags.push_back(pair.vertexPointers[k].flags());
         return flags;
     }
 
     inductionPass pass;
     std::vector<vertex*> numbered;  // the candidates of rule() by their numbers
+    nodeLinks links;                // where the counts put their links
 };
 
 TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
@@ -162,7 +162,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("dog", "dog"), &p("zed", "z"), &biked});
     ed->RN = 99;
     const int32_t linksBefore = pass.links.live();
-    countCandidate(*ed, wrong, -1, right, -1, pass.context);
+    countCandidate(*ed, wrong, -1, right, -1, links, pass.context);
 
     EXPECT_EQ(ed->WR, 1);  // walked
     EXPECT_EQ(ed->WW, 1);  // played
@@ -181,10 +181,10 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     EXPECT_TRUE(linkFlags(biked, ed).empty());
     EXPECT_TRUE(linkFlags(p("dog", "dog"), ed).empty());
 
-    // New links go in front of the old ones.
+    // New links go behind the old ones.
     vertex* d = rule("^:d$", "^:$");
-    countCandidate(*d, wrong, -1, nullptr, -1, pass.context);
-    EXPECT_EQ(linked(p("walked", "walk")), (std::vector<vertex*>{d, ed}));
+    countCandidate(*d, wrong, -1, nullptr, -1, links, pass.context);
+    EXPECT_EQ(linked(p("walked", "walk")), (std::vector<vertex*>{ed, d}));
 
     // Removing the links gives exactly the counts back.
     removeVertexPointersOfList(wrong, pass.links, numbered.data());
@@ -198,13 +198,13 @@ TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
     vertex* ed = rule("^:ed$", "^:$");
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped")});
-    countCandidate(*ed, wrong, 2, right, 0, pass.context);
+    countCandidate(*ed, wrong, 2, right, 0, links, pass.context);
     EXPECT_EQ(ed->WR, 1);
     EXPECT_EQ(ed->WW, 1);
     EXPECT_EQ(ed->WN + ed->RR + ed->RW + ed->RN, 0);
-    EXPECT_EQ(p("cat", "cat").vertexPointers, noLink);
-    EXPECT_EQ(p("fed", "f").vertexPointers, noLink);
-    countCandidate(*ed, wrong, 0, right, 1, pass.context);
+    EXPECT_EQ(p("cat", "cat").linkCount, 0u);
+    EXPECT_EQ(p("fed", "f").linkCount, 0u);
+    countCandidate(*ed, wrong, 0, right, 1, links, pass.context);
     EXPECT_EQ(ed->RR, 1);
     EXPECT_EQ(ed->WR + ed->WW + ed->WN + ed->RW + ed->RN, 0);
 }
@@ -267,6 +267,7 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
         std::vector<vertex*> candidates;
         trainingPair* wrong = nullptr;
         trainingPair* right = nullptr;
+        nodeLinks links;
         counted(const std::string& t, const ruleList& rules) : pass(t) {
             bool isNew = false;
             for (auto& r : rules) {
@@ -294,9 +295,9 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
             for (int32_t i = 0; i < pass.pairs.count; ++i) {
                 const trainingPair& q = pass.pairs.pairs[i];
                 std::vector<int> row{static_cast<int>(q.flags)};
-                for (linkIndex l = q.vertexPointers; l != noLink; l = pass.links[l].next) {
-                    row.push_back(static_cast<int>(pass.links[l].candidate()));
-                    row.push_back(pass.links[l].flags());
+                for (uint32_t k = 0; k < q.linkCount; ++k) {
+                    row.push_back(static_cast<int>(q.vertexPointers[k].candidate()));
+                    row.push_back(q.vertexPointers[k].flags());
                 }
                 s.push_back(row);
             }
@@ -318,9 +319,9 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
                     oneByOne.pass.context.apply.mode = atOnce.pass.context.apply.mode = mode;
                     for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
                         countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right,
-                                       oneByOne.pass.context);
+                                       oneByOne.links, oneByOne.pass.context);
                     countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false,
-                                    atOnce.pass.context);
+                                    atOnce.links, atOnce.pass.context);
                     EXPECT_EQ(atOnce.state(), oneByOne.state())
                         << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
                 }
@@ -333,9 +334,9 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     std::vector<vertex*> candidates{chosen, ed, d};
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("zed", "z")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("cat", "cat")});
-    for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1, pass.context);
+    for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1, links, pass.context);
 
-    recountUnbounded(candidates, 1, numbered, wrong, right, pass.context);
+    recountUnbounded(candidates, 1, numbered, wrong, right, links, pass.context);
     for (trainingPair* list : {wrong, right})
         for (trainingPair* q = list; q != nullptr; q = q->next)
             for (vertex* v : {ed, d}) {

@@ -150,11 +150,9 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     ASSERT_EQ(childRules(*pass.root), (strings{"^:y$\t^:$", "^:h$\t^:$", "^:q$\t^:$", "^:b$\t^:$"}));
     const ruleNode* setAsideRule = childrenOf(*pass.root)[2];
     EXPECT_EQ(setAsideRule->pairs, nullptr);
-    ASSERT_NE(reading.vertexPointers, noLink);
-    const vertexPointer& link = pass.links[reading.vertexPointers];
-    EXPECT_EQ(link.candidate(), setAsideRule->rule->number);
-    EXPECT_EQ(link.flags(), vertexPointer::candidateRight);
-    EXPECT_EQ(link.next, noLink);
+    ASSERT_EQ(reading.linkCount, 1u);
+    EXPECT_EQ(reading.vertexPointers[0].candidate(), setAsideRule->rule->number);
+    EXPECT_EQ(reading.vertexPointers[0].flags(), vertexPointer::candidateRight);
     pass.destroy();
     expectCountersAtZero();
 }

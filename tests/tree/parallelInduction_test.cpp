@@ -52,9 +52,9 @@ std::shared_ptr<subtreeTask> endedTask(inductionContext& parent, parallelPass& p
 
 TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure) {
     threadPool threads(2);
+    parallelPass pass(threads, 1, 1);
     competition comp;
     vertexPointerPool links;
-    parallelPass pass(threads, 1, 1, links);
     inductionContext parent(comp, links);
     std::vector<std::shared_ptr<subtreeTask>> spawned = {
         endedTask(parent, pass, 2, 0, "[a]", "<a>", false),
@@ -80,9 +80,9 @@ TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure
 
 TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
     threadPool threads(3);
+    parallelPass pass(threads, 1, 1);
     competition comp;
     vertexPointerPool links;
-    parallelPass pass(threads, 1, 1, links);
     inductionContext parent(comp, links);
     std::vector<std::shared_ptr<subtreeTask>> spawned;
     std::atomic<int> ran{0};
