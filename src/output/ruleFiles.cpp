@@ -61,8 +61,8 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& pr
                    const strng& suffixContext) {
     // Siblings are walked in a loop; only a step down into children recurses.
     for (const ruleNode* node = first; node; node = node->nextSibling) {
-        std::unique_ptr<strng> pattern(withoutAnchors(*node->rule->patternStrng()));
-        std::unique_ptr<strng> replacement(withoutAnchors(*node->rule->replacementStrng()));
+        std::unique_ptr<strng> pattern(withoutAnchors(strng(node->rule->pattern())));
+        std::unique_ptr<strng> replacement(withoutAnchors(strng(node->rule->replacement())));
         const bool hasChildren = node->firstChild != nullptr;
         segmentTable table;
         strng* prefix = nullptr;

@@ -57,14 +57,10 @@ fullRulePair::~fullRulePair() { --FullRulePairCount; }
 vertex::vertex(const rulePair& rule, hash* owner) : vertex(rule.pattern(), rule.replacement(), owner) {}
 
 vertex::vertex(const char* pattern, const char* replacement, hash* owner)
-    : owner(owner), pattern_(new strng(pattern)), replacement_(new strng(replacement)) {
+    : owner(owner), pattern_(pattern), replacement_(replacement) {
     ++VertexCount;
 }
 
-vertex::~vertex() {
-    delete pattern_;
-    delete replacement_;
-    --VertexCount;
-}
+vertex::~vertex() { --VertexCount; }
 
 }  // namespace brantle

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/strng.h"
 
 namespace brantle {
 
@@ -58,10 +57,8 @@ public:
     vertex(const rulePair& rule, hash* owner);
     vertex(const char* pattern, const char* replacement, hash* owner);
     ~vertex() override;
-    const char* pattern() const override { return pattern_->text(); }
-    const char* replacement() const override { return replacement_->text(); }
-    const strng* patternStrng() const { return pattern_; }
-    const strng* replacementStrng() const { return replacement_; }
+    const char* pattern() const override { return pattern_.c_str(); }
+    const char* replacement() const override { return replacement_.c_str(); }
 
     vertex* next = nullptr;      // next vertex in the same bucket chain
     vertex** hook = nullptr;     // bucket slot of the chain that holds this vertex
@@ -73,8 +70,10 @@ public:
     int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
 
 private:
-    strng* pattern_;
-    strng* replacement_;
+    // Millions of candidates come and go: most texts are short and fit in
+    // the strings themselves, so a candidate is mostly one allocation.
+    std::string pattern_;
+    std::string replacement_;
 };
 
 // Marks per character of a full form and its lemma: '=' common (part of a

@@ -74,7 +74,7 @@ TEST(Store, SameRuleTwiceGivesOneVertex) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(store.count(), 1);
     EXPECT_EQ(VertexCount, 1);
-    EXPECT_EQ(StrngCount, 2);
+    EXPECT_EQ(StrngCount, 0);     // a vertex keeps its texts itself
     EXPECT_EQ(RulePairCount, 1);  // the temporary rules are gone
 }
 
