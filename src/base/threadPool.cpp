@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/signalMask.h"
+
 namespace brantle {
 
 threadPool::threadPool(int threads) {
+    const externalSignalsBlocked inherited;
     for (int k = 1; k < threads; ++k) workers_.emplace_back([this] { workLoop(); });
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/signalMask.h"
+
 namespace brantle {
 
 namespace {
@@ -113,7 +115,10 @@ bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FIL
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned k = 0; k < settings.jobs; ++k) threads.emplace_back(worker);
+    {
+        const externalSignalsBlocked inherited;  // signals stay with this thread
+        for (unsigned k = 0; k < settings.jobs; ++k) threads.emplace_back(worker);
+    }
 
     std::unique_lock<std::mutex> held(lock);
     bool inputEnded = false;

@@ -3,8 +3,11 @@
 #include "tree/parallelInduction.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "induceFixture.h"
 
@@ -121,6 +124,40 @@ TEST(ThreadPool, ParallelForCoversEveryIndexOnceAndKeepsSlotsApart) {
     EXPECT_THROW(threads.parallelFor(50, 1, [](size_t begin, size_t, int) {
         if (begin == 17) throw std::runtime_error("17");
     }), std::runtime_error);
+}
+
+// Signals from outside go to the thread that made the pool, which holds
+// them back around its own critical steps, never to a worker.
+TEST(ThreadPool, WorkersBlockSignalsFromOutsideAndTheCallerKeepsItsMask) {
+    sigset_t before, after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    threadPool threads(3);
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) EXPECT_EQ(sigismember(&after, s), sigismember(&before, s));
+
+    // Two tasks that wait for each other: at least one runs on a worker.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> started{0};
+    std::atomic<int> onWorkers{0};
+    std::atomic<bool> allBlocked{true};
+    auto work = [&] {
+        ++started;
+        while (started < 2) std::this_thread::yield();
+        if (std::this_thread::get_id() == caller) return;
+        ++onWorkers;
+        sigset_t mask;
+        pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGPIPE})
+            if (!sigismember(&mask, s)) allBlocked = false;
+        if (sigismember(&mask, SIGSEGV)) allBlocked = false;  // faults must still reach their handler
+    };
+    std::vector<threadPool::taskHandle> tasks{threads.submit(work), threads.submit(work)};
+    for (const auto& t : tasks) {
+        std::exception_ptr error;
+        EXPECT_TRUE(threads.wait(t, error));
+    }
+    EXPECT_GE(onWorkers, 1);
+    EXPECT_TRUE(allBlocked);
 }
 
 }  // namespace
