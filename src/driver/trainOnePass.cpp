@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -128,29 +129,87 @@ bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSett
     return another;
 }
 
-// Reports are skipped when they cannot be created and warned about when
-// they cannot be written.
-void writeReports(const ruleNode* root, const char* nameTag, const runSettings& settings) {
-    atomicFile wordsFile(settings.file(tagged("words_%s.txt", nameTag)), settings.temporaries);
-    if (FILE* words = wordsFile.stream()) {
+// The texts of the two reports of a pass.
+struct reportTexts {
+    std::string words;
+    std::string counting;
+};
+
+reportTexts formatReports(const ruleNode* root) {
+    reportTexts texts;
+    {
+        memoryStream words;
         reportCounters counts;
-        writeWordsReport(root, words, 0, counts);
-        std::fprintf(words,
+        writeWordsReport(root, words.get(), 0, counts);
+        std::fprintf(words.get(),
                      "\nAll words: %d    Words with alternative lemmas: %d    Words that are not "
                      "lemmatized correctly: %d\n",
                      counts.words, counts.alternativeLemmas, counts.notLemmatisedCorrectly);
+        texts.words = words.text();
+    }
+    {
+        memoryStream counting;
+        std::fputs("Bottom up left to right traversal of tree.\n", counting.get());
+        std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting.get());
+        int nodes = 0;
+        int pairCount = 0;
+        writeCountingTable(root, nodes, pairCount, counting.get());
+        texts.counting = counting.text();
+    }
+    return texts;
+}
+
+// Reports are skipped when they cannot be created and warned about when
+// they cannot be written.
+void writeReports(const reportTexts& texts, const char* nameTag, const runSettings& settings) {
+    atomicFile wordsFile(settings.file(tagged("words_%s.txt", nameTag)), settings.temporaries);
+    if (wordsFile.opened()) {
+        wordsFile.write(texts.words);
         if (!wordsFile.commit()) warnUnwritten(settings, wordsFile);
     }
     atomicFile countingFile(settings.file("counting.tab"), settings.temporaries);
-    if (FILE* counting = countingFile.stream()) {
-        std::fputs("Bottom up left to right traversal of tree.\n", counting);
-        std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting);
-        int nodes = 0;
-        int pairCount = 0;
-        writeCountingTable(root, nodes, pairCount, counting);
+    if (countingFile.opened()) {
+        countingFile.write(texts.counting);
         if (!countingFile.commit()) warnUnwritten(settings, countingFile);
     }
 }
+
+// The reports of a pass, formatted on one of the pass's threads (if it has
+// them) while this thread writes the next-pass files: both only read the
+// tree and the pairs. Waits for the formatting when it goes, also when the
+// writing fails, so that it never outlives the tree.
+class reportsInTheBackground {
+public:
+    reportsInTheBackground(threadPool* threads, const ruleNode* root) : threads_(threads), root_(root) {
+        if (threads_ != nullptr) handle_ = threads_->submit([this] { texts_ = formatReports(root_); });
+    }
+    reportsInTheBackground(const reportsInTheBackground&) = delete;
+    reportsInTheBackground& operator=(const reportsInTheBackground&) = delete;
+    ~reportsInTheBackground() {
+        std::exception_ptr ignored;
+        if (handle_) threads_->wait(handle_, ignored);  // a failure travels on from texts() only
+    }
+
+    // The texts, formatted here when there are no threads; rethrows what
+    // the formatting threw.
+    const reportTexts& texts() {
+        if (threads_ == nullptr) {
+            texts_ = formatReports(root_);
+            return texts_;
+        }
+        std::exception_ptr error;
+        const bool formatted = threads_->wait(handle_, error);
+        handle_.reset();
+        if (!formatted) std::rethrow_exception(error);
+        return texts_;
+    }
+
+private:
+    threadPool* threads_;
+    const ruleNode* root_;
+    threadPool::taskHandle handle_;
+    reportTexts texts_;
+};
 
 // The rule files are what a run delivers, so a compact file that was not
 // written is always reported (by writeRuleFiles) and marks the run as failed.
@@ -251,8 +310,12 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         else
             pass.root = buildTree(*pass.store, linkTrainingList(pass.pairs), context);
 
-        result.another = writeNextPass(pass.pairs, files, settings);
-        if (settings.writeFiles) writeReports(pass.root.get(), nameTag, settings);
+        {
+            std::unique_ptr<reportsInTheBackground> reports;
+            if (settings.writeFiles) reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
+            result.another = writeNextPass(pass.pairs, files, settings);
+            if (reports) writeReports(reports->texts(), nameTag, settings);
+        }
         writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, state.pass,
                             files.passRuleNames, result);
     }
