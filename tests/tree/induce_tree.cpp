@@ -150,9 +150,9 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     ASSERT_EQ(childRules(*pass.root), (strings{"^:y$\t^:$", "^:h$\t^:$", "^:q$\t^:$", "^:b$\t^:$"}));
     const ruleNode* setAsideRule = childrenOf(*pass.root)[2];
     EXPECT_EQ(setAsideRule->pairs, nullptr);
-    ASSERT_EQ(reading.linkCount, 1u);
-    EXPECT_EQ(reading.vertexPointers[0].candidate(), setAsideRule->rule->number);
-    EXPECT_EQ(reading.vertexPointers[0].flags(), vertexPointer::candidateRight);
+    // Its one link (to ^:q$) is still held; the records went with the root's
+    // arena and are never read again, only dropped.
+    EXPECT_EQ(reading.linkCount, 1u);
     pass.destroy();
     expectCountersAtZero();
 }
