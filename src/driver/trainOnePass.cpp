@@ -37,20 +37,20 @@ std::string tagged(const char* format, const char* tag) {
 
 std::string numbered(const char* base, int j) { return std::string(base) + std::to_string(j); }
 
-// A pass's link records, pairs, the store of the root's rule and the tree,
+// A pass's link count, pairs, the store of the root's rule and the tree,
 // taken down in the one order that is safe: the tree first, then the pairs'
-// links, which may lead to candidates that died with their nodes and are
-// therefore dropped without giving counts back, then the pairs, the store
-// and the records. linksLeft tells how many records were still held
-// elsewhere once the pairs had given theirs back: none, unless some leaked.
+// links, whose records went with their nodes and which are therefore
+// dropped unread, without giving counts back, then the pairs and the store.
+// linksLeft tells how many links the pools still count once every pair has
+// dropped its own: none, unless the counting went wrong.
 struct trainedPass {
     vertexPointerPool links;
     pairArray pairs;
     std::unique_ptr<hash> store = std::make_unique<hash>(10);
     ruleTree root;
     int32_t* linksLeft;
-    // The threads of the induction and the records of its tasks, when there
-    // were threads; the pairs link to those records until the end.
+    // The threads of the induction and the link counts of its tasks, when
+    // there were threads.
     std::unique_ptr<threadPool> threads;
     std::unique_ptr<parallelPass> parallel;
 

@@ -16,15 +16,16 @@ class parallelPass;
 struct subtreeTask;
 
 // What the induction of one pass works with besides its pairs, its store and
-// its tree: the run's competition function, the pass's link records, how rules read texts, where
-// messages go, and the buffers that rule applications write into.
+// its tree: the run's competition function, the count of the pass's links,
+// how rules read texts, where messages go, and the buffers that rule
+// applications and candidate extraction write into.
 struct inductionContext {
     inductionContext(competition& comp, vertexPointerPool& links) : comp(comp), links(links) {}
     inductionContext(const inductionContext&) = delete;
     inductionContext& operator=(const inductionContext&) = delete;
 
     competition& comp;
-    vertexPointerPool& links;  // the pass's pair-to-candidate records
+    vertexPointerPool& links;  // counts the pair-to-candidate links made and dropped here
     applyOptions apply;  // text mode and suffix-only
     bool verbose = false;
     FILE* out = stdout;  // progress and verbose lines

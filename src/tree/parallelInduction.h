@@ -44,8 +44,8 @@ private:
     FILE* stream_;
 };
 
-// What the tasks of one pass share: the threads and the link records of
-// every task, which live as long as the pass's pairs.
+// What the tasks of one pass share: the threads and the link counts of
+// every task and every share of a count, which live as long as the pass's pairs.
 class parallelPass {
 public:
     parallelPass(threadPool& threads, long minimumTaskPairs, size_t minimumSplitPairs)
@@ -56,7 +56,7 @@ public:
     // Lists longer than this are judged, counted and mined in shares.
     size_t minimumSplitPairs() const { return minimumSplitPairs_; }
     vertexPointerPool& newLinkPool();
-    // Records handed out by the pools of the tasks and not given back.
+    // Links that the pools of the tasks counted out and not back.
     int32_t liveLinks();
 
     // Progress of every task: what reports it and for which pass.
