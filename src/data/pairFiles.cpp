@@ -1,9 +1,11 @@
 #include "data/pairFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/atomicFile.h"
+#include "base/formattedInChunks.h"
 #include "base/console.h"
 #include "data/trainingPair.h"
 #include "unicode/utf8.h"
@@ -79,38 +81,47 @@ void raiseLemmaStart(const std::string& word, std::string& lemma, textMode mode)
 
 }  // namespace
 
+namespace {
+
+// One line of the available-pairs file.
+void writeAvailablePair(const trainingPair& pair, textMode mode, FILE* f) {
+    if (!pair.trainable()) return;
+    // An empty full form or lemma is never a capitalised pair.
+    if (pair.wordLength == 0 || !pair.lemma || pair.lemmaLength == 0) {
+        writePairLine(f, pair);
+        return;
+    }
+    // The case functions read NUL-terminated texts; the word list's are not.
+    const std::string word(pair.word, static_cast<size_t>(pair.wordLength));
+    std::string lemma(pair.lemma, static_cast<size_t>(pair.lemmaLength));
+    if (!capitalisedWithLowerLemma(word, lemma, mode)) {
+        writePairLine(f, pair);
+        return;
+    }
+    std::string adapted;
+    if (hasNoLowercase(word.c_str(), word.size())) {
+        adapted = toUpperText(lemma.c_str(), lemma.size());
+    } else {
+        raiseLemmaStart(word, lemma, mode);
+        adapted.assign(lemma.c_str());  // up to a NUL, as the lemma's own text ends there
+    }
+    fwrite(word.data(), 1, word.size(), f);
+    fputc('\t', f);
+    fwrite(adapted.data(), 1, adapted.size(), f);
+    fputc('\n', f);
+}
+
+}  // namespace
+
 void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode,
-                         temporaryFileRegistry* temporaries) {
+                         temporaryFileRegistry* temporaries, threadPool* threads) {
     atomicFile file(path, temporaries);
     FILE* f = file.stream();
     if (!f) commitOrFail(file);
-    for (int32_t i = 0; i < count; ++i) {
-        const trainingPair& pair = pairs[i];
-        if (!pair.trainable()) continue;
-        // An empty full form or lemma is never a capitalised pair.
-        if (pair.wordLength == 0 || !pair.lemma || pair.lemmaLength == 0) {
-            writePairLine(f, pair);
-            continue;
-        }
-        // The case functions read NUL-terminated texts; the word list's are not.
-        const std::string word(pair.word, static_cast<size_t>(pair.wordLength));
-        std::string lemma(pair.lemma, static_cast<size_t>(pair.lemmaLength));
-        if (!capitalisedWithLowerLemma(word, lemma, mode)) {
-            writePairLine(f, pair);
-            continue;
-        }
-        std::string adapted;
-        if (hasNoLowercase(word.c_str(), word.size())) {
-            adapted = toUpperText(lemma.c_str(), lemma.size());
-        } else {
-            raiseLemmaStart(word, lemma, mode);
-            adapted.assign(lemma.c_str());  // up to a NUL, as the lemma's own text ends there
-        }
-        fwrite(word.data(), 1, word.size(), f);
-        fputc('\t', f);
-        fwrite(adapted.data(), 1, adapted.size(), f);
-        fputc('\n', f);
-    }
+    writeFormattedInChunks(f, static_cast<size_t>(std::max(count, 0)), threads,
+                           [&](size_t begin, size_t end, FILE* out) {
+                               for (size_t i = begin; i < end; ++i) writeAvailablePair(pairs[i], mode, out);
+                           });
     commitOrFail(file);
 }
 

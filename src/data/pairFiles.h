@@ -8,6 +8,7 @@
 namespace brantle {
 
 class temporaryFileRegistry;
+class threadPool;
 struct trainingPair;
 
 // "full form TAB lemma" as bytes, without a line end.
@@ -17,10 +18,10 @@ void writePairLine(FILE* f, const trainingPair& pair);
 
 // The trainable pairs with the lemma's capitals adapted to the full form,
 // into the file at path (the "availabletrainingpairs_" file of a pass),
-// through a temporary file. When it cannot be created or written: an error
-// naming it and the reason (exit status -1).
+// through a temporary file; formatted on threads when given. When it cannot
+// be created or written: an error naming it and the reason (exit status -1).
 void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode,
-                         temporaryFileRegistry* temporaries = nullptr);
+                         temporaryFileRegistry* temporaries = nullptr, threadPool* threads = nullptr);
 
 // The four next-pass files; returns the number of ambiguous readings written
 // to the done file.

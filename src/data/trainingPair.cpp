@@ -6,6 +6,7 @@
 
 #include "base/atomicFile.h"
 #include "base/counters.h"
+#include "base/formattedInChunks.h"
 #include "data/pairFiles.h"
 #include "data/wordListLine.h"
 #include "data/wordList.h"
@@ -232,14 +233,15 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
 
     if (allFilePath.empty()) return;  // a pass that writes no files
     atomicFile file(allFilePath, limits.temporaries);
-    if (FILE* all = file.stream()) {
-        for (const trainingPair* p : sorted) {
+    writeFormattedInChunks(file.stream(), sorted.size(), limits.threads, [&](size_t begin, size_t end, FILE* all) {
+        for (size_t k = begin; k < end; ++k) {
+            const trainingPair* p = sorted[k];
             if (p->flags & trainingPair::skip) continue;
             writeTexts(all, *p);
             if (p->flags & trainingPair::ambiguous) fputs(" ambiguous", all);
             fputc('\n', all);
         }
-    }
+    });
     if (limits.mustWrite) commitOrFail(file);
     else file.commit();
 }

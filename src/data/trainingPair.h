@@ -10,6 +10,7 @@
 namespace brantle {
 
 class temporaryFileRegistry;
+class threadPool;
 class vertex;
 class vertexPointerPool;
 struct wordList;
@@ -76,6 +77,7 @@ struct pairLimits {
     bool* crowdedReported = nullptr;     // the warning about crowded forms was given (null: never given)
     temporaryFileRegistry* temporaries = nullptr;
     bool mustWrite = false;              // a failure writing allFilePath ends the run (an error)
+    threadPool* threads = nullptr;       // formats allFilePath's lines on these (null: here)
 };
 
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/atomicFile.h"
+#include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
 #include "base/threadPool.h"
@@ -72,7 +73,7 @@ struct trainedPass {
 // kept until it ends and then written in the order one thread writes them.
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
-    pass.threads = std::make_unique<threadPool>(settings.threads);
+    if (!pass.threads) pass.threads = std::make_unique<threadPool>(settings.threads);
     pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
     memoryStream out, err;
     context.out = out.get();
@@ -290,6 +291,9 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         limits.readingCap = settings.readingCap;
         limits.crowdedReported = &state.crowdedFormsReported;
         limits.temporaries = settings.temporaries;
+        // With threads, the pass's threads also format the pair files.
+        if (settings.threads > 1) pass.threads = std::make_unique<threadPool>(settings.threads);
+        limits.threads = pass.threads.get();
         if (settings.writeFiles) {
             atomicFile listing(settings.file(tagged("ambiguouspairs_%s.txt", nameTag)), settings.temporaries);
             if (!listing.opened()) commitOrFail(listing);
@@ -299,7 +303,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             commitOrFail(listing);
             writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
                                 settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode,
-                                settings.temporaries);
+                                settings.temporaries, pass.threads.get());
         } else {
             classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, nullptr, "", state.unusablePairsReported,
                           settings.err, limits);

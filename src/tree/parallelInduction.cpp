@@ -1,30 +1,8 @@
 #include "tree/parallelInduction.h"
 
-#include <cstdlib>
-
-#include "brantle/error.h"
 #include "data/trainingPair.h"
 
 namespace brantle {
-
-memoryStream::memoryStream() : stream_(open_memstream(&data_, &size_)) {
-    if (!stream_) throw error("cannot make a buffer for the messages of a task\n", -1);
-}
-
-memoryStream::~memoryStream() {
-    std::fclose(stream_);
-    std::free(data_);
-}
-
-size_t memoryStream::size() {
-    std::fflush(stream_);
-    return size_;
-}
-
-std::string memoryStream::text() {
-    std::fflush(stream_);
-    return std::string(data_ ? data_ : "", size_);
-}
 
 vertexPointerPool& parallelPass::newLinkPool() {
     std::lock_guard<std::mutex> lock(mutex_);

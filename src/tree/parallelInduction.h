@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memoryStream.h"
 #include "base/threadPool.h"
 #include "rules/vertexPointer.h"
 #include "tree/comp/comp.h"
@@ -25,24 +26,6 @@ namespace brantle {
 
 struct ruleNode;
 struct trainingPair;
-
-// A text stream kept in memory.
-class memoryStream {
-public:
-    memoryStream();
-    memoryStream(const memoryStream&) = delete;
-    memoryStream& operator=(const memoryStream&) = delete;
-    ~memoryStream();
-    FILE* get() const { return stream_; }
-    // Bytes written so far.
-    size_t size();
-    std::string text();
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_;
-};
 
 // What the tasks of one pass share: the threads and the link counts of
 // every task and every share of a count, which live as long as the pass's pairs.
