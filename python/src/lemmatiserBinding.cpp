@@ -88,6 +88,14 @@ bool pythonLemmatiser::capitalsAreLexical() {
     return *capitalsAreLexical_;
 }
 
+caseSettings pythonLemmatiser::caseSettingsFor(const std::string& casing) {
+    caseSettings settings;
+    settings.policy = policyOf(casing);
+    settings.mode = rules_.mode();
+    if (settings.policy == casePolicy::automatic) settings.capitalsAreLexical = capitalsAreLexical();
+    return settings;
+}
+
 py::list pythonLemmatiser::lemmatise(py::handle word, bool backoff) {
     std::string bytes;
     const textKind kind = readInput(word, bytes, "word");
@@ -153,10 +161,7 @@ py::object pythonLemmatiser::lemmatiseText(py::handle text, const std::string& f
     textFormat writtenAs = textFormat::tsv;
     if (!conllu && !parseTextFormat(format, writtenAs))
         throw py::value_error("format must be tsv, vertical, inline or conllu, not " + format);
-    caseSettings caseOptions;
-    caseOptions.policy = policyOf(casing);
-    caseOptions.mode = rules_.mode();
-    if (caseOptions.policy == casePolicy::automatic) caseOptions.capitalsAreLexical = capitalsAreLexical();
+    const caseSettings caseOptions = caseSettingsFor(casing);
 
     std::ostringstream out;
     {
@@ -186,10 +191,7 @@ py::object pythonLemmatiser::lemmatiseLines(py::handle text, const std::string& 
     const textKind kind = readInput(text, input, "text");
     std::string between;
     readText(separator, between, "separator");
-    caseSettings caseOptions;
-    caseOptions.policy = policyOf(casing);
-    caseOptions.mode = rules_.mode();
-    if (caseOptions.policy == casePolicy::automatic) caseOptions.capitalsAreLexical = capitalsAreLexical();
+    const caseSettings caseOptions = caseSettingsFor(casing);
     std::string out;
     {
         py::gil_scoped_release released;

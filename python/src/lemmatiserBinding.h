@@ -3,9 +3,11 @@
 #include <pybind11/pybind11.h>
 
 #include <optional>
+#include <string>
 
 #include "brantle/lemmatiser.h"
 #include "pythonText.h"
+#include "text/casePolicy.h"
 
 namespace brantle::python {
 
@@ -26,6 +28,8 @@ private:
     // and the text is a str, whose bytes would be UTF-8.
     textKind readInput(pybind11::handle object, std::string& bytes, const char* what) const;
     bool capitalsAreLexical();
+    // The case settings of a lemmatising call for its casing argument.
+    caseSettings caseSettingsFor(const std::string& casing);
 
     ruleSet rules_;
     lemmatiser single_;  // for lemmatise(), which keeps the GIL

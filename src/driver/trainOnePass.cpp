@@ -69,11 +69,11 @@ struct trainedPass {
     }
 };
 
-// Builds the tree on the pass's threads: the messages of the induction are
-// kept until it ends and then written in the order one thread writes them.
+// Builds the tree on the pass's threads (made before the classification):
+// the messages of the induction are kept until it ends and then written in
+// the order one thread writes them.
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
-    if (!pass.threads) pass.threads = std::make_unique<threadPool>(settings.threads);
     pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
     memoryStream out, err;
     context.out = out.get();
