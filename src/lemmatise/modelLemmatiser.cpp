@@ -1,0 +1,80 @@
+#include "lemmatise/modelLemmatiser.h"
+
+#include "unicode/lowerCase.h"
+
+namespace brantle {
+
+modelLemmatiser::modelLemmatiser(const taggedModel& model, lemmaOptions options)
+    : model_(model), options_(options), trees_(model.trees()) {
+    options_.preferSpecific = false;  // a model's trees are alternatives, not a melded list
+    for (const indexedRules* tree : trees_) {
+        walkers_.push_back(std::make_unique<treeWalker>(*tree));
+        choosers_.push_back(std::make_unique<lemmaChooser>(*walkers_.back(), options_));
+    }
+}
+
+uint64_t modelLemmatiser::emptyLemmaWords() const {
+    uint64_t n = 0;
+    for (const auto& c : choosers_) n += c->emptyLemmaWords();
+    return n;
+}
+
+void modelLemmatiser::take(const std::vector<std::string>& lemmas) {
+    for (const std::string& l : lemmas) {
+        lemmas_.push_back(l);
+        if (options_.first) break;
+    }
+}
+
+size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, bool sentenceStart,
+                                  casePolicy policy) {
+    lemmas_.clear();
+    seen_ = false;
+    if (upos == "_") upos = {};
+    const textMode mode = model_.mode();
+    // The readings of the word to look up, the last one the tree's.
+    std::string_view readings[2] = {word, {}};
+    size_t count = 1;
+    if (policy == casePolicy::lower) {
+        reading_ = toLowerText(word, mode);
+        readings[0] = reading_;
+    } else if (policy == casePolicy::automatic) {
+        const capitalShape shape = shapeOf(word, sentenceStart, mode);
+        const modelCase reading = shape == capitalShape::none ? modelCase::keep : model_.readingOf(upos, shape);
+        if (reading != modelCase::keep) {
+            reading_ = reading == modelCase::lower ? toLowerText(word, mode) : titleCase(word, mode);
+            if (reading_ != word) readings[count++] = reading_;
+        }
+    }
+    if (!upos.empty()) {
+        for (size_t k = 0; k < count; ++k) {
+            if (const std::vector<std::string>* known = model_.seen(readings[k], upos)) {
+                seen_ = true;
+                take(*known);
+                return lemmas_.size();
+            }
+        }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        if (const std::vector<std::string>* known = model_.seen(readings[k], {})) {
+            seen_ = upos.empty();
+            take(*known);
+            return lemmas_.size();
+        }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        if (const std::vector<std::string>* listed = model_.listed(readings[k])) {
+            take(*listed);
+            return lemmas_.size();
+        }
+    }
+    size_t tree = 0;
+    if (const indexedRules* own = upos.empty() ? nullptr : model_.treeOf(upos))
+        while (trees_[tree] != own) ++tree;
+    lemmaChooser& chooser = *choosers_[tree];
+    const size_t n = chooser.lemmatise(readings[count - 1]);
+    for (size_t k = 0; k < n; ++k) lemmas_.push_back(chooser.lemma(k));
+    return lemmas_.size();
+}
+
+}  // namespace brantle
