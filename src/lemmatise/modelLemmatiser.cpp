@@ -62,17 +62,24 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
             return lemmas_.size();
         }
     }
-    for (size_t k = 0; k < count; ++k) {
-        if (const std::vector<std::string>* listed = model_.listed(readings[k])) {
-            take(*listed);
-            return lemmas_.size();
-        }
-    }
     size_t tree = 0;
     if (const indexedRules* own = upos.empty() ? nullptr : model_.treeOf(upos))
         while (trees_[tree] != own) ++tree;
     lemmaChooser& chooser = *choosers_[tree];
     const size_t n = chooser.lemmatise(readings[count - 1]);
+    // The word list answers for forms the text never showed; where it gives
+    // several lemmas, the tree's comes first when it is one of them.
+    for (size_t k = 0; k < count; ++k) {
+        if (const std::vector<std::string>* listed = model_.listed(readings[k])) {
+            const std::string_view treeLemma = n > 0 ? chooser.lemma(0) : std::string_view();
+            bool agreed = false;
+            for (const std::string& l : *listed) agreed = agreed || l == treeLemma;
+            if (agreed) lemmas_.push_back(treeLemma);
+            for (const std::string& l : *listed)
+                if (!(agreed && l == treeLemma) && !(options_.first && !lemmas_.empty())) lemmas_.push_back(l);
+            return lemmas_.size();
+        }
+    }
     for (size_t k = 0; k < n; ++k) lemmas_.push_back(chooser.lemma(k));
     return lemmas_.size();
 }
