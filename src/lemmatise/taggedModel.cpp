@@ -41,6 +41,9 @@ bool readNumber(std::string_view text, uint64_t& value) {
     return code == std::errc() && end == text.data() + text.size();
 }
 
+// A lemma seen less than a hundredth as often as its form's most frequent.
+bool rare(uint64_t times, uint64_t top) { return times * 100 < top; }
+
 bool readReading(std::string_view name, modelCase& reading) {
     if (name == "keep") reading = modelCase::keep;
     else if (name == "lower") reading = modelCase::lower;
@@ -160,6 +163,7 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
             continue;
         }
         // Tables of tab-separated lines.
+        uint64_t top = 0;
         size_t p = 0;
         std::string_view row;
         uint64_t rowNumber = 0;
@@ -174,8 +178,14 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
                 uint64_t times = 0;
                 if (f.size() != 4 || f[0].empty() || f[1].empty() || !readNumber(f[3], times)) return bad();
                 formEntry& entry = forms_[std::string(f[0])];
-                if (entry.byTag.empty() || entry.byTag.back().first != f[1]) entry.byTag.emplace_back(std::string(f[1]), std::vector<std::string>{});
-                entry.byTag.back().second.emplace_back(f[2]);
+                // Rows of a form and tag come most frequent first; a lemma
+                // far rarer than the first (a slip of the annotation, mostly)
+                // is left out.
+                if (entry.byTag.empty() || entry.byTag.back().first != f[1]) {
+                    entry.byTag.emplace_back(std::string(f[1]), std::vector<std::string>{});
+                    top = times;
+                }
+                if (!rare(times, top)) entry.byTag.back().second.emplace_back(f[2]);
                 totals[std::string(f[0])][std::string(f[2])] += times;
             } else if (s.name == "wordlist") {
                 if (f.size() != 2 || f[0].empty()) return bad();
@@ -206,7 +216,8 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
         for (auto& [lemma, times] : counts) ranked.emplace_back(times, lemma);
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<std::string>& all = forms_[form].all;
-        for (auto& r : ranked) all.push_back(std::move(r.second));
+        for (auto& r : ranked)
+            if (!rare(r.first, ranked.front().first)) all.push_back(std::move(r.second));
     }
     if (!general_) {
         error = "model file without a general tree";

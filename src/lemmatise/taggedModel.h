@@ -87,7 +87,8 @@ public:
     size_t treeCount() const;
 
     // The lemmas the training text gave form with the tag (most frequent
-    // first), or with any tag when upos is empty; null when it never had it.
+    // first, those seen less than a hundredth as often as the first left
+    // out), or with any tag when upos is empty; null when it never had it.
     const std::vector<std::string>* seen(std::string_view form, std::string_view upos) const;
     // The lemmas the word list gives form; null when it has none.
     const std::vector<std::string>* listed(std::string_view form) const;
