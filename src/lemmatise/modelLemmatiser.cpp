@@ -36,14 +36,16 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
     std::string_view readings[2] = {word, {}};
     size_t count = 1;
     if (policy == casePolicy::lower) {
-        reading_ = toLowerText(word, mode);
-        readings[0] = reading_;
+        lower_ = toLowerText(word, mode);
+        readings[0] = lower_;
     } else if (policy == casePolicy::automatic) {
         const capitalShape shape = shapeOf(word, sentenceStart, mode);
-        const modelCase reading = shape == capitalShape::none ? modelCase::keep : model_.readingOf(upos, shape);
-        if (reading != modelCase::keep) {
-            reading_ = reading == modelCase::lower ? toLowerText(word, mode) : titleCase(word, mode);
-            if (reading_ != word) readings[count++] = reading_;
+        if (shape != capitalShape::none) {
+            lower_ = toLowerText(word, mode);
+            if (shape == capitalShape::capitals) title_ = titleCase(word, mode);
+            const bool known = model_.knows(lower_) || (shape == capitalShape::capitals && model_.knows(title_));
+            const modelCase reading = model_.readingOf(upos, shape, known);
+            if (reading != modelCase::keep) readings[count++] = reading == modelCase::lower ? lower_ : title_;
         }
     }
     if (!upos.empty()) {

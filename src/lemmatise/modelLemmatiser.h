@@ -21,7 +21,9 @@ namespace brantle {
 // Under the automatic case policy a capitalised or all-capitals word is
 // also looked up as the training text shows words of its tag and shape were
 // lemmatised (in small letters, or in title case), after the word as it is;
-// the tree then reads it that way. Under lower the word is lower-cased
+// the tree then reads it that way. The shape takes in whether that reading
+// is a form the model knows: an unknown capitalised word is more often a
+// name. Under lower the word is lower-cased
 // first; under keep it is read as it is.
 class modelLemmatiser {
 public:
@@ -51,7 +53,7 @@ private:
     std::vector<std::unique_ptr<treeWalker>> walkers_;
     std::vector<std::unique_ptr<lemmaChooser>> choosers_;
     std::vector<const indexedRules*> trees_;
-    std::string reading_;
+    std::string lower_, title_;  // the word's readings in small letters and in title case
     std::vector<std::string_view> lemmas_;
     bool seen_ = false;
 };

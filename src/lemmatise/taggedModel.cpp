@@ -52,12 +52,16 @@ bool readReading(std::string_view name, modelCase& reading) {
     return true;
 }
 
-bool readShape(std::string_view name, capitalShape& shape) {
-    if (name == "start") shape = capitalShape::start;
-    else if (name == "inside") shape = capitalShape::inside;
-    else if (name == "capitals") shape = capitalShape::capitals;
-    else return false;
-    return true;
+// The row of a shape's name in a case table; false for no shape's.
+bool readShape(std::string_view name, size_t& row) {
+    for (size_t k = 1; k < 8; ++k) {
+        if (k == 4) continue;
+        if (name == shapeName(static_cast<capitalShape>(k & 3), k < 4)) {
+            row = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<indexedRules> loadTree(std::string_view bytes, const std::string& what, std::string& error) {
@@ -73,6 +77,11 @@ std::unique_ptr<indexedRules> loadTree(std::string_view bytes, const std::string
 }  // namespace
 
 bool isTaggedModel(std::string_view bytes) { return bytes.substr(0, magic.size()) == magic; }
+
+std::string shapeName(capitalShape shape, bool known) {
+    static constexpr const char* names[] = {"", "start", "inside", "capitals"};
+    return std::string(names[static_cast<size_t>(shape)]) + (known ? "" : "-unknown");
+}
 
 capitalShape shapeOf(std::string_view word, bool sentenceStart, textMode mode) {
     switch (caseOfWord(word, mode)) {
@@ -192,12 +201,12 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
                 wordList_[std::string(f[0])].emplace_back(f[1]);
             } else {
                 modelCase reading;
-                capitalShape shape;
+                size_t shape = 0;
                 if (f.size() != 3 || f[0].empty() || !readShape(f[1], shape) || !readReading(f[2], reading))
                     return bad();
                 auto [row, made] = cases_.try_emplace(std::string(f[0]));
                 if (made) row->second.fill(modelCase::keep);
-                row->second[static_cast<size_t>(shape)] = reading;
+                row->second[shape] = reading;
             }
         }
         if (p != content.size()) {
@@ -260,10 +269,10 @@ const std::vector<std::string>* taggedModel::listed(std::string_view form) const
     return found == wordList_.end() ? nullptr : &found->second;
 }
 
-modelCase taggedModel::readingOf(std::string_view upos, capitalShape shape) const {
+modelCase taggedModel::readingOf(std::string_view upos, capitalShape shape, bool known) const {
     auto found = cases_.find(upos.empty() ? std::string_view("_") : upos);
     if (found == cases_.end()) found = cases_.find(std::string_view("_"));
-    return found == cases_.end() ? modelCase::keep : found->second[static_cast<size_t>(shape)];
+    return found == cases_.end() ? modelCase::keep : found->second[static_cast<size_t>(shape) + (known ? 0 : 4)];
 }
 
 }  // namespace brantle

@@ -31,8 +31,9 @@ namespace brantle {
 // decimal; the sections follow "end\n" in header order, back to back. The
 // UPOS "_" stands for words without a tag. Shapes are "start" (capitalised,
 // first word of a sentence), "inside" (capitalised, inside a sentence) and
-// "capitals" (two or more capitals, no small letter); readings are "keep",
-// "lower" and "title". The two kinds of file are told apart by the header's
+// "capitals" (two or more capitals, no small letter), each followed by
+// "-unknown" for words whose reading in small letters (or in title case) is
+// not a form the model knows; readings are "keep", "lower" and "title". The two kinds of file are told apart by the header's
 // first line: a compact rule file beginning with those bytes would have to
 // be nearly 2 GB long with a first record of that text.
 struct modelParts {
@@ -66,6 +67,9 @@ enum class modelCase : uint8_t { keep, lower, title };
 // capitals and for mixtures.
 enum class capitalShape : uint8_t { none, start, inside, capitals };
 capitalShape shapeOf(std::string_view word, bool sentenceStart, textMode mode);
+// The name of a shape in a model file; known: the word's other readings are
+// known forms.
+std::string shapeName(capitalShape shape, bool known);
 
 // A loaded model; it never changes, so any number of threads may lemmatise
 // with it, each through a modelLemmatiser of its own.
@@ -92,9 +96,12 @@ public:
     const std::vector<std::string>* seen(std::string_view form, std::string_view upos) const;
     // The lemmas the word list gives form; null when it has none.
     const std::vector<std::string>* listed(std::string_view form) const;
-    // How a word of a tag and shape is read; for an unknown tag, as words
-    // without a tag are.
-    modelCase readingOf(std::string_view upos, capitalShape shape) const;
+    // Whether the training text or the word list has form.
+    bool knows(std::string_view form) const { return seen(form, {}) || listed(form); }
+    // How a word of a tag and shape is read (known: whether its reading in
+    // small letters or title case is a known form); for an unknown tag, as
+    // words without a tag are.
+    modelCase readingOf(std::string_view upos, capitalShape shape, bool known) const;
 
     const std::string& bytes() const { return bytes_; }
 
@@ -117,8 +124,9 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<indexedRules>>> trees_;
     table<formEntry> forms_;
     table<std::vector<std::string>> wordList_;
-    // By UPOS, the reading of each capitalShape.
-    table<std::array<modelCase, 4>> cases_;
+    // By UPOS, the reading of each capitalShape, for known words and (4 on)
+    // for unknown ones.
+    table<std::array<modelCase, 8>> cases_;
 };
 
 }  // namespace brantle

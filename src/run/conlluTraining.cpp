@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "lemmatise/taggedModel.h"
 #include "text/casePolicy.h"
 #include "text/conllu.h"
+#include "unicode/lowerCase.h"
 
 namespace brantle {
 
@@ -41,30 +43,34 @@ const char* readingOf(capitalShape shape, std::string_view lemma) {
     }
 }
 
-constexpr const char* shapeNames[] = {"", "start", "inside", "capitals"};
 constexpr const char* readingNames[] = {"keep", "lower", "title"};
 
 // For every tag (and "_" for all words), the reading most words of each
-// capital shape had; equal counts go to keep, then lower.
-std::vector<modelParts::caseReading> caseReadings(const std::vector<treebankToken>& tokens, bool upos) {
-    std::map<std::string, std::array<std::array<uint64_t, 3>, 4>> counts;
+// capital shape had; equal counts go to keep, then lower. known: whether a
+// form is one the model will know (of the text or the word list).
+std::vector<modelParts::caseReading> caseReadings(const std::vector<treebankToken>& tokens, bool upos,
+                                                  const std::function<bool(const std::string&)>& known) {
+    std::map<std::string, std::array<std::array<uint64_t, 3>, 8>> counts;
     for (const treebankToken& t : tokens) {
         const capitalShape shape = shapeOf(t.form, t.sentenceStart, textMode::utf8);
         if (shape == capitalShape::none) continue;
+        const bool isKnown = known(toLowerText(t.form, textMode::utf8)) ||
+                             (shape == capitalShape::capitals && known(titleCase(t.form, textMode::utf8)));
         const std::string reading = readingOf(shape, t.lemma);
         const size_t r = reading == "keep" ? 0 : reading == "lower" ? 1 : 2;
-        ++counts["_"][static_cast<size_t>(shape)][r];
-        if (upos) ++counts[t.upos][static_cast<size_t>(shape)][r];
+        const size_t row = static_cast<size_t>(shape) + (isKnown ? 0 : 4);
+        ++counts["_"][row][r];
+        if (upos) ++counts[t.upos][row][r];
     }
     std::vector<modelParts::caseReading> rows;
     for (const auto& [tag, byShape] : counts) {
-        for (size_t s = 1; s < 4; ++s) {
+        for (size_t s = 1; s < 8; ++s) {
             const std::array<uint64_t, 3>& c = byShape[s];
             if (c[0] + c[1] + c[2] == 0) continue;
             size_t best = 0;
             for (size_t r = 1; r < 3; ++r)
                 if (c[r] > c[best]) best = r;
-            rows.push_back({tag, shapeNames[s], readingNames[best]});
+            rows.push_back({tag, shapeName(static_cast<capitalShape>(s & 3), s < 4), readingNames[best]});
         }
     }
     return rows;
@@ -135,7 +141,10 @@ trainedModel trainTaggedModel(const std::vector<treebankToken>& tokens, const mo
     for (const auto& [form, lemma] : settings.lexicon)
         if (!forms.count(form) && listedSeen.emplace(form, lemma).second) listed.emplace_back(form, lemma);
     result.listed = listed.size();
-    const std::vector<modelParts::caseReading> cases = caseReadings(tokens, settings.upos);
+    std::set<std::string> listedForms;
+    for (const auto& [form, lemma] : listed) listedForms.insert(form);
+    const std::vector<modelParts::caseReading> cases = caseReadings(
+        tokens, settings.upos, [&](const std::string& form) { return forms.count(form) || listedForms.count(form); });
     for (modelParts& p : parts) {
         p.lexicon = lexicon;
         p.wordList = listed;
