@@ -35,13 +35,15 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
     // The readings of the word to look up, the last one the tree's.
     std::string_view readings[2] = {word, {}};
     size_t count = 1;
+    capitalShape shape = capitalShape::none;
     if (policy == casePolicy::lower) {
         lower_ = toLowerText(word, mode);
         readings[0] = lower_;
     } else if (policy == casePolicy::automatic) {
-        const capitalShape shape = shapeOf(word, sentenceStart, mode);
+        shape = shapeOf(word, sentenceStart, mode);
         if (shape != capitalShape::none) {
             lower_ = toLowerText(word, mode);
+            title_.clear();
             if (shape == capitalShape::capitals) title_ = titleCase(word, mode);
             const bool known = model_.knows(lower_) || (shape == capitalShape::capitals && model_.knows(title_));
             const modelCase reading = model_.readingOf(upos, shape, known);
@@ -56,8 +58,19 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
                 return lemmas_.size();
             }
         }
+        // A capitalised word that the text had in small letters with the same
+        // tag (a heading, a word in capitals) is that word.
+        if (policy == casePolicy::automatic && shape != capitalShape::none) {
+            for (const std::string* other : {&lower_, &title_}) {
+                if (other->empty() || *other == word) continue;
+                if (const std::vector<std::string>* known = model_.seen(*other, upos)) {
+                    take(*known);
+                    return lemmas_.size();
+                }
+            }
+        }
     }
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < (upos.empty() ? count : 1) && (upos.empty() || model_.usesOtherTags(upos)); ++k) {
         if (const std::vector<std::string>* known = model_.seen(readings[k], {})) {
             seen_ = upos.empty();
             take(*known);

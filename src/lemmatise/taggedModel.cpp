@@ -115,6 +115,9 @@ std::string writeTaggedModel(modelParts parts) {
     section("lexicon", lexicon);
     if (!parts.wordList.empty()) section("wordlist", wordList);
     section("cases", cases);
+    std::string otherTags;
+    for (const std::string& tag : parts.otherTags) otherTags += tag + '\n';
+    if (!parts.otherTags.empty()) section("othertags", otherTags);
     return header + "end\n" + body;
 }
 
@@ -147,7 +150,7 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
         }
         if (s.name == "tree") s.upos = std::string(line.substr(space + 1, last - space - 1));
         if (s.name != "general" && s.name != "tree" && s.name != "lexicon" && s.name != "wordlist" &&
-            s.name != "cases") {
+            s.name != "cases" && s.name != "othertags") {
             error = "unknown model section '" + s.name + "'";
             return false;
         }
@@ -196,6 +199,9 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
                 }
                 if (!rare(times, top)) entry.byTag.back().second.emplace_back(f[2]);
                 totals[std::string(f[0])][std::string(f[2])] += times;
+            } else if (s.name == "othertags") {
+                if (f.size() != 1 || f[0].empty()) return bad();
+                otherTags_[std::string(f[0])] = true;
             } else if (s.name == "wordlist") {
                 if (f.size() != 2 || f[0].empty()) return bad();
                 wordList_[std::string(f[0])].emplace_back(f[1]);
@@ -268,6 +274,8 @@ const std::vector<std::string>* taggedModel::listed(std::string_view form) const
     const auto found = wordList_.find(form);
     return found == wordList_.end() ? nullptr : &found->second;
 }
+
+bool taggedModel::usesOtherTags(std::string_view upos) const { return otherTags_.find(upos) != otherTags_.end(); }
 
 modelCase taggedModel::readingOf(std::string_view upos, capitalShape shape, bool known) const {
     auto found = cases_.find(upos.empty() ? std::string_view("_") : upos);

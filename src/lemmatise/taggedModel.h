@@ -25,6 +25,7 @@ namespace brantle {
 //   lexicon BYTES            lines "form TAB UPOS TAB lemma TAB count"
 //   wordlist BYTES           lines "form TAB lemma" (may be absent)
 //   cases BYTES              lines "UPOS TAB shape TAB reading"
+//   othertags BYTES          lines "UPOS" (may be absent)
 //   end
 //
 // each header line ending in a line feed, BYTES the section's length in
@@ -32,6 +33,9 @@ namespace brantle {
 // UPOS "_" stands for words without a tag. Shapes are "start" (capitalised,
 // first word of a sentence), "inside" (capitalised, inside a sentence) and
 // "capitals" (two or more capitals, no small letter), each followed by
+// "othertags" lists the tags whose words the text never showed with the tag
+// take the lemmas the text gave the form with other tags (the training text
+// showed that they mostly share them). Shapes are followed by
 // "-unknown" for words whose reading in small letters (or in title case) is
 // not a form the model knows; readings are "keep", "lower" and "title". The two kinds of file are told apart by the header's
 // first line: a compact rule file beginning with those bytes would have to
@@ -53,6 +57,7 @@ struct modelParts {
         std::string upos, shape, reading;
     };
     std::vector<caseReading> cases;
+    std::vector<std::string> otherTags;
 };
 
 // True when bytes begin as a model file does.
@@ -96,6 +101,9 @@ public:
     const std::vector<std::string>* seen(std::string_view form, std::string_view upos) const;
     // The lemmas the word list gives form; null when it has none.
     const std::vector<std::string>* listed(std::string_view form) const;
+    // Whether words of the tag that the text never showed with it take the
+    // lemmas it gave the form with other tags.
+    bool usesOtherTags(std::string_view upos) const;
     // Whether the training text or the word list has form.
     bool knows(std::string_view form) const { return seen(form, {}) || listed(form); }
     // How a word of a tag and shape is read (known: whether its reading in
@@ -127,6 +135,7 @@ private:
     // By UPOS, the reading of each capitalShape, for known words and (4 on)
     // for unknown ones.
     table<std::array<modelCase, 8>> cases_;
+    table<bool> otherTags_;
 };
 
 }  // namespace brantle

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
+#include "brantle/lemmatiser.h"
 #include "lemmatise/taggedModel.h"
 #include "text/casePolicy.h"
 #include "text/conllu.h"
@@ -76,6 +78,34 @@ std::vector<modelParts::caseReading> caseReadings(const std::vector<treebankToke
     return rows;
 }
 
+// form -> tag -> lemma -> times
+using formCounts = std::map<std::string, std::map<std::string, std::map<std::string, uint64_t>>>;
+
+// The (form, tag) pairs seen once whose form the text also has with other
+// tags: they stand for the words of a tag that the text never showed with
+// it, whose lemma comes either from the other tags or from the tag's tree.
+std::map<std::string, pairList> probesByTag(const formCounts& forms) {
+    std::map<std::string, pairList> probes;
+    for (const auto& [form, tags] : forms) {
+        if (tags.size() < 2) continue;
+        for (const auto& [tag, lemmas] : tags)
+            if (lemmas.size() == 1 && lemmas.begin()->second == 1) probes[tag].emplace_back(form, lemmas.begin()->first);
+    }
+    return probes;
+}
+
+// The most frequent lemma of form with tags other than tag.
+std::string otherTagsLemma(const formCounts& forms, const std::string& form, const std::string& tag) {
+    std::map<std::string, uint64_t> others;
+    for (const auto& [otherTag, lemmas] : forms.at(form))
+        if (otherTag != tag)
+            for (const auto& [lemma, times] : lemmas) others[lemma] += times;
+    auto best = others.begin();
+    for (auto o = others.begin(); o != others.end(); ++o)
+        if (o->second > best->second) best = o;
+    return best->first;
+}
+
 }  // namespace
 
 void readTreebank(const std::string& path, std::vector<treebankToken>& tokens) {
@@ -141,6 +171,34 @@ trainedModel trainTaggedModel(const std::vector<treebankToken>& tokens, const mo
     for (const auto& [form, lemma] : settings.lexicon)
         if (!forms.count(form) && listedSeen.emplace(form, lemma).second) listed.emplace_back(form, lemma);
     result.listed = listed.size();
+    // A tag takes the lemmas of other tags for its unseen words when, on its
+    // probes, they are right more often than its tree trained without them.
+    formCounts byForm;
+    for (const auto& [key, times] : counts) byForm[std::get<0>(key)][std::get<1>(key)][std::get<2>(key)] += times;
+    std::vector<std::string> otherTags;
+    for (const auto& [tag, probes] : probesByTag(byForm)) {
+        std::set<std::pair<std::string, std::string>> probed(probes.begin(), probes.end());
+        std::optional<ruleSet> heldOut;
+        const auto own = byTag.find(tag);
+        if (own != byTag.end() && own->second.pairs().size() >= settings.minTagPairs) {
+            pairList rest;
+            for (const auto& pair : own->second.pairs())
+                if (!probed.count(pair)) rest.push_back(pair);
+            if (!rest.empty()) {
+                trainingOptions once = settings.trees;
+                once.cutoff = 0;
+                heldOut = ruleSet::fromBytes(train(rest, once).ruleFiles[0]);
+            }
+        }
+        long score = 0;
+        for (const auto& [form, lemma] : probes) {
+            const bool fromOthers = otherTagsLemma(byForm, form, tag) == lemma;
+            const std::vector<std::string> treeLemmas = heldOut ? heldOut->lemmatise(form) : std::vector<std::string>();
+            const bool fromTree = !treeLemmas.empty() && treeLemmas[0] == lemma;
+            score += static_cast<long>(fromOthers) - static_cast<long>(fromTree);
+        }
+        if (score > 0) otherTags.push_back(tag);
+    }
     std::set<std::string> listedForms;
     for (const auto& [form, lemma] : listed) listedForms.insert(form);
     const std::vector<modelParts::caseReading> cases = caseReadings(
@@ -149,6 +207,7 @@ trainedModel trainTaggedModel(const std::vector<treebankToken>& tokens, const mo
         p.lexicon = lexicon;
         p.wordList = listed;
         p.cases = cases;
+        p.otherTags = otherTags;
         result.files.push_back(writeTaggedModel(std::move(p)));
     }
     return result;
