@@ -30,7 +30,7 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
                                   casePolicy policy) {
     lemmas_.clear();
     seen_ = false;
-    if (upos == "_") upos = {};
+    if (upos == "_" || !model_.hasTags()) upos = {};
     const textMode mode = model_.mode();
     // The readings of the word to look up, the last one the tree's.
     std::string_view readings[2] = {word, {}};

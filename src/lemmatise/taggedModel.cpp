@@ -198,6 +198,7 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
                     top = times;
                 }
                 if (!rare(times, top)) entry.byTag.back().second.emplace_back(f[2]);
+                hasTags_ = hasTags_ || f[1] != "_";
                 totals[std::string(f[0])][std::string(f[2])] += times;
             } else if (s.name == "othertags") {
                 if (f.size() != 1 || f[0].empty()) return bad();

@@ -104,6 +104,9 @@ public:
     // Whether words of the tag that the text never showed with it take the
     // lemmas it gave the form with other tags.
     bool usesOtherTags(std::string_view upos) const;
+    // Whether the training text had tags (a model trained without them
+    // takes words with a tag as words without one).
+    bool hasTags() const { return hasTags_; }
     // Whether the training text or the word list has form.
     bool knows(std::string_view form) const { return seen(form, {}) || listed(form); }
     // How a word of a tag and shape is read (known: whether its reading in
@@ -136,6 +139,7 @@ private:
     // for unknown ones.
     table<std::array<modelCase, 8>> cases_;
     table<bool> otherTags_;
+    bool hasTags_ = false;
 };
 
 }  // namespace brantle
