@@ -26,7 +26,7 @@ void readTreebank(const std::string& path, std::vector<treebankToken>& tokens);
 struct modelTraining {
     trainingOptions trees;           // for every tree; its cutoff decides the number of model files
     bool upos = true;                // trees and counts by tag
-    size_t minTagPairs = 50;         // distinct pairs that give a tag a tree of its own
+    size_t minTagPairs = 10;         // distinct pairs that give a tag a tree of its own
     // Pairs of a word list for the forms the tokens never showed.
     std::vector<std::pair<std::string, std::string>> lexicon;
 };

@@ -338,7 +338,7 @@ std::string trainHelpText() {
            "      --lexicon=FILE    a word list (columns as --columns) whose lemmas are\n"
            "                        given for forms the CoNLL-U never showed\n"
            "      --min-tag-pairs=N the fewest distinct pairs that give a tag a tree of\n"
-           "                        its own (default 50); the words of other tags go\n"
+           "                        its own (default 10); the words of other tags go\n"
            "                        through the general tree\n"
            "\n"
            "Output:\n"

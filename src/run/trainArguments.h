@@ -31,7 +31,7 @@ struct trainArguments {
     std::vector<std::string> conlluFiles;
     bool noUpos = false;
     std::string lexicon;
-    int minTagPairs = 50;
+    int minTagPairs = 10;
 };
 
 // What the command line asks for.
