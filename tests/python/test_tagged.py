@@ -34,7 +34,7 @@ class TaggedModel(scratch_case):
 
     def test_the_tag_chooses_the_lemma(self):
         self.assertTrue(self.model.tagged)
-        self.assertEqual(self.model.tags, ["NOUN", "VERB"])  # the tags with two pairs or more
+        self.assertEqual(self.model.tags, ["DET", "NOUN", "PRON", "VERB"])  # those with two pairs or more; not ADJ
         self.assertEqual(self.model.lemmatise("saw", upos="NOUN"), ["saw"])
         self.assertEqual(self.model.lemmatise("saw", "VERB"), ["see"])
         self.assertEqual(self.model.lemmatise("saw"), ["see", "saw"])  # without a tag, most frequent first
