@@ -15,16 +15,18 @@ namespace brantle {
 // may share the model).
 //
 // A word's lemmas come from the first of these that knows it: the lemmas
-// the training text gave the form with the word's tag, those it gave the
-// form with any tag, those of the model's word list, and last the tree of
-// the tag (the general tree when the tag has none or the word has no tag).
-// Under the automatic case policy a capitalised or all-capitals word is
-// also looked up as the training text shows words of its tag and shape were
-// lemmatised (in small letters, or in title case), after the word as it is;
-// the tree then reads it that way. The shape takes in whether that reading
-// is a form the model knows: an unknown capitalised word is more often a
-// name. Under lower the word is lower-cased
-// first; under keep it is read as it is.
+// the training text gave the form with the word's tag; for a word without a
+// tag, or of a tag that shares lemmas with other tags (taggedModel::
+// usesOtherTags), those it gave the form with any tag; those of the model's
+// word list; and last the tree of the tag (the general tree when the tag
+// has none or the word has no tag). Under the automatic case policy a
+// capitalised or all-capitals word is also looked up as the training text
+// shows words of its tag and shape were lemmatised (in small letters, or in
+// title case), after the word as it is, and the tree then reads it that
+// way; the shape takes in whether that reading is a form the model knows
+// (an unknown capitalised word is more often a name). A word with a tag
+// that the text had in small letters with that tag is taken as that word.
+// Under lower the word is lower-cased first; under keep it is read as it is.
 class modelLemmatiser {
 public:
     modelLemmatiser(const taggedModel& model, lemmaOptions options);
