@@ -8,6 +8,8 @@
 namespace brantle::python {
 
 bool rulesTreatCapitalsAsLexical(const ruleSet& rules) {
+    // A tagged model reads capitals as its training text showed them.
+    if (rules.tagged()) return false;
     // The rule set keeps its rules indexed for lemmatising; their texts are
     // read again from its bytes, which loaded once already.
     ruleFile file;

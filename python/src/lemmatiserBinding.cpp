@@ -50,12 +50,13 @@ struct lemmaBlock {
     std::vector<size_t> counts;
 };
 
-void lemmatiseBlock(const ruleSet& rules, bool backoff, const std::vector<std::string>& words, size_t from, size_t to,
-                    lemmaBlock& block) {
+void lemmatiseBlock(const ruleSet& rules, bool backoff, const std::vector<std::string>& words,
+                    const std::vector<std::string>& tags, size_t from, size_t to, lemmaBlock& block) {
     lemmatiser lemmas(rules, backoff);
     block.counts.reserve(to - from);
     for (size_t i = from; i < to; ++i) {
-        const std::vector<std::string_view>& found = lemmas.lemmatise(words[i]);
+        const std::vector<std::string_view>& found =
+            tags.empty() ? lemmas.lemmatise(words[i]) : lemmas.lemmatise(words[i], wordContext{tags[i]});
         for (const std::string_view lemma : found) {
             block.text.append(lemma);
             block.ends.push_back(block.text.size());
@@ -69,6 +70,32 @@ lemmaSource sourceOf(lemmatiser& lemmas) {
         const std::vector<std::string_view>& found = lemmas.lemmatise(word);
         out.assign(found.begin(), found.end());
     };
+}
+
+capitals readingOf(casePolicy policy) {
+    switch (policy) {
+    case casePolicy::lower: return capitals::lower;
+    case casePolicy::automatic: return capitals::automatic;
+    default: return capitals::keep;
+    }
+}
+
+// A tagged model's lemmas in their place in the text; it reads capitals
+// itself, under the policy.
+taggedLemmaSource taggedSourceOf(lemmatiser& lemmas, casePolicy policy) {
+    return [&lemmas, policy](std::string_view word, std::string_view upos, bool sentenceStart,
+                             std::vector<std::string>& out) {
+        const std::vector<std::string_view>& found =
+            lemmas.lemmatise(word, wordContext{upos, sentenceStart, readingOf(policy)});
+        out.assign(found.begin(), found.end());
+    };
+}
+
+// A UPOS tag given from Python: None for none.
+std::string tagOf(py::handle upos) {
+    if (upos.is_none()) return {};
+    if (!py::isinstance<py::str>(upos)) throw py::type_error("upos must be a str or None");
+    return upos.cast<std::string>();
 }
 
 }  // namespace
@@ -96,24 +123,35 @@ caseSettings pythonLemmatiser::caseSettingsFor(const std::string& casing) {
     return settings;
 }
 
-py::list pythonLemmatiser::lemmatise(py::handle word, bool backoff) {
+py::list pythonLemmatiser::lemmatise(py::handle word, py::handle upos, bool backoff) {
     std::string bytes;
     const textKind kind = readInput(word, bytes, "word");
     py::list result;
-    if (backoff)
+    if (!upos.is_none()) {
+        const std::string tag = tagOf(upos);
+        for (const std::string& lemma : rules_.lemmatise(bytes, wordContext{tag}, backoff))
+            result.append(toPython(lemma, kind));
+    } else if (backoff)
         for (const std::string_view lemma : single_.lemmatise(bytes)) result.append(toPython(lemma, kind));
     else
         for (const std::string& lemma : rules_.lemmatise(bytes, false)) result.append(toPython(lemma, kind));
     return result;
 }
 
-py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool backoff) {
+py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool backoff, py::handle upos) {
     if (threads < 0) throw py::value_error("threads must be 0 (all cores) or more");
     std::vector<std::string> texts;
     std::vector<textKind> kinds;
     for (const py::handle word : words) {
         texts.emplace_back();
         kinds.push_back(readInput(word, texts.back(), "words"));
+    }
+    std::vector<std::string> tags;
+    if (!upos.is_none()) {
+        for (const py::handle tag : py::iterable(py::reinterpret_borrow<py::object>(upos))) tags.push_back(tagOf(tag));
+        if (tags.size() != texts.size())
+            throw py::value_error("upos must give one tag (or None) for every word: " + std::to_string(tags.size()) +
+                                  " tags for " + std::to_string(texts.size()) + " words");
     }
     size_t count = threads > 0 ? static_cast<size_t>(threads) : std::max(1u, std::thread::hardware_concurrency());
     count = std::max<size_t>(1, std::min(count, texts.size() / wordsPerThread));
@@ -124,7 +162,7 @@ py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool b
         std::vector<std::thread> workers;
         const auto run = [&](size_t k) {
             try {
-                lemmatiseBlock(rules_, backoff, texts, texts.size() * k / count, texts.size() * (k + 1) / count, blocks[k]);
+                lemmatiseBlock(rules_, backoff, texts, tags, texts.size() * k / count, texts.size() * (k + 1) / count, blocks[k]);
             } catch (...) {
                 failures[k] = std::current_exception();
             }
@@ -173,6 +211,7 @@ py::object pythonLemmatiser::lemmatiseText(py::handle text, const std::string& f
             conlluOptions options;
             options.overwrite = overwrite;
             options.casing = caseOptions;
+            if (rules_.tagged()) options.tagged = taggedSourceOf(lemmas, caseOptions.policy);
             // Malformed lines pass through unchanged.
             lemmatiseConllu(in, out, sourceOf(lemmas), options, [](uint64_t, const std::string&) {});
         } else {
@@ -180,6 +219,7 @@ py::object pythonLemmatiser::lemmatiseText(py::handle text, const std::string& f
             options.format = writtenAs;
             options.mode = rules_.mode();
             options.casing = caseOptions;
+            if (rules_.tagged()) options.tagged = taggedSourceOf(lemmas, caseOptions.policy);
             brantle::lemmatiseText(in, out, sourceOf(lemmas), options);
         }
     }
@@ -225,14 +265,18 @@ come back as bytes. A rule file trained on single-byte text (text_mode
 "bytes", such as a Latin-1 word list) takes bytes only. Instances are
 independent of each other; one may be used from several threads.)")
         .def(py::init([](py::handle source) { return pythonLemmatiser(ruleSetOf(source)); }), py::arg("rules"))
-        .def("lemmatise", &pythonLemmatiser::lemmatise, py::arg("word"), py::arg("backoff") = true,
-             "The lemmas of word: one from each tree of the rule file, distinct, in tree order.\n"
-             "An empty lemma is given as the word itself, as brantle-lemmatise does, unless\n"
-             "backoff is False.")
-        .def("lemmatise_many", &pythonLemmatiser::lemmatiseMany, py::arg("words"), py::arg("threads") = 0,
+        .def("lemmatise", &pythonLemmatiser::lemmatise, py::arg("word"), py::arg("upos") = py::none(),
              py::arg("backoff") = true,
+             "The lemmas of word: one from each tree of the rule file, distinct, in tree order.\n"
+             "With a tagged model (brantle-train --conllu), the lemmas its training text gave\n"
+             "the form, most frequent first: with the UPOS tag upos when given, else with any\n"
+             "tag; an unseen form gets the lemma of its tag's tree. An empty lemma is given as\n"
+             "the word itself, as brantle-lemmatise does, unless backoff is False.")
+        .def("lemmatise_many", &pythonLemmatiser::lemmatiseMany, py::arg("words"), py::arg("threads") = 0,
+             py::arg("backoff") = true, py::arg("upos") = py::none(),
              "The lemmas of every word, in the order given, worked out by threads threads\n"
-             "(0: one per core) without the GIL; backoff as for lemmatise.")
+             "(0: one per core) without the GIL; upos: None, or a tag (or None) for every\n"
+             "word; backoff as for lemmatise.")
         .def("lemmatise_text", &pythonLemmatiser::lemmatiseText, py::arg("text"), py::arg("format") = "tsv",
              py::arg("case") = "auto", py::arg("overwrite") = false,
              R"(Lemmatises running text, or CoNLL-U, and returns what brantle-lemmatise writes for it.
@@ -253,6 +297,12 @@ unless the rules show capitals to be part of the words).)")
             "The bytes of the rule file, as loaded.")
         .def_property_readonly("rule_count", [](const pythonLemmatiser& l) { return l.rules().ruleCount(); })
         .def_property_readonly("tree_count", [](const pythonLemmatiser& l) { return l.rules().treeCount(); })
+        .def_property_readonly(
+            "tagged", [](const pythonLemmatiser& l) { return l.rules().tagged(); },
+            "Whether this is a tagged model (brantle-train --conllu).")
+        .def_property_readonly(
+            "tags", [](const pythonLemmatiser& l) { return l.rules().tags(); },
+            "The UPOS tags that have a tree of their own in a tagged model.")
         .def_property_readonly("text_mode", [](const pythonLemmatiser& l) { return modeName(l.rules().mode()); })
         .def("__repr__",
              [](const pythonLemmatiser& l) {

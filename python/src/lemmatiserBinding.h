@@ -17,8 +17,8 @@ public:
 
     const ruleSet& rules() const { return rules_; }
 
-    pybind11::list lemmatise(pybind11::handle word, bool backoff);
-    pybind11::list lemmatiseMany(pybind11::iterable words, int threads, bool backoff);
+    pybind11::list lemmatise(pybind11::handle word, pybind11::handle upos, bool backoff);
+    pybind11::list lemmatiseMany(pybind11::iterable words, int threads, bool backoff, pybind11::handle upos);
     pybind11::object lemmatiseText(pybind11::handle text, const std::string& format, const std::string& casing,
                                    bool overwrite);
     pybind11::object lemmatiseLines(pybind11::handle text, const std::string& casing, pybind11::handle separator);

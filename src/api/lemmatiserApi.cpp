@@ -2,13 +2,19 @@
 // lemmatise subsystem.
 #include "brantle/lemmatiser.h"
 
+#include <optional>
 #include <utility>
 
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/lemmaChoice.h"
+#include "lemmatise/lemmaSources.h"
 #include "lemmatise/meld.h"
+#include "lemmatise/modelLemmatiser.h"
 #include "lemmatise/ruleFile.h"
+#include "lemmatise/taggedModel.h"
 #include "lemmatise/treeWalker.h"
+#include "text/casePolicy.h"
+#include "unicode/lowerCase.h"
 
 namespace brantle {
 
@@ -17,34 +23,62 @@ namespace {
 // Load failures end brantle-lemmatise with status 2.
 [[noreturn]] void refuse(const std::string& message) { throw error("brantle-lemmatise: " + message + "\n", 2); }
 
+casePolicy policyOf(capitals reading) {
+    switch (reading) {
+    case capitals::lower: return casePolicy::lower;
+    case capitals::automatic: return casePolicy::automatic;
+    default: return casePolicy::keep;
+    }
+}
+
 }  // namespace
 
+// A plain rule file, or a tagged model.
 struct ruleSet::loaded {
-    explicit loaded(ruleFile file) : index(std::move(file)) {}
-    indexedRules index;
+    std::optional<indexedRules> index;
+    std::optional<taggedModel> model;
+    const indexedRules& general() const { return model ? model->general() : *index; }
 };
 
 ruleSet::ruleSet(std::shared_ptr<const loaded> rules) : rules_(std::move(rules)) {}
 
 ruleSet ruleSet::load(const std::string& path) {
-    ruleFile file;
+    std::string bytes;
     std::string message;
-    if (!file.load(path, message)) refuse(message);
-    return ruleSet(std::make_shared<const loaded>(std::move(file)));
+    if (!readWholeFile(path, bytes, message)) refuse(message);
+    return fromBytes(bytes, path);
 }
 
 ruleSet ruleSet::fromBytes(std::string_view bytes, const std::string& name) {
-    ruleFile file;
+    auto rules = std::make_shared<loaded>();
     std::string message;
-    if (!file.parse(bytes, message))
-        refuse((name.empty() ? std::string() : name + ": ") + "not a valid compact rule file: " + message);
-    return ruleSet(std::make_shared<const loaded>(std::move(file)));
+    const std::string named = name.empty() ? std::string() : name + ": ";
+    if (isTaggedModel(bytes)) {
+        rules->model.emplace();
+        if (!rules->model->parse(bytes, message)) refuse(named + "not a valid model file: " + message);
+    } else {
+        ruleFile file;
+        if (!file.parse(bytes, message)) refuse(named + "not a valid compact rule file: " + message);
+        rules->index.emplace(std::move(file));
+    }
+    return ruleSet(std::move(rules));
 }
 
-textMode ruleSet::mode() const { return rules_->index.mode(); }
-size_t ruleSet::ruleCount() const { return rules_->index.rules().size(); }
-size_t ruleSet::treeCount() const { return rules_->index.rules().roots().size(); }
-const std::string& ruleSet::bytes() const { return rules_->index.rules().bytes(); }
+textMode ruleSet::mode() const { return rules_->general().mode(); }
+size_t ruleSet::ruleCount() const { return rules_->model ? rules_->model->ruleCount() : rules_->index->rules().size(); }
+size_t ruleSet::treeCount() const {
+    return rules_->model ? rules_->model->treeCount() : rules_->index->rules().roots().size();
+}
+const std::string& ruleSet::bytes() const {
+    return rules_->model ? rules_->model->bytes() : rules_->index->rules().bytes();
+}
+bool ruleSet::tagged() const { return rules_->model.has_value(); }
+std::vector<std::string> ruleSet::tags() const {
+    std::vector<std::string> tags;
+    if (rules_->model)
+        for (size_t k = 0; k + 1 < rules_->model->treeCount(); ++k) tags.push_back(rules_->model->treeTag(k));
+    return tags;
+}
 
 namespace {
 
@@ -56,24 +90,57 @@ lemmaOptions withBackoff(bool backoff) {
 
 }  // namespace
 
-std::vector<std::string> ruleSet::lemmatise(std::string_view word, bool backoff) const {
-    treeWalker walker(rules_->index);
-    lemmaChooser chooser(walker, withBackoff(backoff));
-    const size_t n = chooser.lemmatise(word);
-    std::vector<std::string> lemmas;
-    lemmas.reserve(n);
-    for (size_t k = 0; k < n; ++k) lemmas.emplace_back(chooser.lemma(k));
-    return lemmas;
-}
-
 struct lemmatiser::state {
-    state(std::shared_ptr<const ruleSet::loaded> r, bool backoff)
-        : rules(std::move(r)), walker(rules->index), chooser(walker, withBackoff(backoff)) {}
+    state(std::shared_ptr<const ruleSet::loaded> r, bool backoff) : rules(std::move(r)) {
+        if (rules->model) {
+            model.emplace(*rules->model, withBackoff(backoff));
+        } else {
+            walker.emplace(*rules->index);
+            chooser.emplace(*walker, withBackoff(backoff));
+        }
+    }
+    const std::vector<std::string_view>& plain(std::string_view word) {
+        const size_t n = chooser->lemmatise(word);
+        lemmas.clear();
+        for (size_t k = 0; k < n; ++k) lemmas.push_back(chooser->lemma(k));
+        return lemmas;
+    }
+    const std::vector<std::string_view>& inContext(std::string_view word, const wordContext& context) {
+        if (model) {
+            const size_t n = model->lemmatise(word, context.upos, context.sentenceStart, policyOf(context.reading));
+            lemmas.clear();
+            for (size_t k = 0; k < n; ++k) lemmas.push_back(model->lemma(k));
+            return lemmas;
+        }
+            if (context.reading == capitals::keep) return plain(word);
+        // The case policy works on lemma lists of its own.
+        if (!cased) {
+            const caseSettings settings = caseSettingsFor(*rules->index, policyOf(context.reading), rules->index->mode());
+            cased.emplace(sourceOf(*chooser), settings);
+        }
+        (*cased)(word, context.sentenceStart, owned);
+        lemmas.assign(owned.begin(), owned.end());
+        return lemmas;
+    }
+
     std::shared_ptr<const ruleSet::loaded> rules;
-    treeWalker walker;
-    lemmaChooser chooser;
+    std::optional<treeWalker> walker;
+    std::optional<lemmaChooser> chooser;
+    std::optional<modelLemmatiser> model;
+    std::optional<casedLemmas> cased;
+    std::vector<std::string> owned;
     std::vector<std::string_view> lemmas;
 };
+
+std::vector<std::string> ruleSet::lemmatise(std::string_view word, bool backoff) const {
+    return lemmatise(word, wordContext{}, backoff);
+}
+
+std::vector<std::string> ruleSet::lemmatise(std::string_view word, const wordContext& context, bool backoff) const {
+    lemmatiser lemmas(*this, backoff);
+    const std::vector<std::string_view>& found = lemmas.lemmatise(word, context);
+    return std::vector<std::string>(found.begin(), found.end());
+}
 
 lemmatiser::lemmatiser(const ruleSet& rules, bool backoff) : state_(std::make_unique<state>(rules.rules_, backoff)) {}
 lemmatiser::~lemmatiser() = default;
@@ -81,16 +148,19 @@ lemmatiser::lemmatiser(lemmatiser&&) noexcept = default;
 lemmatiser& lemmatiser::operator=(lemmatiser&&) noexcept = default;
 
 const std::vector<std::string_view>& lemmatiser::lemmatise(std::string_view word) {
-    const size_t n = state_->chooser.lemmatise(word);
-    state_->lemmas.clear();
-    for (size_t k = 0; k < n; ++k) state_->lemmas.push_back(state_->chooser.lemma(k));
-    return state_->lemmas;
+    return state_->model ? state_->inContext(word, wordContext{}) : state_->plain(word);
+}
+
+const std::vector<std::string_view>& lemmatiser::lemmatise(std::string_view word, const wordContext& context) {
+    return state_->inContext(word, context);
 }
 
 std::string meld(const ruleSet& first, const ruleSet& second) {
+    if (first.rules_->model || second.rules_->model)
+        throw error("rulemeld: a tagged model cannot be combined with other rules\n", 2);
     std::string bytes;
     std::string message;
-    if (!meldRules(first.rules_->index.rules(), second.rules_->index.rules(), bytes, message))
+    if (!meldRules(first.rules_->index->rules(), second.rules_->index->rules(), bytes, message))
         throw error("rulemeld: " + message + "\n", 2);
     return bytes;
 }

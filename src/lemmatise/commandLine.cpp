@@ -18,14 +18,17 @@
 
 #include "base/printable.h"
 #include "brantle/version.h"
+#include "lemmatise/conlluEvaluation.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/lemmaChoice.h"
 #include "lemmatise/lemmaSources.h"
 #include "lemmatise/meld.h"
+#include "lemmatise/modelLemmatiser.h"
 #include "lemmatise/parallelLemmatise.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/stdoutStream.h"
+#include "lemmatise/taggedModel.h"
 #include "lemmatise/treeWalker.h"
 #include "text/casePolicy.h"
 #include "text/conllu.h"
@@ -41,11 +44,13 @@ const char* lemmatiseHelp =
     "Usage: brantle-lemmatise [OPTION]... RULES [FILE]...\n"
     "  or:  brantle-lemmatise --select=LO:HI [OPTION]... [FILE]...\n"
     "Lemmatise the words of each FILE (standard input when there is none or FILE\n"
-    "is -) with the compact rule file RULES, as written by brantle or rulemeld.\n"
+    "is -) with the compact rule file RULES, as written by brantle or rulemeld, or\n"
+    "with a tagged model written by brantle-train --conllu.\n"
     "\n"
     "One word per line in (a line feed or CR LF ends it); one line out: the word,\n"
     "a tab and its lemmas, distinct and in the order of the trees in RULES,\n"
-    "separated by tabs. Rules that change nothing give the word itself.\n"
+    "separated by tabs. Rules that change nothing give the word itself. With a\n"
+    "tagged model a word may be followed by a tab and its UPOS tag.\n"
     "\n"
     "  -s, --separator=TEXT  put TEXT between the lemmas of a word (default: tab)\n"
     "  -u, --unbuffered      write every answer at once (interactive use)\n"
@@ -77,7 +82,8 @@ const char* lemmatiseHelp =
     "                        inline (the text as it is, each word followed by / and\n"
     "                        its lemmas joined by |)\n"
     "      --conllu          read CoNLL-U and write it back byte for byte with the\n"
-    "                        first lemma of the FORM in every LEMMA that is _;\n"
+    "                        first lemma of the FORM (with a tagged model: of the\n"
+    "                        FORM and its UPOS) in every LEMMA that is _;\n"
     "                        malformed lines are reported (file and line) on standard\n"
     "                        error and passed through unchanged\n"
     "      --overwrite       with --conllu: replace every LEMMA\n"
@@ -87,7 +93,9 @@ const char* lemmatiseHelp =
     "                        lemmas and report accuracy: a pair is right when its\n"
     "                        lemma is among the lemmas given for its full form\n"
     "                        (any-of), and right at top-1 when it is the first\n"
-    "                        lemma given\n"
+    "                        lemma given; with --conllu: the lemma accuracy over\n"
+    "                        the word lines of CoNLL-U FILEs, with the baseline\n"
+    "                        lemma = form, seen and unseen words, and by UPOS\n"
     "  -n, --columns=COLS    columns of a word list: 1 full form, 2 lemma, other\n"
     "                        characters columns to ignore (default 123)\n"
     "  -m, --mistakes        list the pairs that are wrong at top-1: full form,\n"
@@ -178,8 +186,8 @@ int checkTextOptions(const char* program, settings& s) {
     const bool choosing = s.choice.first || s.choice.preferSpecific || s.noBackoff || s.caseGiven;
     if ((s.text || s.conllu || choosing) && (s.dump || s.select))
         return usageError(program, "--rules and --select take no options of lemmatising");
-    if ((s.text || s.conllu) && s.evaluateMode)
-        return usageError(program, "--text and --conllu cannot be combined with --evaluate");
+    if (s.text && s.evaluateMode) return usageError(program, "--text cannot be combined with --evaluate");
+    if (s.conllu && s.evaluateMode && s.overwrite) return usageError(program, "--overwrite does not go with --evaluate");
     if (s.formatGiven && !s.text) return usageError(program, "--format goes with --text");
     if (s.overwrite && !s.conllu) return usageError(program, "--overwrite goes with --conllu");
     if (s.separatorGiven && (s.text || s.conllu))
@@ -424,15 +432,16 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
 
 double percent(size_t part, size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
-int runEvaluation(const indexedRules& index, const settings& s) {
-    std::vector<std::string> inputs(s.files.size());
-    std::vector<wordListEntry> entries;
+// The word lists of the FILEs, read whole into inputs; false after a message
+// when one cannot be read.
+bool readEvaluationLists(const settings& s, std::vector<std::string>& inputs, std::vector<wordListEntry>& entries) {
+    inputs.resize(s.files.size());
     std::vector<wordListEntry> part;
     for (size_t k = 0; k < s.files.size(); ++k) {
         std::string error;
         if (!readInput(s.files[k], inputs[k], error)) {
             std::fprintf(stderr, "brantle-lemmatise: %s\n", error.c_str());
-            return 2;
+            return false;
         }
         readWordListEntries(inputs[k], s.columns, part);
         if (part.empty())
@@ -440,16 +449,14 @@ int runEvaluation(const indexedRules& index, const settings& s) {
                          printable(s.files[k] == "-" ? std::string("standard input") : s.files[k]).c_str());
         entries.insert(entries.end(), part.begin(), part.end());
     }
-    // Training decides on single bytes when some text of its list is not
-    // UTF-8; looking at the whole list first makes the lemmatiser agree.
-    textMode mode = index.mode();
-    for (size_t k = 0; k < entries.size() && mode == textMode::utf8; ++k) mode = modeOfText(entries[k].form);
-    treeWalker walker(index, mode);
-    lemmaChooser chooser(walker, s.choice);
-    const lemmaSource source = withCasePolicy(sourceOf(chooser), caseSettingsFor(index, s.casing, mode));
-    const ruleFile& rules = index.rules();
+    return true;
+}
+
+// What -e reports of a word list, for rules or trees in all.
+void reportEvaluation(const lemmaSource& source, const std::vector<wordListEntry>& entries, size_t rules,
+                      size_t trees, const std::function<unsigned long long()>& emptyWords, const settings& s) {
     const evaluationResult r = evaluate(source, entries, s.mistakes);
-    const unsigned long long empty = chooser.emptyLemmaWords();
+    const unsigned long long empty = emptyWords();
     for (const evaluationResult::mistake& m : r.mistakes) {
         std::string line = m.form + "\t" + m.expected + "\t";
         for (size_t k = 0; k < m.given.size(); ++k) line += (k ? s.separator : std::string()) + m.given[k];
@@ -457,11 +464,10 @@ int runEvaluation(const indexedRules& index, const settings& s) {
     }
     if (s.brief) {
         std::printf("%zu\t%zu\t%.2f\t%zu\t%zu\t%zu\t%zu\t%.2f\t%llu\n", r.pairs, r.right,
-                    percent(r.right, r.pairs), r.ambiguousForms, r.coveredForms, rules.size(), r.firstRight,
+                    percent(r.right, r.pairs), r.ambiguousForms, r.coveredForms, rules, r.firstRight,
                     percent(r.firstRight, r.pairs), empty);
     } else {
-        std::printf("rules: %zu in %zu tree%s\n", rules.size(), rules.roots().size(),
-                    rules.roots().size() == 1 ? "" : "s");
+        std::printf("rules: %zu in %zu tree%s\n", rules, trees, trees == 1 ? "" : "s");
         std::printf("pairs: %zu (%zu full forms)\n", r.pairs, r.forms);
         std::printf("right: %zu (%.2f%%)\n", r.right, percent(r.right, r.pairs));
         std::printf("top-1 right: %zu (%.2f%%)\n", r.firstRight, percent(r.firstRight, r.pairs));
@@ -475,7 +481,121 @@ int runEvaluation(const indexedRules& index, const settings& s) {
                                      : "words with an empty lemma (not replaced): %llu\n",
                     empty);
     }
+}
+
+int runEvaluation(const indexedRules& index, const settings& s) {
+    std::vector<std::string> inputs;
+    std::vector<wordListEntry> entries;
+    if (!readEvaluationLists(s, inputs, entries)) return 2;
+    // Training decides on single bytes when some text of its list is not
+    // UTF-8; looking at the whole list first makes the lemmatiser agree.
+    textMode mode = index.mode();
+    for (size_t k = 0; k < entries.size() && mode == textMode::utf8; ++k) mode = modeOfText(entries[k].form);
+    treeWalker walker(index, mode);
+    lemmaChooser chooser(walker, s.choice);
+    const lemmaSource source = withCasePolicy(sourceOf(chooser), caseSettingsFor(index, s.casing, mode));
+    reportEvaluation(source, entries, index.rules().size(), index.rules().roots().size(),
+                     [&] { return chooser.emptyLemmaWords(); }, s);
     return 0;
+}
+
+// -e --conllu: the lemma accuracy over the word lines of the FILEs.
+int runConlluEvaluation(const taggedLemmaSource& source, const std::function<bool()>& lastSeen, const settings& s) {
+    conlluScore score;
+    const int status = eachInput(s, [&](std::istream& in, const std::string& name) {
+        const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
+            std::fprintf(stderr, "brantle-lemmatise: %s:%llu: %s (not counted)\n", name.c_str(),
+                         static_cast<unsigned long long>(line), problem.c_str());
+        };
+        scoreConllu(in, source, lastSeen, report, score);
+    });
+    if (status) return status;
+    put(conlluScoreText(score, s.brief));
+    return 0;
+}
+
+// Lemmatising with a tagged model: the tag of a word from the UPOS column of
+// CoNLL-U, or from a second column of a word per line.
+int runModel(const taggedModel& model, const settings& s) {
+    if (s.dump) {
+        const std::vector<const indexedRules*> trees = model.trees();
+        for (size_t t = 0; t < trees.size(); ++t) {
+            std::printf("# %s\n", t == 0 ? "general" : ("tree " + model.treeTag(t - 1)).c_str());
+            const ruleFile& file = trees[t]->rules();
+            for (size_t i = 0; i < file.size(); ++i)
+                std::printf("%u\t%s\t%s\n", file[i].depth, file.pattern(i), file.replacement(i));
+        }
+        return 0;
+    }
+    modelLemmatiser lemmas(model, s.choice);
+    const taggedLemmaSource source = [&](std::string_view word, std::string_view upos, bool start,
+                                         std::vector<std::string>& out) {
+        const size_t n = lemmas.lemmatise(word, upos, start, s.casing);
+        out.clear();
+        for (size_t k = 0; k < n; ++k) out.emplace_back(lemmas.lemma(k));
+    };
+    if (s.evaluateMode && s.conllu) return runConlluEvaluation(source, [&] { return lemmas.lastSeen(); }, s);
+    if (s.evaluateMode) {
+        std::vector<std::string> inputs;
+        std::vector<wordListEntry> entries;
+        if (!readEvaluationLists(s, inputs, entries)) return 2;
+        const lemmaSource plain = [&](std::string_view word, std::vector<std::string>& out) {
+            source(word, {}, true, out);
+        };
+        reportEvaluation(plain, entries, model.ruleCount(), model.treeCount(),
+                         [&] { return lemmas.emptyLemmaWords(); }, s);
+        return 0;
+    }
+    stdoutBuffer buffer(s.unbuffered);
+    std::ostream out(&buffer);
+    const lemmaSource untagged = [](std::string_view, std::vector<std::string>& found) { found.clear(); };
+    if (s.text) {
+        textOptions options;
+        options.format = s.format;
+        options.mode = model.mode();
+        options.flushEachLine = s.unbuffered;
+        options.tagged = source;
+        return eachInput(s, [&](std::istream& in, const std::string&) {
+            if (s.format == textFormat::tsv && buffer.written() > 0) buffer.writeBeforeNext("\n");
+            lemmatiseText(in, out, untagged, options);
+        });
+    }
+    if (s.conllu) {
+        conlluOptions options;
+        options.overwrite = s.overwrite;
+        options.tagged = source;
+        return eachInput(s, [&](std::istream& in, const std::string& name) {
+            out.flush();
+            const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
+                out.flush();
+                std::fprintf(stderr, "brantle-lemmatise: %s:%llu: %s (passed through)\n", name.c_str(),
+                             static_cast<unsigned long long>(line), problem.c_str());
+            };
+            lemmatiseConllu(in, out, untagged, options, report);
+        });
+    }
+    // A word per line, or a word, a tab and its UPOS tag.
+    std::vector<std::string> found;
+    return eachInput(s, [&](std::istream& in, const std::string&) {
+        std::string line, text;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t tab = line.find('\t');
+            const std::string_view word = std::string_view(line).substr(0, tab);
+            const std::string_view upos = tab == std::string::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
+            source(word, upos, false, found);
+            text.assign(word);
+            text += '\t';
+            for (size_t k = 0; k < found.size(); ++k) {
+                if (k > 0) text += s.separator;
+                text += found[k];
+            }
+            text += '\n';
+            out << text;
+            if (s.unbuffered) out.flush();
+        }
+        out.flush();
+    });
 }
 
 int runSelection(const settings& s) {
@@ -519,12 +639,29 @@ int lemmatiseMain(int argc, char** argv) {
         return result ? result : finish();
     }
 
-    ruleFile file;
+    std::string bytes;
     std::string error;
-    if (!file.load(s.rules, error)) {
+    if (!readWholeFile(s.rules, bytes, error)) {
         std::fprintf(stderr, "brantle-lemmatise: %s\n", error.c_str());
         return 2;
     }
+    if (isTaggedModel(bytes)) {
+        taggedModel model;
+        if (!model.parse(bytes, error)) {
+            std::fprintf(stderr, "brantle-lemmatise: %s: not a valid model file: %s\n", s.rules.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        const int result = runModel(model, s);
+        return result ? result : finish();
+    }
+    ruleFile file;
+    if (!file.parse(bytes, error)) {
+        std::fprintf(stderr, "brantle-lemmatise: %s: not a valid compact rule file: %s\n", s.rules.c_str(),
+                     error.c_str());
+        return 2;
+    }
+    bytes = std::string();
     if (s.dump) {
         for (size_t i = 0; i < file.size(); ++i)
             std::printf("%u\t%s\t%s\n", file[i].depth, file.pattern(i), file.replacement(i));
@@ -532,6 +669,15 @@ int lemmatiseMain(int argc, char** argv) {
     }
 
     const indexedRules index(std::move(file));
+    if (s.evaluateMode && s.conllu) {
+        treeWalker walker(index);
+        lemmaChooser chooser(walker, s.choice);
+        const casedLemmas cased(sourceOf(chooser), caseSettingsFor(index, s.casing, index.mode()));
+        const taggedLemmaSource source = [&](std::string_view word, std::string_view, bool start,
+                                             std::vector<std::string>& out) { cased(word, start, out); };
+        const int result = runConlluEvaluation(source, {}, s);
+        return result ? result : finish();
+    }
     if (s.evaluateMode) {
         const int result = runEvaluation(index, s);
         return result ? result : finish();

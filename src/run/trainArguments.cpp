@@ -14,7 +14,7 @@ namespace {
 
 enum class optionId {
     function, cutoff, suffixOnly, language, columns, outputDir, name, reports, threads, weights, verbose, quiet,
-    help, version
+    conllu, noUpos, lexicon, minTagPairs, help, version
 };
 
 struct optionDefinition {
@@ -31,6 +31,8 @@ const optionDefinition optionTable[] = {
     {"name", 0, true, optionId::name},               {"reports", 'r', false, optionId::reports},
     {"threads", 'j', true, optionId::threads},       {"weights", 'w', true, optionId::weights},
     {"verbose", 'v', false, optionId::verbose},      {"quiet", 'q', false, optionId::quiet},
+    {"conllu", 0, false, optionId::conllu},          {"no-upos", 0, false, optionId::noUpos},
+    {"lexicon", 0, true, optionId::lexicon},         {"min-tag-pairs", 0, true, optionId::minTagPairs},
     {"help", 'h', false, optionId::help},            {"version", 'V', false, optionId::version},
 };
 
@@ -142,6 +144,19 @@ bool apply(const optionDefinition& definition, const std::string& value, parsedA
         return false;
     case optionId::verbose: a.verbose = true; return true;
     case optionId::quiet: a.quiet = true; return true;
+    case optionId::conllu: a.conllu = true; return true;
+    case optionId::noUpos: a.noUpos = true; return true;
+    case optionId::lexicon:
+        if (!value.empty()) {
+            a.lexicon = value;
+            return true;
+        }
+        parsed.message = option + ": the file name is empty";
+        return false;
+    case optionId::minTagPairs:
+        if (readNumber(value, 0, 9999, a.minTagPairs)) return true;
+        parsed.message = option + ": " + quoted(value) + " is not a number from 0 to 9999";
+        return false;
     case optionId::help: parsed.what = parsedArguments::help; return true;
     case optionId::version: parsed.what = parsedArguments::version; return true;
     }
@@ -248,6 +263,14 @@ parsedArguments parseTrainArguments(int argc, const char* const* argv) {
             if (parsed.what != parsedArguments::run) return parsed;
         }
     }
+    if (parsed.arguments.conllu) {
+        if (positional.empty()) return fail("no CoNLL-U file given");
+        parsed.arguments.conlluFiles = positional;
+        if (!checkTogether(parsed)) return fail(parsed.message);
+        return parsed;
+    }
+    if (parsed.arguments.noUpos || !parsed.arguments.lexicon.empty())
+        return fail("--no-upos and --lexicon go with --conllu");
     if (positional.empty()) return fail("no word list given");
     if (positional.size() > 1) return fail("one word list only; also given: " + quoted(positional[1]));
     parsed.arguments.wordList = positional[0];
@@ -282,6 +305,7 @@ std::string trainHelpText() {
                            "--language)");
 
     return "Usage: brantle-train [OPTION]... WORDLIST\n"
+           "  or:  brantle-train --conllu [OPTION]... FILE...\n"
            "Train lemmatisation rules on WORDLIST, a list of full forms and their lemmas\n"
            "in tab-separated columns, and write one compact rule file for each cutoff\n"
            "from 0 to N: DIR/rules0 ... DIR/rulesN. Full forms with several lemmas are\n"
@@ -302,6 +326,20 @@ std::string trainHelpText() {
            "                        parameter search (its last block) instead of\n"
            "                        --function\n"
            "  -j, --threads=N       threads to use (default 0: all hardware threads)\n"
+           "\n"
+           "Training from CoNLL-U:\n"
+           "      --conllu          train a tagged model from the word lines of the\n"
+           "                        CoNLL-U FILEs (LEMMA not _): a tree for each UPOS\n"
+           "                        tag, a general tree, and how often each form had\n"
+           "                        each lemma with each tag; DIR/rulesN is then such a\n"
+           "                        model, which brantle-lemmatise loads like a rule file\n"
+           "      --no-upos         leave the UPOS tags out: the general tree and the\n"
+           "                        forms' lemmas only\n"
+           "      --lexicon=FILE    a word list (columns as --columns) whose lemmas are\n"
+           "                        given for forms the CoNLL-U never showed\n"
+           "      --min-tag-pairs=N the fewest distinct pairs that give a tag a tree of\n"
+           "                        its own (default 10); the words of other tags go\n"
+           "                        through the general tree\n"
            "\n"
            "Output:\n"
            "  -o, --output-dir=DIR  the folder for the rule files (default: the current\n"

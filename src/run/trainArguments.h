@@ -4,6 +4,7 @@
 // is touched.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brantle {
 
@@ -23,6 +24,14 @@ struct trainArguments {
     std::string weightsFile;
     bool verbose = false;
     bool quiet = false;
+    // Training from CoNLL-U: the files (instead of wordList), whether the
+    // UPOS tags are left out, a word list for forms the text never showed,
+    // and the fewest distinct pairs that give a tag a tree of its own.
+    bool conllu = false;
+    std::vector<std::string> conlluFiles;
+    bool noUpos = false;
+    std::string lexicon;
+    int minTagPairs = 10;
 };
 
 // What the command line asks for.

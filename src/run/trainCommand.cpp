@@ -21,6 +21,8 @@
 #include "brantle/training.h"
 #include "brantle/version.h"
 #include "lemmatise/evaluation.h"
+#include "lemmatise/taggedModel.h"
+#include "run/conlluTraining.h"
 #include "run/liveProgress.h"
 #include "run/trainArguments.h"
 #include "run/trainOutputs.h"
@@ -105,7 +107,56 @@ void printError(const std::string& message) {
 
 void write(FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
+// brantle-train --conllu: a tagged model for every cutoff.
+int runModelTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
+    const clock::time_point start = clock::now();
+    std::vector<treebankToken> tokens;
+    for (const std::string& file : a.conlluFiles) readTreebank(file, tokens);
+    modelTraining settings;
+    settings.trees.function = a.function;
+    settings.trees.weightsFile = a.weightsFile;
+    settings.trees.cutoff = a.cutoff;
+    settings.trees.suffixOnly = a.suffixOnly;
+    settings.trees.extra = a.language;
+    settings.trees.threads = a.threads;
+    settings.upos = !a.noUpos;
+    settings.minTagPairs = static_cast<size_t>(a.minTagPairs);
+    std::string lexiconBytes;
+    if (!a.lexicon.empty()) {
+        lexiconBytes = readWordList(a.lexicon);
+        std::vector<wordListEntry> entries;
+        readWordListEntries(lexiconBytes, a.columns, entries);
+        for (const wordListEntry& e : entries)
+            if (!e.form.empty() && !e.lemma.empty()) settings.lexicon.emplace_back(e.form, e.lemma);
+    }
+    prepareOutputFolder(a.outputDir);
+    const trainedModel model = trainTaggedModel(tokens, settings);
+    if (a.verbose) write(stderr, model.warnings);
+    const std::vector<std::string> paths = writeRuleFiles(a.outputDir, a.name, model.files, temporaries);
+    if (a.quiet) return 0;
+    const double seconds = std::chrono::duration<double>(clock::now() - start).count();
+    std::string text = "trained a tagged model on " + std::to_string(tokens.size()) + " word lines (" +
+                       std::to_string(model.pairs) + " distinct pairs, " + std::to_string(model.tagTrees) +
+                       " UPOS tags with a tree of their own";
+    if (!a.lexicon.empty()) text += ", " + std::to_string(model.listed) + " word-list pairs for unseen forms";
+    char time[32];
+    std::snprintf(time, sizeof time, "), %.1f s\n", seconds);
+    text += time;
+    for (size_t j = 0; j < paths.size(); ++j) {
+        taggedModel loaded;
+        std::string problem;
+        const size_t rules = loaded.parse(model.files[j], problem) ? loaded.ruleCount() : 0;
+        text += "cutoff " + std::to_string(j) + ": " + std::to_string(rules) + " rules in " +
+                std::to_string(loaded.treeCount()) + " trees, " + paths[j] + "\n";
+    }
+    if (const size_t warnings = countWarnings(model.warnings); warnings > 0)
+        text += std::to_string(warnings) + " warnings of the trainer; see --verbose\n";
+    write(stderr, text);
+    return 0;
+}
+
 int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
+    if (a.conllu) return runModelTraining(a, temporaries);
     const clock::time_point start = clock::now();
     const std::string list = readWordList(a.wordList);
     std::vector<wordListEntry> entries;

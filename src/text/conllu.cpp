@@ -98,7 +98,10 @@ conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSou
         }
         if (kind == conlluLineKind::word && (options.overwrite || columns[2] == "_")) {
             found.clear();
-            cased(columns[1], first, found);
+            if (options.tagged)
+                options.tagged(columns[1], columns[3], first, found);
+            else
+                cased(columns[1], first, found);
             const std::string_view lemma = !found.empty() && cleanLemma(found[0]) ? found[0] : columns[1];
             // Everything around the LEMMA column is copied as it was.
             const size_t before = static_cast<size_t>(columns[2].data() - line.data());

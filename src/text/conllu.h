@@ -32,6 +32,9 @@ struct conlluOptions {
     // The case policy; a sentence starts with its first word line whose FORM
     // holds a letter or a digit.
     caseSettings casing;
+    // When set, the lemmas come from here, with the UPOS column, instead of
+    // from the lemma source under the case policy.
+    taggedLemmaSource tagged;
 };
 
 // A malformed line, by its number (from 1) and what is wrong with it.

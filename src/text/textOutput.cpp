@@ -17,8 +17,9 @@ bool parseTextFormat(std::string_view name, textFormat& format) {
     return true;
 }
 
-textWriter::textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing)
-    : out_(out), lemmas_(lemmas, casing), format_(format) {}
+textWriter::textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing,
+                       const taggedLemmaSource* tagged)
+    : out_(out), lemmas_(lemmas, casing), tagged_(tagged && *tagged ? tagged : nullptr), format_(format) {}
 
 void textWriter::piece(const textPiece& p) {
     switch (p.kind) {
@@ -42,7 +43,10 @@ void textWriter::piece(const textPiece& p) {
 
 void textWriter::lemmasOf(std::string_view word) {
     found_.clear();
-    lemmas_(word, sentenceStart_, found_);
+    if (tagged_)
+        (*tagged_)(word, {}, sentenceStart_, found_);
+    else
+        lemmas_(word, sentenceStart_, found_);
     sentenceStart_ = false;
     if (found_.empty()) found_.emplace_back(word);
 }
@@ -85,7 +89,7 @@ void textWriter::token(std::string_view text, bool isWord) {
 }
 
 void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemmas, const textOptions& options) {
-    textWriter writer(out, lemmas, options.format, options.casing);
+    textWriter writer(out, lemmas, options.format, options.casing, &options.tagged);
     tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); });
     constexpr size_t chunkSize = 1 << 16;
     std::string chunk(chunkSize, '\0');

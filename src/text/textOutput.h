@@ -31,12 +31,16 @@ struct textOptions {
     caseSettings casing;
     // Flush the output after every line read (interactive use).
     bool flushEachLine = false;
+    // When set, the lemmas come from here (without a tag) instead of from
+    // the lemma source under the case policy.
+    taggedLemmaSource tagged;
 };
 
 // Writes the pieces of a tokeniser in one of the formats as they come.
 class textWriter {
 public:
-    textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing);
+    textWriter(std::ostream& out, const lemmaSource& lemmas, textFormat format, caseSettings casing,
+               const taggedLemmaSource* tagged = nullptr);
     void piece(const textPiece& p);
 
 private:
@@ -45,6 +49,7 @@ private:
 
     std::ostream& out_;
     casedLemmas lemmas_;
+    const taggedLemmaSource* tagged_;
     textFormat format_;
     bool sentenceStart_ = true;  // no word yet in this sentence
     std::vector<std::string> found_;
