@@ -73,9 +73,14 @@ std::string buildTreeModels(const std::string& path) {
     return BRANTLE_SOURCE_MODELS;
 }
 
+std::string environmentModels() {
+    const char* env = std::getenv("BRANTLE_MODELS");
+    return env ? env : "";
+}
+
 modelSearch programModelSearch(const std::string& executable) {
     modelSearch search;
-    if (const char* env = std::getenv("BRANTLE_MODELS")) search.fromEnvironment = env;
+    search.fromEnvironment = environmentModels();
     if (std::string tree = buildTreeModels(executable); !tree.empty())
         search.folders.push_back(std::move(tree));
     else if (!executable.empty())

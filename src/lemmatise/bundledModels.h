@@ -28,6 +28,9 @@ struct modelSearch {
     std::vector<std::string> folders;
 };
 
+// $BRANTLE_MODELS, empty when unset.
+std::string environmentModels();
+
 // The search of a program: $BRANTLE_MODELS, else, for a program of the
 // build tree, the source tree's models/, else the models of the install
 // prefix relative to the executable (<bindir>/../share/brantle/models).
