@@ -303,7 +303,8 @@ int parseArguments(int argc, char** argv, settings& s) {
             if (!takeValue() || value.empty()) return usageError(program, "--lang needs a language code");
             s.lang = value;
             // HOOK(--language): --lang also selects the tokenisation rules of
-            // its language; set the value that --language sets here.
+            // its language. Once --language is there: s.language = value
+            // (leaving languageGiven alone, so that --lang works without --text).
         } else if (name == "--list-models") {
             status = flag(s.listModels);
         } else if (name == "--format") {
