@@ -320,8 +320,7 @@ int parseArguments(int argc, char** argv, settings& s) {
         if (argc != 2) return usageError(program, "--list-models takes no other arguments");
         return -1;
     }
-    if (!s.lang.empty() && (s.select || s.dump))
-        return usageError(program, "--lang cannot be combined with --select or --rules");
+    if (!s.lang.empty() && s.select) return usageError(program, "--lang cannot be combined with --select");
     if (!s.select && s.lang.empty()) {
         if (positional.empty()) return usageError(program, "no rule file given");
         s.rules = positional.front();

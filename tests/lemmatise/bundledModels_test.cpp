@@ -140,6 +140,10 @@ TEST_F(LangOption, LemmatisesWithTheModelOfTheLanguage) {
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, "Cats\tcat\n,\t,\nflies\tfly\n.\t.\n");
 
+    const programResult rules = runWith({"--lang", "en", "--rules"}, models);
+    EXPECT_EQ(rules.status, 0) << rules.err;
+    EXPECT_EQ(rules.out, "0\t^:$\t^:$\n1\t^:s$\t^:$\n2\t^:ies$\t^:y$\n");
+
     const programResult conllu =
         runWith({"--lang", "en", "--conllu"}, models, "1\tdogs\t_\tNOUN\t_\t_\t0\troot\t_\t_\n\n");
     EXPECT_EQ(conllu.status, 0) << conllu.err;
@@ -164,8 +168,8 @@ TEST_F(LangOption, ErrorsNameWhatThereIs) {
         {{"--lang"}, models, 1, "brantle-lemmatise: --lang needs a language code\n" + tryHelp},
         {{"--list-models", "--lang", "de"}, models, 1,
          "brantle-lemmatise: --list-models takes no other arguments\n" + tryHelp},
-        {{"--lang", "de", "--rules"}, models, 1,
-         "brantle-lemmatise: --lang cannot be combined with --select or --rules\n" + tryHelp},
+        {{"--lang", "de", "--select=0:50"}, models, 1,
+         "brantle-lemmatise: --lang cannot be combined with --select\n" + tryHelp},
     };
     for (const auto& c : cases) {
         const programResult r = runWith(c.arguments, c.models, "dogs\n");
