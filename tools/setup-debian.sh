@@ -12,9 +12,12 @@ set -euo pipefail
 # tools/evaluate.sh and tools/brantle-evaluate; python3: tools/brantle-evaluate
 # (and its test). help2man: the man pages, made from the programs' --help at
 # build time. time: GNU time, for the peak memory in bench/lemmatise.sh.
+# python3-pip, python3-setuptools, python3-wheel: pip install . and pip wheel .
+# (setup.py, built offline with --no-build-isolation) and the wheel's test;
+# python3-venv: the virtual environment that the README installs into.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev unicode-data
           pybind11-dev python3-pybind11 python3-dev python3-dask python3-distributed gnuplot-nox python3 help2man
-          time)
+          time python3-pip python3-setuptools python3-wheel python3-venv)
 # Only for fuzzing: clang++ and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
 if [ "${1:-}" = "--fuzz" ] || [ "${BRANTLE_FUZZ:-0}" = "1" ]; then

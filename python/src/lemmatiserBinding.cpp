@@ -288,6 +288,13 @@ conllu (the LEMMA column filled where it is "_", or everywhere with
 overwrite=True; malformed lines pass through).
 case: keep, lower or auto (lower-cases sentence starts and words in capitals,
 unless the rules show capitals to be part of the words).)")
+        .def("tokens", &pythonLemmatiser::tokens, py::arg("text"), py::arg("case") = "auto",
+             R"(The tokens of running text, in order, as a list of brantle.Token.
+
+Each has its text, its lemmas and first lemma, whether it is a word, its
+start and end offsets (characters of a str, bytes of bytes: text[start:end]
+is the token) and the number of its sentence. The text is cut and lemmatised
+as lemmatise_text does (case as there); white space is no token.)")
         .def("lemmatise_lines", &pythonLemmatiser::lemmatiseLines, py::arg("text"), py::arg("case") = "keep",
              py::arg("separator") = "\t",
              "Lemmatises one word per line (LF or CR LF) as brantle-lemmatise does: a line\n"

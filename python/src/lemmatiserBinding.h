@@ -22,6 +22,8 @@ public:
     pybind11::object lemmatiseText(pybind11::handle text, const std::string& format, const std::string& casing,
                                    bool overwrite);
     pybind11::object lemmatiseLines(pybind11::handle text, const std::string& casing, pybind11::handle separator);
+    // The tokens of running text (tokens.cpp).
+    pybind11::list tokens(pybind11::handle text, const std::string& casing);
 
 private:
     // The kind of a text given in, refused when the rules read single bytes

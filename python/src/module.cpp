@@ -7,6 +7,8 @@
 #include "brantle/version.h"
 #include "errors.h"
 #include "lemmatiserBinding.h"
+#include "modelsBinding.h"
+#include "tokens.h"
 #include "trainingBinding.h"
 
 namespace py = pybind11;
@@ -34,6 +36,8 @@ PYBIND11_MODULE(_brantle, module) {
     module.attr("__version__") = BRANTLE_VERSION;
     bindErrors(module);
     bindLemmatiser(module);
+    bindTokens(module);
+    bindModels(module);
     bindTraining(module);
     module.def("meld", &meldRules, py::arg("first"), py::arg("second"),
                "The bytes of the rule file that rulemeld writes for first and second: for every\n"

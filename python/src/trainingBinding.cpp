@@ -7,6 +7,7 @@
 
 #include "brantle/training.h"
 #include "pythonText.h"
+#include "run/trainerMessages.h"
 
 namespace py = pybind11;
 
@@ -51,8 +52,12 @@ py::dict dictOf(const trainingResult& result) {
     d["rule_files"] = bytesList(result.ruleFiles);
     d["passes"] = passes;
     d["text_mode"] = result.mode == textMode::utf8 ? "utf8" : "bytes";
-    d["output"] = messageText(result.output);
-    d["warnings"] = messageText(result.warnings);
+    // The set-up line of the competition function and the notes on the rule
+    // search are not the user's business: they go apart, under notes.
+    const trainerMessages messages = sortTrainerMessages(result.output, result.warnings);
+    d["output"] = messageText(messages.output);
+    d["warnings"] = messageText(messages.warnings);
+    d["notes"] = messageText(messages.notes);
     return d;
 }
 
@@ -109,8 +114,12 @@ last weights are used instead of function.
 Returns a dict: "rule_files" (the bytes of each cutoff's rule file, 0 first,
 as brantle -o writes them: both passes combined), "passes" (for each pass a
 dict of its own "rule_files" and "rule_counts"), "text_mode" ("utf8", or
-"bytes" for a list that is not UTF-8), "output" and "warnings" (what brantle
-prints on its standard output and error). Raises brantle.Error on failure.)");
+"bytes" for a list that is not UTF-8), "output" (what brantle prints on its
+standard output, without the set-up line of the competition function),
+"warnings" (the warnings that matter: pairs or files the training could not
+use) and "notes" (the notes on the inner workings of the rule search, which
+brantle prints among its warnings and which do not matter). Raises
+brantle.Error on failure.)");
 }
 
 }  // namespace brantle::python

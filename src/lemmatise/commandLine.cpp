@@ -18,6 +18,8 @@
 
 #include "base/printable.h"
 #include "brantle/version.h"
+#include "brantle/error.h"
+#include "lemmatise/bundledModels.h"
 #include "lemmatise/conlluEvaluation.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
@@ -42,6 +44,8 @@ constexpr const char* version = BRANTLE_VERSION;
 
 const char* lemmatiseHelp =
     "Usage: brantle-lemmatise [OPTION]... RULES [FILE]...\n"
+    "  or:  brantle-lemmatise --lang=CODE [OPTION]... [FILE]...\n"
+    "  or:  brantle-lemmatise --list-models\n"
     "  or:  brantle-lemmatise --select=LO:HI [OPTION]... [FILE]...\n"
     "Lemmatise the words of each FILE (standard input when there is none or FILE\n"
     "is -) with the compact rule file RULES, as written by brantle or rulemeld, or\n"
@@ -57,6 +61,13 @@ const char* lemmatiseHelp =
     "  -j, --jobs=N          lemmatise on N threads (default 1; not with -u); the\n"
     "                        output is the same\n"
     "  -r, --rules           print every rule of RULES: depth, pattern, replacement\n"
+    "\n"
+    "Models that come with brantle:\n"
+    "      --lang=CODE       lemmatise with the model of the language CODE in place\n"
+    "                        of RULES (and tokenise running text by its rules)\n"
+    "      --list-models     list the models: code, source and accuracy, one line\n"
+    "                        each; they are looked for in $BRANTLE_MODELS, else in\n"
+    "                        share/brantle/models beside the program's folder\n"
     "\n"
     "Choosing lemmas:\n"
     "      --first           give only the first lemma\n"
@@ -157,6 +168,9 @@ struct settings {
     textFormat format = textFormat::tsv;
     bool formatGiven = false;
     bool separatorGiven = false;
+    // The models that come with brantle.
+    std::string lang;
+    bool listModels = false;
 };
 
 int usageError(const char* program, const std::string& message) {
@@ -293,6 +307,14 @@ int parseArguments(int argc, char** argv, settings& s) {
             status = flag(s.conllu);
         } else if (name == "--overwrite") {
             status = flag(s.overwrite);
+        } else if (name == "--lang") {
+            if (!takeValue() || value.empty()) return usageError(program, "--lang needs a language code");
+            s.lang = value;
+            // HOOK(--language): --lang also selects the tokenisation rules of
+            // its language. Once --language is there: s.language = value
+            // (leaving languageGiven alone, so that --lang works without --text).
+        } else if (name == "--list-models") {
+            status = flag(s.listModels);
         } else if (name == "--format") {
             if (!takeValue() || !parseTextFormat(value, s.format))
                 return usageError(program, "--format needs tsv, vertical or inline");
@@ -302,7 +324,12 @@ int parseArguments(int argc, char** argv, settings& s) {
         }
         if (status >= 0) return status;
     }
-    if (!s.select) {
+    if (s.listModels) {
+        if (argc != 2) return usageError(program, "--list-models takes no other arguments");
+        return -1;
+    }
+    if (!s.lang.empty() && s.select) return usageError(program, "--lang cannot be combined with --select");
+    if (!s.select && s.lang.empty()) {
         if (positional.empty()) return usageError(program, "no rule file given");
         s.rules = positional.front();
         positional.erase(positional.begin());
@@ -637,6 +664,19 @@ int lemmatiseMain(int argc, char** argv) {
     if (s.select) {
         const int result = runSelection(s);
         return result ? result : finish();
+    }
+    if (s.listModels || !s.lang.empty()) {
+        try {
+            const modelCatalogue models = findModels(programModelSearch(runningProgram(argv[0])));
+            if (s.listModels) {
+                put(modelListing(models));
+                return finish();
+            }
+            s.rules = models.find(s.lang).path;
+        } catch (const error& e) {
+            std::fprintf(stderr, "brantle-lemmatise: %s", e.what());
+            return e.exitStatus();
+        }
     }
 
     std::string bytes;

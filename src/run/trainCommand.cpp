@@ -27,6 +27,7 @@
 #include "run/trainArguments.h"
 #include "run/trainOutputs.h"
 #include "run/trainSummary.h"
+#include "run/trainerMessages.h"
 
 namespace brantle {
 
@@ -201,10 +202,13 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     if (progress) progress->finish();
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
 
+    // The notes on the rule search are counted, never shown; --reports keeps
+    // them with the warnings in warnings.txt.
+    const trainerMessages messages = sortTrainerMessages(result.output, result.warnings);
     if (a.verbose) {
-        write(stdout, result.output);
+        write(stdout, messages.output);
         std::fflush(stdout);
-        write(stderr, result.warnings);
+        write(stderr, messages.warnings);
     }
     const std::vector<std::string> paths = writeRuleFiles(a.outputDir, a.name, result.ruleFiles, temporaries);
     const std::string warningsPath = pathIn(a.outputDir, "warnings.txt");
@@ -223,13 +227,13 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     for (std::future<ruleFileFigures>& f : measured) figures.files.push_back(f.get());
     figures.passes = result.passes.size();
     figures.seconds = seconds;
-    figures.warnings = countWarnings(result.warnings);
-    if (a.verbose) {
+    figures.warnings = countWarnings(messages.warnings);
+    figures.notes = messages.noteCount;
+    if (a.reports) figures.warningsFile = warningsPath;
+    if (a.verbose)
         figures.shown = warningsShown::above;
-    } else if (a.reports) {
+    else if (a.reports)
         figures.shown = warningsShown::inFile;
-        figures.warningsFile = warningsPath;
-    }
     write(stderr, summaryText(figures));
     return 0;
 }

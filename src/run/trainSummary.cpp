@@ -65,14 +65,19 @@ std::string summaryText(const runFigures& figures) {
     text += "(top-1: the first lemma the file gives is the pair's; any: the pair's lemma is among those given)\n";
     const std::string count = groupedCount(figures.warnings) + (figures.warnings == 1 ? " warning" : " warnings");
     if (figures.warnings == 0)
-        text += "no warnings\n";
+        text += "no warnings";
     else if (figures.shown == warningsShown::inFile)
-        text += count + "; see " + figures.warningsFile + "\n";
+        text += count + "; see " + figures.warningsFile;
     else if (figures.shown == warningsShown::above)
-        text += count + " (above)\n";
+        text += count + " (above)";
     else
-        text += count + "; see --reports or --verbose\n";
-    return text;
+        text += count + "; see --reports or --verbose";
+    if (figures.notes > 0)
+        text += "; " + groupedCount(figures.notes) + (figures.notes == 1 ? " note" : " notes") +
+                " on the rule search (harmless; " +
+                (figures.warningsFile.empty() ? std::string("kept by --reports") : "in " + figures.warningsFile) +
+                ")";
+    return text + "\n";
 }
 
 }  // namespace brantle

@@ -34,7 +34,8 @@ struct runFigures {
     double seconds = 0;
     size_t warnings = 0;
     warningsShown shown = warningsShown::nowhere;
-    std::string warningsFile;  // with inFile
+    size_t notes = 0;          // notes on the rule search (run/trainerMessages.h), never shown
+    std::string warningsFile;  // the file of the warnings and notes, when written (--reports)
 };
 
 // The number of warnings in the text the trainer wrote to its error stream:

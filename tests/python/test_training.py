@@ -35,8 +35,18 @@ class SameRulesAsTheProgram(scratch_case):
                 for pass_rules in result["passes"]:
                     counts = [brantle.Lemmatiser(rules).rule_count for rules in pass_rules["rule_files"]]
                     self.assertEqual(pass_rules["rule_counts"], counts)
-                self.assertIn("setCompetitionFunction(functionname:" + keywords.get("function", "sugar"),
-                              result["output"])
+                # The trainer's set-up line and its notes on the rule search are kept apart.
+                self.assertNotIn("setCompetitionFunction(", result["output"])
+                self.assertNotIn("*****", result["warnings"])
+                for line in result["notes"].splitlines():
+                    self.assertTrue(line.startswith("***** "), line)
+
+    def test_warnings_that_matter_apart_from_the_notes(self):
+        result = brantle.train([("a:b", "ab")] + sample_pairs(), extra="en")
+        self.assertTrue(result["warnings"].startswith("Left out 1 pairs "), result["warnings"])
+        self.assertEqual(len(result["warnings"].splitlines()), 1)
+        self.assertIn("***** DANGER ", result["notes"])
+        self.assertEqual(result["output"], "")
 
     def test_pairs_in_memory_and_threads_give_the_lists_rules(self):
         pairs = sample_pairs() + HOMOGRAPHS

@@ -68,6 +68,13 @@ size_t nonBlankLines(const std::string& text) {
     return count;
 }
 
+size_t countLinesStartingWith(const std::string& text, const std::string& prefix) {
+    size_t count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
 TEST(TrainProgram, HelpAndVersionEndAtOnceWithoutReadingInput) {
     for (const testing_support::silentInput input :
          {testing_support::silentInput::devNull, testing_support::silentInput::openPipe}) {
@@ -166,8 +173,10 @@ std::string expectedFileLine(int cutoff, const std::string& folder, const std::s
 TEST(TrainProgram, SummaryGivesRulesAccuracyAndWarnings) {
     trainerRun reference;
     runTrainer(reference, sample, 2);
-    const size_t warnings = nonBlankLines(reference.err);
-    ASSERT_GT(warnings, 0u);
+    // The trainer's warnings on the sample are all notes on the rule search.
+    const size_t notes = nonBlankLines(reference.err);
+    ASSERT_GT(notes, 0u);
+    EXPECT_EQ(nonBlankLines(reference.err), countLinesStartingWith(reference.err, "***** "));
 
     tempFolder here;
     const programResult plain = runProgram(train({"-o", "out", sample}), {}, here.path());
@@ -181,8 +190,8 @@ TEST(TrainProgram, SummaryGivesRulesAccuracyAndWarnings) {
     EXPECT_EQ(plain.err.rfind(head, 0), 0u) << plain.err;
     const std::string rest =
         files + "(top-1: the first lemma the file gives is the pair's; any: the pair's lemma is among those given)\n" +
-        std::to_string(warnings) + " warnings";
-    EXPECT_NE(plain.err.find(" s\n" + rest + "; see --reports or --verbose\n"), std::string::npos) << plain.err;
+        "no warnings; " + std::to_string(notes) + " notes on the rule search (harmless; ";
+    EXPECT_NE(plain.err.find(" s\n" + rest + "kept by --reports)\n"), std::string::npos) << plain.err;
     EXPECT_EQ(plain.err.find("DANGER"), std::string::npos);
 
     // Two passes: the forms with several lemmas are right at top-1 for one of them.
@@ -197,15 +206,25 @@ TEST(TrainProgram, SummaryGivesRulesAccuracyAndWarnings) {
 
     const programResult reports = runProgram(train({"-o", "out", "-r", sample}), {}, here.path());
     EXPECT_EQ(reports.status, 0) << reports.err;
-    EXPECT_NE(reports.err.find(rest + "; see out/warnings.txt\n"), std::string::npos) << reports.err;
+    EXPECT_NE(reports.err.find(rest + "in out/warnings.txt)\n"), std::string::npos) << reports.err;
+    EXPECT_EQ(here.read("out/warnings.txt"), reference.err);
 
-    // Verbose: the trainer's lines on standard output, its warnings in full.
+    // Verbose: the trainer's lines on standard output and its warnings that
+    // matter, but neither its set-up line nor its notes on the rule search.
     const programResult verbose = runProgram(train({"-o", "out", "-v", sample}), {}, here.path());
     EXPECT_EQ(verbose.status, 0) << verbose.err;
-    EXPECT_EQ(verbose.out.rfind("setCompetitionFunction(functionname:sugar,", 0), 0u) << verbose.out;
+    EXPECT_EQ(verbose.out.find("setCompetitionFunction("), std::string::npos) << verbose.out;
     EXPECT_NE(verbose.out.find("\nDeleted "), std::string::npos);
-    EXPECT_EQ(verbose.err.rfind(reference.err + "trained on ", 0), 0u) << verbose.err;
-    EXPECT_NE(verbose.err.find(rest + " (above)\n"), std::string::npos) << verbose.err;
+    EXPECT_EQ(verbose.err.rfind("trained on ", 0), 0u) << verbose.err;
+    EXPECT_NE(verbose.err.find(rest + "kept by --reports)\n"), std::string::npos) << verbose.err;
+
+    // A warning that matters is counted, and shown with --verbose.
+    const std::string marked = here.write("marked.txt", "a:b\tab\n" + readFile(sample));
+    const programResult warned = runProgram(train({"-o", "out", "-v", marked}), {}, here.path());
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_EQ(warned.err.rfind("Left out 1 pairs ", 0), 0u) << warned.err;
+    EXPECT_EQ(warned.err.find("*****"), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find("\n1 warning (above); "), std::string::npos) << warned.err;
 
     const programResult quiet = runProgram(train({"-o", "out", "-q", sample}), {}, here.path());
     EXPECT_EQ(quiet.status, 0);

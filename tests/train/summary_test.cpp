@@ -7,6 +7,7 @@
 #include <string>
 
 #include "brantle/error.h"
+#include "run/trainerMessages.h"
 
 namespace brantle {
 namespace {
@@ -31,18 +32,27 @@ TEST(TrainSummary, LinesPerRuleFileAndWhereTheWarningsAre) {
     const struct {
         size_t warnings;
         warningsShown shown;
+        size_t notes;
+        std::string file;
         std::string last;
     } cases[] = {
-        {0, warningsShown::nowhere, "no warnings\n"},
-        {1, warningsShown::nowhere, "1 warning; see --reports or --verbose\n"},
-        {5686, warningsShown::nowhere, "5,686 warnings; see --reports or --verbose\n"},
-        {2, warningsShown::inFile, "2 warnings; see out/warnings.txt\n"},
-        {2, warningsShown::above, "2 warnings (above)\n"},
+        {0, warningsShown::nowhere, 0, "", "no warnings\n"},
+        {1, warningsShown::nowhere, 0, "", "1 warning; see --reports or --verbose\n"},
+        {5686, warningsShown::nowhere, 0, "", "5,686 warnings; see --reports or --verbose\n"},
+        {2, warningsShown::inFile, 0, "out/warnings.txt", "2 warnings; see out/warnings.txt\n"},
+        {2, warningsShown::above, 0, "", "2 warnings (above)\n"},
+        // The notes on the rule search are counted apart, as harmless.
+        {0, warningsShown::nowhere, 24, "", "no warnings; 24 notes on the rule search (harmless; kept by --reports)\n"},
+        {0, warningsShown::inFile, 1, "out/warnings.txt",
+         "no warnings; 1 note on the rule search (harmless; in out/warnings.txt)\n"},
+        {3, warningsShown::above, 1200, "out/warnings.txt",
+         "3 warnings (above); 1,200 notes on the rule search (harmless; in out/warnings.txt)\n"},
     };
     for (const auto& c : cases) {
         figures.warnings = c.warnings;
         figures.shown = c.shown;
-        figures.warningsFile = "out/warnings.txt";
+        figures.notes = c.notes;
+        figures.warningsFile = c.file;
         EXPECT_EQ(summaryText(figures), head + c.last);
     }
 
@@ -50,6 +60,35 @@ TEST(TrainSummary, LinesPerRuleFileAndWhereTheWarningsAre) {
     one.files = {{"rules0", 2, 1, 1, 1}};
     one.seconds = 0.04;
     EXPECT_EQ(summaryText(one).substr(0, summaryText(one).find('\n')), "trained on 1 distinct pair in 1 pass, 0.0 s");
+}
+
+TEST(TrainSummary, NotesOnTheRuleSearchAreSortedFromTheWarnings) {
+    const std::string setUp = "setCompetitionFunction(functionname:sugar,extra:en,suffixonly:false,parmstxt:(null))";
+    const struct {
+        std::string output, warnings;
+        std::string keptOutput, keptWarnings;
+        size_t notes;
+    } cases[] = {
+        {setUp, "", "", "", 0},
+        {setUp + "minparmsoff = 0 \nline 2000\n", "", "line 2000\n", "", 0},
+        {"", "\n***** DANGER first 3 >= lastN 3\n\n***** destroyed all remaining untested rule candidates because "
+             "they have become inapplicable\n***** FAIRLY BIG THIS TRAINING SET IS! 1 < 2 N=   3\n",
+         "", "", 3},
+        {"", "Left out 1 pairs whose full form or lemma contains ':'\n\n***** DANGER first 2 >= lastN 2\n"
+             "no training pairs in x.txt; check the column option\n",
+         "", "Left out 1 pairs whose full form or lemma contains ':'\nno training pairs in x.txt; check the column option\n",
+         1},
+        // Only the set-up line at the start goes; the induction's failure report stays.
+        {"verbose line\n" + setUp + "\n", "***** first:2 >= lastN:2\n***** BRANTLE failed\n", "verbose line\n" + setUp + "\n",
+         "***** first:2 >= lastN:2\n***** BRANTLE failed\n", 0},
+    };
+    for (const auto& c : cases) {
+        const trainerMessages sorted = sortTrainerMessages(c.output, c.warnings);
+        EXPECT_EQ(sorted.output, c.keptOutput) << c.output;
+        EXPECT_EQ(sorted.warnings, c.keptWarnings) << c.warnings;
+        EXPECT_EQ(sorted.noteCount, c.notes) << c.warnings;
+        EXPECT_EQ(countWarnings(sorted.notes), c.notes);
+    }
 }
 
 TEST(TrainSummary, BytesThatAreNoRuleFileAreAnError) {

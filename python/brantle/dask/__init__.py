@@ -20,6 +20,7 @@ The command line: python3 -m brantle.dask RULES FILES... (see --help).
 import hashlib
 import os
 import re
+import sys
 import threading
 
 import brantle
@@ -147,6 +148,19 @@ def _rule_bytes(rules):
         return f.read()
 
 
+def _distributed():
+    """Dask's Client and LocalCluster, or an ImportError that says what to do."""
+    try:
+        from distributed import Client, LocalCluster
+    except ImportError as e:
+        raise ImportError(
+            "brantle.dask needs Dask's distributed package, which this interpreter (%s, Python %d.%d) cannot "
+            "import (%s); Debian's /usr/bin/python3 has it from python3-dask and python3-distributed: run "
+            "brantle.dask with that interpreter, or install them for this one"
+            % (sys.executable, sys.version_info[0], sys.version_info[1], e)) from None
+    return Client, LocalCluster
+
+
 def lemmatise_files(rules, files, scheduler=None, format="words", case=None, suffix=".lemmas",
                     chunk_size=DEFAULT_CHUNK_SIZE, overwrite=False, client=None, local_workers=None):
     """Lemmatises every file on a Dask cluster into FILE + suffix and returns
@@ -169,7 +183,7 @@ def lemmatise_files(rules, files, scheduler=None, format="words", case=None, suf
     files = [os.path.abspath(os.fspath(f)) for f in files]
     sizes = [os.path.getsize(f) for f in files]
 
-    from distributed import Client, LocalCluster
+    Client, LocalCluster = _distributed()
 
     cluster = None
     own_client = client is None

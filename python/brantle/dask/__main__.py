@@ -34,7 +34,7 @@ def main(argv=None):
     except brantle.Error as e:
         print(e, file=sys.stderr)
         return 2
-    except (OSError, ValueError) as e:
+    except (ImportError, OSError, ValueError) as e:
         print("python3 -m brantle.dask: %s" % e, file=sys.stderr)
         return 2
     for output in outputs:
