@@ -88,7 +88,17 @@ py::list pythonLemmatiser::tokens(py::handle text, const std::string& casing) {
             sentenceHasTokens = true;
             if (token.isWord) {
                 wordLemmas.clear();
-                cased(piece.text, sentenceStart, wordLemmas);
+                if (rules_.tagged()) {
+                    // A tagged model reads capitals itself.
+                    const capitals reading = caseOptions.policy == casePolicy::automatic ? capitals::automatic
+                                             : caseOptions.policy == casePolicy::lower   ? capitals::lower
+                                                                                         : capitals::keep;
+                    const std::vector<std::string_view>& given =
+                        rules.lemmatise(piece.text, wordContext{{}, sentenceStart, reading});
+                    wordLemmas.assign(given.begin(), given.end());
+                } else {
+                    cased(piece.text, sentenceStart, wordLemmas);
+                }
                 sentenceStart = false;
                 if (wordLemmas.empty()) wordLemmas.emplace_back(piece.text);
                 lemmas.insert(lemmas.end(), wordLemmas.begin(), wordLemmas.end());

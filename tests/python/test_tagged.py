@@ -48,6 +48,11 @@ class TaggedModel(scratch_case):
         self.assertEqual(self.model.lemmatise_text(text, format="conllu"),
                          word_line(1, "They", "they", "PRON") + word_line(2, "saw", "saw", "NOUN") + "\n")
 
+    def test_tokens_read_sentence_starts_as_the_treebank(self):
+        self.assertEqual([(t.text, t.lemma) for t in self.model.tokens("They saw cats. The dogs")],
+                         [("They", "they"), ("saw", "see"), ("cats", "cat"), (".", "."), ("The", "the"),
+                          ("dogs", "dog")])
+
     def test_bad_tags_are_refused(self):
         with self.assertRaises(TypeError):
             self.model.lemmatise("saw", upos=3)
