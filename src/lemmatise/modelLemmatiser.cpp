@@ -19,8 +19,8 @@ uint64_t modelLemmatiser::emptyLemmaWords() const {
     return n;
 }
 
-void modelLemmatiser::take(const std::vector<std::string>& lemmas) {
-    for (const std::string& l : lemmas) {
+void modelLemmatiser::take(taggedModel::lemmaList lemmas) {
+    for (const std::string_view l : lemmas) {
         lemmas_.push_back(l);
         if (options_.first) break;
     }
@@ -52,9 +52,9 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
     }
     if (!upos.empty()) {
         for (size_t k = 0; k < count; ++k) {
-            if (const std::vector<std::string>* known = model_.seen(readings[k], upos)) {
+            if (const taggedModel::lemmaList known = model_.seen(readings[k], upos); !known.empty()) {
                 seen_ = true;
-                take(*known);
+                take(known);
                 return lemmas_.size();
             }
         }
@@ -63,17 +63,17 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
         if (policy == casePolicy::automatic && shape != capitalShape::none) {
             for (const std::string* other : {&lower_, &title_}) {
                 if (other->empty() || *other == word) continue;
-                if (const std::vector<std::string>* known = model_.seen(*other, upos)) {
-                    take(*known);
+                if (const taggedModel::lemmaList known = model_.seen(*other, upos); !known.empty()) {
+                    take(known);
                     return lemmas_.size();
                 }
             }
         }
     }
     for (size_t k = 0; k < (upos.empty() ? count : 1) && (upos.empty() || model_.usesOtherTags(upos)); ++k) {
-        if (const std::vector<std::string>* known = model_.seen(readings[k], {})) {
+        if (const taggedModel::lemmaList known = model_.seen(readings[k], {}); !known.empty()) {
             seen_ = upos.empty();
-            take(*known);
+            take(known);
             return lemmas_.size();
         }
     }
@@ -85,12 +85,12 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
     // The word list answers for forms the text never showed; where it gives
     // several lemmas, the tree's comes first when it is one of them.
     for (size_t k = 0; k < count; ++k) {
-        if (const std::vector<std::string>* listed = model_.listed(readings[k])) {
+        if (const taggedModel::lemmaList listed = model_.listed(readings[k]); !listed.empty()) {
             const std::string_view treeLemma = n > 0 ? chooser.lemma(0) : std::string_view();
             bool agreed = false;
-            for (const std::string& l : *listed) agreed = agreed || l == treeLemma;
+            for (const std::string_view l : listed) agreed = agreed || l == treeLemma;
             if (agreed) lemmas_.push_back(treeLemma);
-            for (const std::string& l : *listed)
+            for (const std::string_view l : listed)
                 if (!(agreed && l == treeLemma) && !(options_.first && !lemmas_.empty())) lemmas_.push_back(l);
             return lemmas_.size();
         }

@@ -47,7 +47,7 @@ public:
     const taggedModel& model() const { return model_; }
 
 private:
-    void take(const std::vector<std::string>& lemmas);
+    void take(taggedModel::lemmaList lemmas);
 
     const taggedModel& model_;
     lemmaOptions options_;

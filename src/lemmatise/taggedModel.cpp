@@ -41,6 +41,14 @@ bool readNumber(std::string_view text, uint64_t& value) {
     return code == std::errc() && end == text.data() + text.size();
 }
 
+std::string malformedRow(const std::string& section, uint64_t row) {
+    return "model section '" + section + "', line " + std::to_string(row) + ": malformed";
+}
+
+std::string unterminated(const std::string& section) {
+    return "model section '" + section + "' does not end with a line feed";
+}
+
 // A lemma seen less than a hundredth as often as its form's most frequent.
 bool rare(uint64_t times, uint64_t top) { return times * 100 < top; }
 
@@ -98,6 +106,8 @@ std::string writeTaggedModel(modelParts parts) {
     std::sort(parts.lexicon.begin(), parts.lexicon.end(), [](const modelParts::count& a, const modelParts::count& b) {
         return std::tie(a.form, a.upos, b.times, a.lemma) < std::tie(b.form, b.upos, a.times, b.lemma);
     });
+    std::stable_sort(parts.wordList.begin(), parts.wordList.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string lexicon, wordList, cases;
     for (const modelParts::count& c : parts.lexicon)
         lexicon += c.form + '\t' + c.upos + '\t' + c.lemma + '\t' + std::to_string(c.times) + '\n';
@@ -157,8 +167,6 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
         sections.push_back(std::move(s));
     }
     bytes_ = std::string(bytes);
-    // How often each lemma of a form occurred, over all its tags.
-    std::map<std::string, std::map<std::string, uint64_t>> totals;
     for (const section& s : sections) {
         if (s.size > bytes.size() - at) {
             error = "model section '" + s.name + "' runs past the end of the file";
@@ -174,66 +182,44 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
             else trees_.emplace_back(s.upos, std::move(tree));
             continue;
         }
-        // Tables of tab-separated lines.
-        uint64_t top = 0;
+        if (s.name == "lexicon") {
+            if (!readLexicon(content, error)) return false;
+            continue;
+        }
+        if (s.name == "wordlist") {
+            if (!readWordList(content, error)) return false;
+            continue;
+        }
+        // The small tables.
         size_t p = 0;
         std::string_view row;
         uint64_t rowNumber = 0;
         while (nextLine(content, p, row)) {
             ++rowNumber;
             const std::vector<std::string_view> f = fieldsOf(row);
-            auto bad = [&]() {
-                error = "model section '" + s.name + "', line " + std::to_string(rowNumber) + ": malformed";
-                return false;
-            };
-            if (s.name == "lexicon") {
-                uint64_t times = 0;
-                if (f.size() != 4 || f[0].empty() || f[1].empty() || !readNumber(f[3], times)) return bad();
-                formEntry& entry = forms_[std::string(f[0])];
-                // Rows of a form and tag come most frequent first; a lemma
-                // far rarer than the first (a slip of the annotation, mostly)
-                // is left out.
-                if (entry.byTag.empty() || entry.byTag.back().first != f[1]) {
-                    entry.byTag.emplace_back(std::string(f[1]), std::vector<std::string>{});
-                    top = times;
-                }
-                if (!rare(times, top)) entry.byTag.back().second.emplace_back(f[2]);
-                hasTags_ = hasTags_ || f[1] != "_";
-                totals[std::string(f[0])][std::string(f[2])] += times;
-            } else if (s.name == "othertags") {
-                if (f.size() != 1 || f[0].empty()) return bad();
+            if (s.name == "othertags" && f.size() == 1 && !f[0].empty()) {
                 otherTags_[std::string(f[0])] = true;
-            } else if (s.name == "wordlist") {
-                if (f.size() != 2 || f[0].empty()) return bad();
-                wordList_[std::string(f[0])].emplace_back(f[1]);
-            } else {
-                modelCase reading;
-                size_t shape = 0;
-                if (f.size() != 3 || f[0].empty() || !readShape(f[1], shape) || !readReading(f[2], reading))
-                    return bad();
-                auto [row, made] = cases_.try_emplace(std::string(f[0]));
-                if (made) row->second.fill(modelCase::keep);
-                row->second[shape] = reading;
+                continue;
             }
+            modelCase reading;
+            size_t shape = 0;
+            if (s.name != "cases" || f.size() != 3 || f[0].empty() || !readShape(f[1], shape) ||
+                !readReading(f[2], reading)) {
+                error = malformedRow(s.name, rowNumber);
+                return false;
+            }
+            auto [entry, made] = cases_.try_emplace(std::string(f[0]));
+            if (made) entry->second.fill(modelCase::keep);
+            entry->second[shape] = reading;
         }
         if (p != content.size()) {
-            error = "model section '" + s.name + "' does not end with a line feed";
+            error = unterminated(s.name);
             return false;
         }
     }
     if (at != bytes.size()) {
         error = "model file has " + std::to_string(bytes.size() - at) + " bytes after its last section";
         return false;
-    }
-    // A form's lemmas over all its tags: most frequent first, equal counts
-    // in the order of the lemmas.
-    for (auto& [form, counts] : totals) {
-        std::vector<std::pair<uint64_t, std::string>> ranked;
-        for (auto& [lemma, times] : counts) ranked.emplace_back(times, lemma);
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<std::string>& all = forms_[form].all;
-        for (auto& r : ranked)
-            if (!rare(r.first, ranked.front().first)) all.push_back(std::move(r.second));
     }
     if (!general_) {
         error = "model file without a general tree";
@@ -262,18 +248,130 @@ size_t taggedModel::ruleCount() const {
 
 size_t taggedModel::treeCount() const { return 1 + trees_.size(); }
 
-const std::vector<std::string>* taggedModel::seen(std::string_view form, std::string_view upos) const {
-    const auto found = forms_.find(form);
-    if (found == forms_.end()) return nullptr;
-    if (upos.empty()) return &found->second.all;
-    for (const auto& [tag, lemmas] : found->second.byTag)
-        if (tag == upos) return &lemmas;
-    return nullptr;
+// The lexicon's rows come sorted by form and tag, most frequent lemma
+// first; a form's rows become its entry, each tag's lemmas a stretch of
+// lemmas_ (a lemma far rarer than the first, a slip of the annotation
+// mostly, left out), then the lemmas over all tags, most frequent first
+// (equal counts in the order of the lemmas).
+bool taggedModel::readLexicon(std::string_view content, std::string& error) {
+    struct row {
+        std::string_view upos, lemma;
+        uint64_t times;
+    };
+    std::vector<row> rows;  // of the form being read
+    std::vector<std::pair<uint64_t, std::string_view>> totals;
+    auto finishForm = [&](std::string_view form) {
+        formEntry entry{form, {static_cast<uint32_t>(tags_.size()), 0}, {}};
+        uint64_t top = 0;  // the count of the tag's first lemma
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (k == 0 || rows[k].upos != rows[k - 1].upos) {
+                tags_.push_back({rows[k].upos, {static_cast<uint32_t>(lemmas_.size()), 0}});
+                hasTags_ = hasTags_ || rows[k].upos != "_";
+                top = rows[k].times;
+            }
+            if (rare(rows[k].times, top)) continue;
+            lemmas_.push_back(rows[k].lemma);
+            tags_.back().lemmas.last = static_cast<uint32_t>(lemmas_.size());
+        }
+        entry.tags.last = static_cast<uint32_t>(tags_.size());
+        totals.clear();
+        for (const row& r : rows) {
+            auto same = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return t.second == r.lemma; });
+            if (same == totals.end()) totals.emplace_back(r.times, r.lemma);
+            else same->first += r.times;
+        }
+        std::stable_sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        entry.all.first = static_cast<uint32_t>(lemmas_.size());
+        for (const auto& t : totals)
+            if (!rare(t.first, totals.front().first)) lemmas_.push_back(t.second);
+        entry.all.last = static_cast<uint32_t>(lemmas_.size());
+        forms_.push_back(entry);
+        rows.clear();
+    };
+    size_t p = 0;
+    std::string_view line, form;
+    uint64_t number = 0;
+    while (nextLine(content, p, line)) {
+        ++number;
+        const std::vector<std::string_view> f = fieldsOf(line);
+        uint64_t times = 0;
+        if (f.size() != 4 || f[0].empty() || f[1].empty() || !readNumber(f[3], times)) {
+            error = malformedRow("lexicon", number);
+            return false;
+        }
+        if (number > 1 && f[0] != form) {
+            if (f[0] < form) {
+                error = "model section 'lexicon', line " + std::to_string(number) + ": not sorted by form";
+                return false;
+            }
+            finishForm(form);
+        }
+        form = f[0];
+        rows.push_back({f[1], f[2], times});
+    }
+    if (p != content.size()) {
+        error = unterminated("lexicon");
+        return false;
+    }
+    if (!rows.empty()) finishForm(form);
+    return true;
 }
 
-const std::vector<std::string>* taggedModel::listed(std::string_view form) const {
-    const auto found = wordList_.find(form);
-    return found == wordList_.end() ? nullptr : &found->second;
+bool taggedModel::readWordList(std::string_view content, std::string& error) {
+    size_t p = 0;
+    std::string_view line;
+    uint64_t number = 0;
+    while (nextLine(content, p, line)) {
+        ++number;
+        const size_t tab = line.find('\t');
+        const std::string_view form = line.substr(0, tab);
+        if (tab == std::string_view::npos || form.empty() || line.find('\t', tab + 1) != std::string_view::npos) {
+            error = malformedRow("wordlist", number);
+            return false;
+        }
+        if (!wordList_.empty() && form != wordList_.back().form) {
+            if (form < wordList_.back().form) {
+                error = "model section 'wordlist', line " + std::to_string(number) + ": not sorted by form";
+                return false;
+            }
+        }
+        if (wordList_.empty() || form != wordList_.back().form)
+            wordList_.push_back({form, {static_cast<uint32_t>(lemmas_.size()), 0}});
+        lemmas_.push_back(line.substr(tab + 1));
+        wordList_.back().lemmas.last = static_cast<uint32_t>(lemmas_.size());
+    }
+    if (p != content.size()) {
+        error = unterminated("wordlist");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+template <class entries>
+auto findForm(const entries& sorted, std::string_view form) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), form,
+                                     [](const auto& entry, std::string_view f) { return entry.form < f; });
+    return at != sorted.end() && at->form == form ? &*at : nullptr;
+}
+
+}  // namespace
+
+taggedModel::lemmaList taggedModel::seen(std::string_view form, std::string_view upos) const {
+    const formEntry* entry = findForm(forms_, form);
+    if (!entry) return {};
+    if (upos.empty()) return lemmasOf(entry->all);
+    for (uint32_t t = entry->tags.first; t < entry->tags.last; ++t)
+        if (tags_[t].upos == upos) return lemmasOf(tags_[t].lemmas);
+    return {};
+}
+
+taggedModel::lemmaList taggedModel::listed(std::string_view form) const {
+    const listEntry* entry = findForm(wordList_, form);
+    return entry ? lemmasOf(entry->lemmas) : lemmaList();
 }
 
 bool taggedModel::usesOtherTags(std::string_view upos) const { return otherTags_.find(upos) != otherTags_.end(); }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,8 +23,8 @@ namespace brantle {
 //   brantle-model 1
 //   general BYTES            the general tree, a compact rule file
 //   tree UPOS BYTES          a tag's tree, a compact rule file (any number)
-//   lexicon BYTES            lines "form TAB UPOS TAB lemma TAB count"
-//   wordlist BYTES           lines "form TAB lemma" (may be absent)
+//   lexicon BYTES            lines "form TAB UPOS TAB lemma TAB count", sorted
+//   wordlist BYTES           lines "form TAB lemma", sorted by form (may be absent)
 //   cases BYTES              lines "UPOS TAB shape TAB reading"
 //   othertags BYTES          lines "UPOS" (may be absent)
 //   end
@@ -52,7 +53,8 @@ struct modelParts {
     std::string general;
     std::vector<tree> trees;        // by UPOS, in the order written
     std::vector<count> lexicon;     // written sorted by form, UPOS, count (most first), lemma
-    std::vector<std::pair<std::string, std::string>> wordList;  // form, lemma
+    std::vector<std::pair<std::string, std::string>> wordList;  // form, lemma; written sorted by form,
+                                                                 // a form's lemmas in the order given
     struct caseReading {
         std::string upos, shape, reading;
     };
@@ -97,10 +99,11 @@ public:
 
     // The lemmas the training text gave form with the tag (most frequent
     // first, those seen less than a hundredth as often as the first left
-    // out), or with any tag when upos is empty; null when it never had it.
-    const std::vector<std::string>* seen(std::string_view form, std::string_view upos) const;
-    // The lemmas the word list gives form; null when it has none.
-    const std::vector<std::string>* listed(std::string_view form) const;
+    // out), or with any tag when upos is empty; empty when it never had it.
+    using lemmaList = std::span<const std::string_view>;
+    lemmaList seen(std::string_view form, std::string_view upos) const;
+    // The lemmas the word list gives form; empty when it has none.
+    lemmaList listed(std::string_view form) const;
     // Whether words of the tag that the text never showed with it take the
     // lemmas it gave the form with other tags.
     bool usesOtherTags(std::string_view upos) const;
@@ -108,7 +111,7 @@ public:
     // takes words with a tag as words without one).
     bool hasTags() const { return hasTags_; }
     // Whether the training text or the word list has form.
-    bool knows(std::string_view form) const { return seen(form, {}) || listed(form); }
+    bool knows(std::string_view form) const { return !seen(form, {}).empty() || !listed(form).empty(); }
     // How a word of a tag and shape is read (known: whether its reading in
     // small letters or title case is a known form); for an unknown tag, as
     // words without a tag are.
@@ -121,20 +124,39 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // What the training text showed of a form: its lemmas with each tag and
-    // over all tags, most frequent first.
-    struct formEntry {
-        std::vector<std::pair<std::string, std::vector<std::string>>> byTag;
-        std::vector<std::string> all;
-    };
     template <class T>
     using table = std::unordered_map<std::string, T, keyHash, std::equal_to<>>;
+    // A stretch of lemmas_.
+    struct range {
+        uint32_t first = 0, last = 0;
+    };
+    // What the training text showed of a form: its lemmas with each tag
+    // (tags_[tags.first .. tags.last]) and over all tags. The views point into
+    // bytes_; forms_ is sorted by form.
+    struct formEntry {
+        std::string_view form;
+        range tags;
+        range all;
+    };
+    struct tagEntry {
+        std::string_view upos;
+        range lemmas;
+    };
+    struct listEntry {
+        std::string_view form;
+        range lemmas;
+    };
+    bool readLexicon(std::string_view content, std::string& error);
+    bool readWordList(std::string_view content, std::string& error);
+    lemmaList lemmasOf(range r) const { return lemmaList(lemmas_.data() + r.first, r.last - r.first); }
 
     std::string bytes_;
     std::unique_ptr<indexedRules> general_;
     std::vector<std::pair<std::string, std::unique_ptr<indexedRules>>> trees_;
-    table<formEntry> forms_;
-    table<std::vector<std::string>> wordList_;
+    std::vector<std::string_view> lemmas_;
+    std::vector<formEntry> forms_;
+    std::vector<tagEntry> tags_;
+    std::vector<listEntry> wordList_;  // sorted by form
     // By UPOS, the reading of each capitalShape, for known words and (4 on)
     // for unknown ones.
     table<std::array<modelCase, 8>> cases_;

@@ -72,16 +72,20 @@ TEST(TaggedModel, WrittenFileReadsBackAndIsToldApartFromRuleFiles) {
     EXPECT_EQ(writeTaggedModel(shuffled), bytes);
 }
 
+list listOf(taggedModel::lemmaList lemmas) { return list(lemmas.begin(), lemmas.end()); }
+
 TEST(TaggedModel, SeenFormsGiveTheirLemmasMostFrequentFirstWithoutRareOnes) {
     const taggedModel model = loaded(smallModel());
-    ASSERT_NE(model.seen("saw", "VERB"), nullptr);
-    EXPECT_EQ(*model.seen("saw", "VERB"), (list{"see", "saw"}));
-    EXPECT_EQ(*model.seen("saw", "NOUN"), (list{"saw"}));
-    EXPECT_EQ(*model.seen("saw", ""), (list{"see", "saw"}));   // 9 against 3 over both tags
-    EXPECT_EQ(*model.seen("left", ""), (list{"left", "leave"}));
-    EXPECT_EQ(*model.seen("the", "DET"), (list{"the"}));      // "then" seen far more rarely
-    EXPECT_EQ(model.seen("saw", "ADJ"), nullptr);
-    EXPECT_EQ(model.seen("sawn", ""), nullptr);
+    EXPECT_EQ(listOf(model.seen("saw", "VERB")), (list{"see", "saw"}));
+    EXPECT_EQ(listOf(model.seen("saw", "NOUN")), (list{"saw"}));
+    EXPECT_EQ(listOf(model.seen("saw", "")), (list{"see", "saw"}));   // 9 against 3 over both tags
+    EXPECT_EQ(listOf(model.seen("left", "")), (list{"left", "leave"}));
+    EXPECT_EQ(listOf(model.seen("the", "DET")), (list{"the"}));      // "then" seen far more rarely
+    EXPECT_TRUE(model.seen("saw", "ADJ").empty());
+    EXPECT_TRUE(model.seen("sawn", "").empty());
+    EXPECT_TRUE(model.seen("", "").empty());
+    EXPECT_EQ(listOf(model.listed("rats")), (list{"rat", "rats"}));  // in the order given
+    EXPECT_TRUE(model.listed("rat").empty());
 }
 
 TEST(TaggedModel, MalformedFilesAreRefusedWithTheReason) {
@@ -99,6 +103,8 @@ TEST(TaggedModel, MalformedFilesAreRefusedWithTheReason) {
         {"brantle-model 1\nlexicon 6\nend\na\tb\tc\n", "'lexicon', line 1: malformed"},
         {"brantle-model 1\ncases 11\nend\n_\tstart\tup\n", "'cases', line 1: malformed"},
         {"brantle-model 1\nlexicon 0\nend\n", "without a general tree"},
+        {"brantle-model 1\nlexicon 16\nend\nb\tX\tb\t1\na\tX\ta\t1\n", "'lexicon', line 2: not sorted by form"},
+        {"brantle-model 1\nwordlist 8\nend\nb\tb\na\ta\n", "'wordlist', line 2: not sorted by form"},
         {good.substr(0, end) + "xxxx" + good.substr(end + 4), "general tree: not a valid compact rule file"},
     };
     for (const auto& c : cases) {
