@@ -39,10 +39,15 @@ TREEBANKS = [
     ("da", "Danish", "Danish DDT", "da_ddt-ud-dev.conllu", "da_ddt-ud-test.conllu", ["da-apertium", "da-hunspell"]),
 ]
 
-# Word-list models: code, name, list, brantle-train options, and what chose them.
+# Word-list models: code, name, list, brantle-train options, and what chose
+# them: `tools/brantle-evaluate -l CODE -f sugar,affiksFEW2 -c 0-2 -r both
+# -j 4 --threads 2 LIST` (5 folds by form; it takes some minutes, so it is
+# not rerun here), its recommendation and its baseline (sugar, cutoff 2).
 WORD_LISTS = {
-    "es": ("Spanish", "es-apertium", ["-s", "-f", "sugar", "-c", "0"]),
-    "ru": ("Russian", "ru-apertium", ["-s", "-f", "sugar", "-c", "0"]),
+    "es": ("Spanish", "es-apertium", ["-s", "-f", "affiksFEW2", "-c", "0"],
+           "top-1 91.69% ± 0.07 (64,914 rules); affix rules 90.57%; baseline 90.09%"),
+    "ru": ("Russian", "ru-apertium", ["-s", "-f", "affiksFEW2", "-c", "0"],
+           "top-1 80.71% ± 0.22 (74,657 rules); affix rules 79.72%; baseline 79.33%"),
 }
 
 LICENCES = {
@@ -173,7 +178,7 @@ Every word line counts ({words:,}; the LEMMAS measure with the treebank's tokens
 
 
 def word_list_model(args, code, folder):
-    name, word_list, options = WORD_LISTS[code]
+    name, word_list, options, chosen = WORD_LISTS[code]
     path = os.path.join(args.data, word_list + ".txt")
     out = os.path.join(folder, code)
     # Held-out forms: a fifth of the list by form, as brantle-evaluate splits it.
@@ -202,9 +207,13 @@ list below.
 
 ## Settings
 
-`brantle-train {' '.join(options)}`, made by `tools/make-models.py`: suffix-only rules,
-the best setting on {name} lists by cross-validation on held-out forms
-(`tools/brantle-evaluate`).
+`brantle-train {' '.join(options)}`, made by `tools/make-models.py`: suffix-only rules
+with the competition function affiksFEW2 at cutoff 0, the setting that 5-fold
+cross-validation by form on the list chose (`tools/brantle-evaluate -l {code} -f
+sugar,affiksFEW2 -c 0-2 -r both`): {chosen}. The list is the Apertium
+analyser's, which covers the inflections of running text better than a spelling
+dictionary's (on English man-page text: 98.3% right from en-apertium against 92.6%
+from en-hunspell).
 
 ## Accuracy on held-out forms
 

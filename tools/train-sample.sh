@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and trains rules on the bundled English sample in scratch/.
+# Sets up, builds and trains rules on the bundled English sample in scratch/,
+# then lemmatises a German and an English sentence with the bundled models.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
@@ -15,3 +16,8 @@ for c in 0 1 2; do
 done
 echo "Files written in scratch/:"
 ls -l
+echo
+echo "With the bundled models (brantle-lemmatise --lang de|en --text), token and lemmas:"
+cd ..
+echo "Es gibt viele Häuser in der Stadt. Die Kinder spielten im Garten." | build/brantle-lemmatise --lang de --text
+echo "The children were running and the mice ran away." | build/brantle-lemmatise --lang en --text
