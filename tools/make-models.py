@@ -64,6 +64,8 @@ LICENCES = {
 
 
 def licence_of(word_list):
+    if word_list == "es-apertium":
+        return "GPL (the Debian package apertium-spa-cat's copyright file lists GPL-2+ and GPL-2)"
     return LICENCES["apertium"] if word_list.endswith("-apertium") else LICENCES[word_list]
 
 
