@@ -1,0 +1,108 @@
+#include "text/tokenRules.h"
+
+#include <algorithm>
+
+#include "text/tokenTables.h"
+
+namespace brantle {
+
+namespace {
+
+// French: the elided articles, pronouns and conjunctions, and the subject and
+// object pronouns joined to a verb by a hyphen; sorted by bytes.
+constexpr std::string_view frenchElisions[] = {"c", "d", "j", "jusqu", "l", "lorsqu", "m", "n",
+                                              "puisqu", "qu", "quoiqu", "s", "t"};
+constexpr std::string_view frenchHyphenClitics[] = {"ce", "elle", "elles", "en", "il", "ils", "je",
+                                                    "la", "le", "les", "leur", "lui", "moi", "nous",
+                                                    "on", "toi", "tu", "vous", "y"};
+constexpr std::string_view frenchWholeWords[] = {"c'est-à-dire", "l'on", "rendez-vous"};
+// Dutch: the short article and pronoun forms written with an apostrophe first.
+constexpr std::string_view dutchApostropheWords[] = {"'k", "'m", "'n", "'r", "'s", "'t"};
+
+std::span<const std::string_view> abbreviationsOf(std::string_view language) {
+    for (size_t k = 0; k < learnedTokenTableCount; ++k)
+        if (learnedTokenTableList[k].language == language) return learnedTokenTableList[k].abbreviations;
+    return {};
+}
+
+std::span<const std::string_view> hyphenPrefixesOf(std::string_view language) {
+    for (size_t k = 0; k < learnedTokenTableCount; ++k)
+        if (learnedTokenTableList[k].language == language) return learnedTokenTableList[k].hyphenPrefixes;
+    return {};
+}
+
+// The rules of a language with its learned tables; the rest as generic.
+tokenRules tablesOf(std::string_view language) {
+    tokenRules r;
+    r.language = language;
+    r.abbreviations = abbreviationsOf(language);
+    r.hyphenPrefixes = hyphenPrefixesOf(language);
+    return r;
+}
+
+tokenRules danish() {
+    tokenRules r = tablesOf("da");
+    r.trailingHyphen = true;
+    r.ordinals = true;
+    return r;
+}
+
+tokenRules german() {
+    tokenRules r = tablesOf("de");
+    r.splitHyphens = true;
+    r.ordinals = true;
+    r.joinMarks = false;
+    return r;
+}
+
+tokenRules english() {
+    tokenRules r = tablesOf("en");
+    r.splitHyphens = true;
+    return r;
+}
+
+tokenRules french() {
+    tokenRules r = tablesOf("fr");
+    r.elisions = frenchElisions;
+    r.hyphenClitics = frenchHyphenClitics;
+    r.wholeWords = frenchWholeWords;
+    return r;
+}
+
+tokenRules dutch() {
+    tokenRules r = tablesOf("nl");
+    r.trailingHyphen = true;
+    r.commaQuotes = true;
+    r.apostropheWords = dutchApostropheWords;
+    return r;
+}
+
+tokenRules swedish() {
+    tokenRules r = tablesOf("sv");
+    r.trailingHyphen = true;
+    r.ordinals = true;
+    return r;
+}
+
+const tokenRules* languageRules(std::string_view language) {
+    static const tokenRules all[] = {danish(), german(), english(), french(), dutch(), swedish()};
+    for (const tokenRules& r : all)
+        if (r.language == language) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+const tokenRules& tokenRulesFor(std::string_view language) {
+    static const tokenRules generic;
+    const tokenRules* r = languageRules(language);
+    return r ? *r : generic;
+}
+
+std::string_view tokenLanguages() { return "da de en fr nl sv"; }
+
+bool listed(std::span<const std::string_view> sorted, std::string_view word) {
+    return std::binary_search(sorted.begin(), sorted.end(), word);
+}
+
+}  // namespace brantle
