@@ -76,6 +76,10 @@ const char* lemmatiseHelp =
     "                        sentence between <s> and </s>, lemmas joined by |) or\n"
     "                        inline (the text as it is, each word followed by / and\n"
     "                        its lemmas joined by |)\n"
+    "      --language=CODE   with --text: cut the text into tokens by the rules of\n"
+    "                        the language CODE, as its treebanks do (da, de, en,\n"
+    "                        fr, nl, sv; other codes get the generic rules, the\n"
+    "                        default)\n"
     "      --conllu          read CoNLL-U and write it back byte for byte with the\n"
     "                        first lemma of the FORM in every LEMMA that is _;\n"
     "                        malformed lines are reported (file and line) on standard\n"
@@ -148,6 +152,8 @@ struct settings {
     bool overwrite = false;
     textFormat format = textFormat::tsv;
     bool formatGiven = false;
+    std::string language;
+    bool languageGiven = false;
     bool separatorGiven = false;
 };
 
@@ -170,6 +176,14 @@ bool parseRange(const std::string& text, unsigned& from, unsigned& to) {
     return true;
 }
 
+// A language code as ISO 639 writes them: two or three small letters.
+bool isLanguageCode(const std::string& code) {
+    if (code.size() < 2 || code.size() > 3) return false;
+    for (char c : code)
+        if (c < 'a' || c > 'z') return false;
+    return true;
+}
+
 // The options of lemma choice, case, running text and CoNLL-U: what goes
 // with what, and the case policy by mode. Returns -1 to go on, otherwise the
 // exit status.
@@ -181,6 +195,7 @@ int checkTextOptions(const char* program, settings& s) {
     if ((s.text || s.conllu) && s.evaluateMode)
         return usageError(program, "--text and --conllu cannot be combined with --evaluate");
     if (s.formatGiven && !s.text) return usageError(program, "--format goes with --text");
+    if (s.languageGiven && !s.text) return usageError(program, "--language goes with --text");
     if (s.overwrite && !s.conllu) return usageError(program, "--overwrite goes with --conllu");
     if (s.separatorGiven && (s.text || s.conllu))
         return usageError(program, "--separator does not go with --text or --conllu");
@@ -289,6 +304,11 @@ int parseArguments(int argc, char** argv, settings& s) {
             if (!takeValue() || !parseTextFormat(value, s.format))
                 return usageError(program, "--format needs tsv, vertical or inline");
             s.formatGiven = true;
+        } else if (name == "--language") {
+            if (!takeValue() || !isLanguageCode(value))
+                return usageError(program, "--language needs a language code of two or three small letters");
+            s.language = value;
+            s.languageGiven = true;
         } else {
             return usageError(program, "unknown option '" + name + "'");
         }
@@ -399,6 +419,7 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
         options.mode = index.mode();
         options.casing = casing;
         options.flushEachLine = s.unbuffered;
+        options.language = s.language;
         // Each file is a text of its own; in tsv an empty line parts the
         // last sentence of one from the first of the next.
         return eachInput(s, [&](std::istream& in, const std::string&) {

@@ -86,7 +86,7 @@ void textWriter::token(std::string_view text, bool isWord) {
 
 void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemmas, const textOptions& options) {
     textWriter writer(out, lemmas, options.format, options.casing);
-    tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); });
+    tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); }, options.language);
     constexpr size_t chunkSize = 1 << 16;
     std::string chunk(chunkSize, '\0');
     std::streambuf* source = in.rdbuf();

@@ -31,6 +31,9 @@ struct textOptions {
     caseSettings casing;
     // Flush the output after every line read (interactive use).
     bool flushEachLine = false;
+    // The language whose tokenisation rules apply ("de", "fr"; see
+    // text/tokenRules.h); empty for the generic rules.
+    std::string language;
 };
 
 // Writes the pieces of a tokeniser in one of the formats as they come.
