@@ -15,9 +15,11 @@ struct recorded {
 };
 
 // Feeds the text in the given chunks and records every piece.
-std::vector<recorded> cut(const std::vector<std::string>& chunks, textMode mode = textMode::utf8) {
+std::vector<recorded> cut(const std::vector<std::string>& chunks, textMode mode = textMode::utf8,
+                          const std::string& language = {}) {
     std::vector<recorded> pieces;
-    tokeniser t(mode, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); });
+    tokeniser t(
+        mode, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); }, language);
     for (const std::string& c : chunks) t.feed(c);
     t.finish();
     return pieces;
@@ -48,6 +50,7 @@ struct tokenCase {
     std::string text;
     std::string expected;
     textMode mode = textMode::utf8;
+    std::string language = {};
 };
 
 const std::vector<tokenCase>& tokenCases() {
@@ -84,6 +87,34 @@ const std::vector<tokenCase>& tokenCases() {
         {"byte mode", "caf\xe9 na\xefve, don't.", "<caf\xe9> <na\xefve> , <don't> . |", textMode::bytes},
         {"byte mode sees no unicode punctuation", "a\xe2\x80\x94" "b. c", "<a\xe2\x80\x94" "b> . | <c> |",
          textMode::bytes},
+        {"runs of punctuation", "No--never!!! Well.... :) ok ;-) ``quoted'' ***", 
+         "<No> -- <never> !!! | <Well> .... | :) <ok> ;-) `` <quoted> '' *** |"},
+        {"mixed punctuation is cut", "(yes).\" no", "( <yes> ) . \" | <no> |"},
+        {"URLs and addresses", "See http://x.org/a_b?c=1). Or www.x.de, me.too@mail.example.com!",
+         "<See> http://x.org/a_b?c=1 ) . | <Or> www.x.de , me.too@mail.example.com ! |"},
+        {"names with a known domain or file extension", "Get-A-House.com/new and notes.pdf, A&E.",
+         "Get-A-House.com/new <and> <notes.pdf> , <A&E> . |"},
+        {"an initial keeps its point unless the text ends", "Vitamin A. J. Smith saw A.\n\nNext A.",
+         "<Vitamin> <A.> <J.> <Smith> <saw> <A> . | <Next> <A> . |"},
+        {"letter groups with points", "i.e. U.S. t.ex. x.y.z.w", "<i.e.> <U.S.> <t.ex.> <x.y.z.w> |"},
+        {"english cuts hyphens but for prefixes and telephone numbers",
+         "search-engine non-stop 713-853-3989 5-3 don't", "<search> - <engine> <non-stop> <713-853-3989> <5> - <3> <don't> |",
+         textMode::utf8, "en"},
+        {"english abbreviations", "Dr. Who vs. Mr. Smith.", "<Dr.> <Who> <vs.> <Mr.> <Smith> . |", textMode::utf8, "en"},
+        {"german quotes, ordinals and marks", "``Ja'' am 5. Mai, nein!! im Jahr 1990.",
+         "`` <Ja> '' <am> <5.> <Mai> , <nein> ! ! | <im> <Jahr> <1990> . |", textMode::utf8, "de"},
+        {"german hyphens", "US-Soldaten", "<US> - <Soldaten> |", textMode::utf8, "de"},
+        {"french elisions", "L'homme qu'il voit jusqu\u2019\u00e0 aujourd'hui, c'est-\u00e0-dire l'on",
+         "<L'> <homme> <qu'> <il> <voit> <jusqu\u2019> <\u00e0> <aujourd'hui> , <c'est-\u00e0-dire> <l'on> |",
+         textMode::utf8, "fr"},
+        {"french hyphenated pronouns", "Va-t-il venir? dit-elle \u00e0 Montigny-le-Roi, rendez-vous",
+         "<Va> <-t-il> <venir> ? | <dit> <-elle> <\u00e0> <Montigny-le-Roi> , <rendez-vous> |", textMode::utf8, "fr"},
+        {"dutch quotes, apostrophe words and open hyphens", ",,Op 't dak'' Midden- en Oost-Europa 's-Hertogenbosch",
+         ",, <Op> <'t> <dak> '' <Midden-> <en> <Oost-Europa> <'s-Hertogenbosch> |", textMode::utf8, "nl"},
+        {"danish ordinals and abbreviations", "den 3. maj kl. 10 ca. 20 kr. i alt 3.",
+         "<den> <3.> <maj> <kl.> <10> <ca.> <20> <kr.> <i> <alt> <3> . |", textMode::utf8, "da"},
+        {"a language without rules of its own is generic", "search-engine 5. l'homme",
+         "<search-engine> <5> . | <l'homme> |", textMode::utf8, "es"},
         {"empty input", "", ""},
         {"white space only", " \n\n\t", ""},
     };
@@ -93,7 +124,7 @@ const std::vector<tokenCase>& tokenCases() {
 TEST(tokeniser, cutsTextIntoWordsOtherPiecesAndSentences) {
     for (const tokenCase& c : tokenCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<recorded> pieces = cut({c.text}, c.mode);
+        const std::vector<recorded> pieces = cut({c.text}, c.mode, c.language);
         EXPECT_EQ(shown(pieces), c.expected);
         // Nothing is lost or added: the text can be written back as it came.
         EXPECT_EQ(joined(pieces), c.text);
@@ -103,13 +134,14 @@ TEST(tokeniser, cutsTextIntoWordsOtherPiecesAndSentences) {
 TEST(tokeniser, anyChunkingGivesTheSamePieces) {
     for (const tokenCase& c : tokenCases()) {
         SCOPED_TRACE(c.name);
-        const std::string shownWhole = shown(cut({c.text}, c.mode));
+        const std::string shownWhole = shown(cut({c.text}, c.mode, c.language));
         // Every cut in two, including cuts inside UTF-8 sequences and words.
         for (size_t at = 0; at <= c.text.size(); ++at)
-            EXPECT_EQ(shown(cut({c.text.substr(0, at), c.text.substr(at)}, c.mode)), shownWhole) << "cut at " << at;
+            EXPECT_EQ(shown(cut({c.text.substr(0, at), c.text.substr(at)}, c.mode, c.language)), shownWhole)
+                << "cut at " << at;
         std::vector<std::string> bytes;
         for (char b : c.text) bytes.emplace_back(1, b);
-        EXPECT_EQ(shown(cut(bytes, c.mode)), shownWhole);
+        EXPECT_EQ(shown(cut(bytes, c.mode, c.language)), shownWhole);
     }
 }
 
