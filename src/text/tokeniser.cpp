@@ -1,6 +1,7 @@
 #include "text/tokeniser.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "unicode/utf8.h"
@@ -67,6 +68,16 @@ characterClass byteClass(unsigned char b) {
     if (b >= 'a' && b <= 'z') return characterClass::lowerLetter;
     if (b >= '0' && b <= '9') return characterClass::digit;
     return characterClass::other;
+}
+
+// The classes of the ASCII characters, looked up in the Unicode tables once.
+characterClass asciiClass(unsigned char c) {
+    static const auto table = [] {
+        std::array<characterClass, 128> t{};
+        for (int32_t k = 0; k < 128; ++k) t[static_cast<size_t>(k)] = classOfCodePoint(k);
+        return t;
+    }();
+    return table[c];
 }
 
 }  // namespace
@@ -138,6 +149,8 @@ void tokeniser::add(std::string_view bytes, int32_t codePoint, bool invalid) {
         k = characterClass::letter;  // taken as in byte mode
     else if (mode_ == textMode::bytes)
         k = byteClass(static_cast<unsigned char>(codePoint));
+    else if (codePoint < 0x80)
+        k = asciiClass(static_cast<unsigned char>(codePoint));
     else
         k = classOfCodePoint(codePoint);
     if (k == characterClass::space) {
@@ -150,6 +163,8 @@ void tokeniser::add(std::string_view bytes, int32_t codePoint, bool invalid) {
     chars_.push_back({static_cast<uint32_t>(run_.size()), static_cast<uint32_t>(bytes.size()),
                       invalid ? -1 : codePoint, k});
     run_ += bytes;
+    if (codePoint == '.') runHasPoint_ = true;
+    if (codePoint == '@' || codePoint == ':') runHasAddressMark_ = true;
 }
 
 void tokeniser::space(std::string_view bytes) {
@@ -206,11 +221,11 @@ void tokeniser::endRun() {
 // Cuts the waiting run, then goes on with the white space held after it.
 void tokeniser::resolve(bool textEnds) {
     pending_ = false;
-    std::string held = std::move(space_);
-    space_.clear();
+    held_.swap(space_);  // the run's pieces go before its white space
     cutRun(textEnds, true);
     if (afterTerminal_) endSentence();
-    space_ = std::move(held);
+    space_.swap(held_);
+    held_.clear();
     lineFeeds_ = pendingLineFeeds_;
     pendingLineFeeds_ = 0;
     if (lineFeeds_ >= 2) {
@@ -295,14 +310,20 @@ void tokeniser::cutRun(bool textEnds, bool whole) {
     if (emitted == tokens_.size()) {
         run_.clear();
         chars_.clear();
+        runHasPoint_ = runHasAddressMark_ = false;
         return;
     }
     // Keep the last token as the start of the rest of the run.
+    runHasPoint_ = runHasAddressMark_ = false;
     const size_t from = tokens_.back().from;
     const uint32_t offset = chars_[from].at;
     run_.erase(0, offset);
     chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(from));
-    for (character& c : chars_) c.at -= offset;
+    for (character& c : chars_) {
+        c.at -= offset;
+        if (c.code == '.') runHasPoint_ = true;
+        if (c.code == '@' || c.code == ':') runHasAddressMark_ = true;
+    }
 }
 
 void tokeniser::push(size_t from, size_t to, pieceKind kind) {
@@ -326,7 +347,9 @@ void tokeniser::emit(const token& t) {
 // A URL with a scheme ("https://") or "www.", an address with a known
 // top-level domain ("name.com", "name.org/path") or an e-mail address.
 size_t tokeniser::urlEnd(size_t i) {
-    if (i < urlFailsBefore_ || !isWordChar(i) || (i > 0 && isWordChar(i - 1))) return i;
+    if ((!runHasPoint_ && !runHasAddressMark_) || i < urlFailsBefore_ || !isWordChar(i) ||
+        (i > 0 && isWordChar(i - 1)))
+        return i;
     const size_t n = chars_.size();
     size_t e = i;
     size_t letters = 0;
@@ -335,7 +358,8 @@ size_t tokeniser::urlEnd(size_t i) {
     if (letters >= 2 && letters <= 10 && code(i + letters) == ':' && code(i + letters + 1) == '/' &&
         code(i + letters + 2) == '/')
         toEnd = true;
-    else if ((i + 4 <= n && lowered(i, i + 4) == "www.") || (i + 7 <= n && lowered(i, i + 7) == "mailto:"))
+    else if ((letters == 3 && code(i + 3) == '.' && lowered(i, i + 3) == "www") ||
+             (letters == 6 && code(i + 6) == ':' && lowered(i, i + 6) == "mailto"))
         toEnd = true;
     if (!toEnd) {
         // user@host.domain, or host.domain with a known domain.
@@ -401,7 +425,8 @@ size_t tokeniser::urlEnd(size_t i) {
 // An abbreviation that starts at word start i: the longest of the
 // language's list, letter groups each with a point, an initial or an
 // ordinal. textEnds: nothing but white space follows the run.
-size_t tokeniser::abbreviationEnd(size_t i, bool textEnds) const {
+size_t tokeniser::abbreviationEnd(size_t i, bool textEnds) {
+    if (!runHasPoint_) return i;
     const size_t n = chars_.size();
     // The last character of the text but for punctuation after it.
     auto atEnd = [&](size_t point) {
@@ -433,11 +458,11 @@ size_t tokeniser::abbreviationEnd(size_t i, bool textEnds) const {
             groupLength = 0;
             const std::string_view candidate = bytes(i, k + 1);
             bool known = listed(rules_.abbreviations, candidate);
-            if (!known && isAsciiLetter(chars_[i].code)) {
+            if (!known && isAsciiLetter(chars_[i].code) && !rules_.abbreviations.empty()) {
                 // The same with its first letter in the other case ("T.ex.").
-                std::string flipped(candidate);
-                flipped[0] = static_cast<char>(flipped[0] ^ 0x20);
-                known = listed(rules_.abbreviations, flipped);
+                flipped_.assign(candidate);
+                flipped_[0] = static_cast<char>(flipped_[0] ^ 0x20);
+                known = listed(rules_.abbreviations, flipped_);
             }
             if (known || (dotted && groups >= 2 && !isWordChar(k + 1))) best = k + 1;
             if (groups == 1 && k == i + 1 && chars_[i].kind == characterClass::upperLetter && !atEnd(k) &&

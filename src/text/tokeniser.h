@@ -106,7 +106,7 @@ private:
 
     // Cutting a run: each returns the end of what starts at i (i when nothing).
     size_t urlEnd(size_t i);
-    size_t abbreviationEnd(size_t i, bool textEnds) const;
+    size_t abbreviationEnd(size_t i, bool textEnds);
     size_t apostropheWordEnd(size_t i);
     size_t phoneNumberEnd(size_t i) const;
     size_t wordEnd(size_t i);
@@ -128,8 +128,12 @@ private:
     std::string carry_;  // start of a UTF-8 sequence cut by the end of a chunk
     std::string run_;    // the open run of characters that are not white space
     std::vector<character> chars_;  // its characters
+    bool runHasPoint_ = false;       // a point among them
+    bool runHasAddressMark_ = false; // an @ or a colon among them
     std::vector<token> tokens_;     // the tokens of the run being cut
-    std::string scratch_;
+    std::string scratch_;  // lowered()
+    std::string flipped_;  // an abbreviation with its first letter's case changed
+    std::string held_;     // white space after a waiting run while it is cut
     size_t urlFailsBefore_ = 0;  // no URL or address starts before this character
     bool pending_ = false;       // run_ is complete but waits for what follows
     int pendingLineFeeds_ = 0;   // line feeds in space_ since run_ was complete
