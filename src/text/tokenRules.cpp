@@ -66,6 +66,8 @@ tokenRules french() {
     r.elisions = frenchElisions;
     r.hyphenClitics = frenchHyphenClitics;
     r.wholeWords = frenchWholeWords;
+    r.spacedThousands = true;
+    r.splitHours = true;
     return r;
 }
 

@@ -20,6 +20,10 @@ struct tokenRules {
     bool ordinals = false;
     // Runs of ! and ? are one token ("?!"); otherwise one token a character.
     bool joinMarks = true;
+    // Groups of three digits parted by a space are one number ("80 000").
+    bool spacedThousands = false;
+    // Hours and minutes are cut apart ("20h30" as "20", "h" and "30").
+    bool splitHours = false;
     // Two commas are an opening quotation mark (",,").
     bool commaQuotes = false;
     // Small letters before an apostrophe that are a token of their own with it

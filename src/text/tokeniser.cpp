@@ -157,6 +157,14 @@ void tokeniser::add(std::string_view bytes, int32_t codePoint, bool invalid) {
         space(bytes);
         return;
     }
+    if (pending_ && mayJoin_ && k == characterClass::digit) {
+        // "80 000": the space goes into the run, to be cut with it.
+        chars_.push_back({static_cast<uint32_t>(run_.size()), static_cast<uint32_t>(space_.size()),
+                          spaceCode_, characterClass::space});
+        run_ += space_;
+        space_.clear();
+        pending_ = mayJoin_ = false;
+    }
     if (pending_) resolve(false);
     if (run_.empty()) flushSpace();  // the white space before the run goes first
     if (run_.size() + bytes.size() > longestWord) cutRun(false, false);
@@ -168,7 +176,12 @@ void tokeniser::add(std::string_view bytes, int32_t codePoint, bool invalid) {
 }
 
 void tokeniser::space(std::string_view bytes) {
-    if (!run_.empty() && !pending_) endRun();
+    if (!run_.empty() && !pending_) endRun(bytes);
+    if (pending_ && mayJoin_ && !space_.empty()) {
+        // More white space than one space: no number goes on after it.
+        mayJoin_ = false;
+        if (!pointAtEnd_) resolve(false);
+    }
     if (pending_) {
         space_ += bytes;
         if (bytes == "\n") ++pendingLineFeeds_;
@@ -203,14 +216,27 @@ void tokeniser::endSentence() {
 // The run is complete. When it ends in a point after a word it may be an
 // abbreviation, an initial or an ordinal, whose point depends on whether the
 // text ends after it: then it waits for what follows.
-void tokeniser::endRun() {
+//
+// Where thousands are parted by a space, a run that ends in one to three
+// digits waits too when one space follows: a group of three digits after it
+// goes on with the number.
+void tokeniser::endRun(std::string_view spaceAfter) {
     size_t i = chars_.size();
     bool point = false;
     while (i > 0 && !isWordChar(i - 1)) {
         if (chars_[i - 1].code == '.') point = true;
         --i;
     }
-    if (point && i > 0) {
+    pointAtEnd_ = point && i > 0;
+    mayJoin_ = false;
+    if (rules_.spacedThousands && i == chars_.size() && i > 0) {
+        size_t digits = 0;
+        while (digits < 4 && digits < i && chars_[i - 1 - digits].kind == characterClass::digit) ++digits;
+        const int32_t c = spaceAfter.size() == 1 ? spaceAfter[0] : spaceAfter == "\u00a0" ? 0xA0 : spaceAfter == "\u202f" ? 0x202F : 0;
+        mayJoin_ = digits >= 1 && digits <= 3 && !isWordChar(i - 1 - digits) && (c == ' ' || c == 0xA0 || c == 0x202F);
+        spaceCode_ = c;
+    }
+    if (pointAtEnd_ || mayJoin_) {
         pending_ = true;
         pendingLineFeeds_ = 0;
         return;
@@ -220,7 +246,7 @@ void tokeniser::endRun() {
 
 // Cuts the waiting run, then goes on with the white space held after it.
 void tokeniser::resolve(bool textEnds) {
-    pending_ = false;
+    pending_ = mayJoin_ = false;
     held_.swap(space_);  // the run's pieces go before its white space
     cutRun(textEnds, true);
     if (afterTerminal_) endSentence();
@@ -265,6 +291,11 @@ void tokeniser::cutRun(bool textEnds, bool whole) {
     const size_t n = chars_.size();
     size_t i = 0;
     while (i < n) {
+        if (chars_[i].kind == characterClass::space) {  // a space left between two numbers
+            push(i, i + 1, pieceKind::space);
+            ++i;
+            continue;
+        }
         size_t e = urlEnd(i);
         if (e > i) {
             push(i, e, pieceKind::other);
@@ -296,6 +327,20 @@ void tokeniser::cutRun(bool textEnds, bool whole) {
             if (a + 1 < e && listed(rules_.elisions, lowered(i, a)) && !listed(rules_.wholeWords, lowered(i, e))) {
                 push(i, a + 1, pieceKind::word);
                 i = a + 1;
+                continue;
+            }
+        }
+        if (rules_.splitHours) {
+            // "20h30" as "20", "h" and "30".
+            size_t h = i;
+            while (h < e && chars_[h].kind == characterClass::digit) ++h;
+            size_t m = h + 1;
+            while (m < e && chars_[m].kind == characterClass::digit) ++m;
+            if (h > i && h < e && (chars_[h].code == 'h' || chars_[h].code == 'H') && m == e) {
+                push(i, h, pieceKind::word);
+                push(h, h + 1, pieceKind::word);
+                if (h + 1 < e) push(h + 1, e, pieceKind::word);
+                i = e;
                 continue;
             }
         }
@@ -331,6 +376,12 @@ void tokeniser::push(size_t from, size_t to, pieceKind kind) {
 }
 
 void tokeniser::emit(const token& t) {
+    if (t.kind == pieceKind::space) {
+        if (afterTerminal_) endSentence();
+        flushSpace();
+        sink_({pieceKind::space, bytes(t.from, t.to)});
+        return;
+    }
     const characterClass first = chars_[t.from].kind;
     bool closing = t.kind == pieceKind::other;
     for (size_t k = t.from; k < t.to && closing; ++k) closing = chars_[k].kind == characterClass::closing;
@@ -546,6 +597,15 @@ size_t tokeniser::wordEnd(size_t i) {
             j + 1 < n && chars_[j + 1].kind == characterClass::digit) {
             ++j;
             continue;
+        }
+        if (k == characterClass::space && rules_.spacedThousands && j > i &&
+            chars_[j - 1].kind == characterClass::digit) {
+            size_t d = j + 1;
+            while (d < n && d < j + 5 && chars_[d].kind == characterClass::digit) ++d;
+            if (d == j + 4 && !isWordChar(d)) {
+                j = d;
+                continue;
+            }
         }
         // "A&E", "AT&T"; "comp.sources.unix"; "notes.txt".
         if (c == '&' && j > i && isLetterClass(chars_[j - 1].kind) && j + 1 < n && isLetterClass(chars_[j + 1].kind)) {

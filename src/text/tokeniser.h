@@ -100,7 +100,7 @@ private:
     void space(std::string_view bytes);
     void flushSpace();
     void endSentence();
-    void endRun();
+    void endRun(std::string_view spaceAfter);
     void resolve(bool textEnds);
     void cutRun(bool textEnds, bool whole);
 
@@ -136,6 +136,9 @@ private:
     std::string held_;     // white space after a waiting run while it is cut
     size_t urlFailsBefore_ = 0;  // no URL or address starts before this character
     bool pending_ = false;       // run_ is complete but waits for what follows
+    bool pointAtEnd_ = false;    // ... as it ends in a point after a word
+    bool mayJoin_ = false;       // ... as it ends in digits and one space came
+    int32_t spaceCode_ = 0;      // that space
     int pendingLineFeeds_ = 0;   // line feeds in space_ since run_ was complete
     std::string space_;          // white space not yet handed over
     bool sentenceOpen_ = false;
