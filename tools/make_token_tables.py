@@ -10,7 +10,7 @@ never a test part: the tables are learned from the parts the tokeniser is not
 measured on. Writes src/text/tokenTables.cpp, the same bytes for the same
 treebanks.
 
-For each language two tables are learned from the treebank's surface tokens
+For each language three tables are learned from the treebank's surface tokens
 (word lines outside multiword ranges, and the ranges):
     abbreviations  tokens that end in a point and hold a letter and no digit,
                    kept as one token more often than they are written as the
@@ -18,6 +18,10 @@ For each language two tables are learned from the treebank's surface tokens
                    tokeniser's general rules keep anyway (a capital and a
                    point, such as "J.", and short letter groups each with a
                    point, such as "U.S." or "t.ex.")
+    numberUnits    in small letters: letters written right after a number that
+                   the treebank makes a token of their own ("5pm" as "5" and
+                   "pm"), at least twice and more often than it keeps them
+                   with the number
     hyphenPrefixes for the languages whose treebanks cut words at hyphens
                    (en, de): the parts before a hyphen, in small letters,
                    that stay joined to the rest at least twice and at least
@@ -42,6 +46,7 @@ LONGEST = 16  # characters of the longest abbreviation taken
 # What the tokeniser keeps as one token by its general rules.
 INITIAL = re.compile(r"[^\W\d_]\.")
 DOTTED = re.compile(r"(?:[^\W\d_]{1,3}\.){2,}")
+NUMBER_UNIT = re.compile(r"(\d[\d.,:]*)([^\W\d_]+)")
 
 
 def sentences(path):
@@ -88,6 +93,8 @@ def adjacent_pairs(text, forms):
 def learn(paths):
     kept = Counter()
     split = Counter()
+    unit_kept = Counter()
+    unit_cut = Counter()
     joined_prefix = Counter()
     cut_prefix = Counter()
     for path in paths:
@@ -95,6 +102,9 @@ def learn(paths):
             for f in forms:
                 if len(f) >= 2 and f.endswith(".") and re.search(r"[^\W\d_]", f) and not re.search(r"\d", f):
                     kept[f] += 1
+                m = NUMBER_UNIT.fullmatch(f)
+                if m:
+                    unit_kept[m.group(2).lower()] += 1
                 for m in re.finditer(r"(?:^|(?<=[^\w-]))([^\W\d_]+)-(?=[^\W\d_])", f):
                     joined_prefix[m.group(1).lower()] += 1
             for a, b, spaced in adjacent_pairs(text, forms):
@@ -102,11 +112,14 @@ def learn(paths):
                     split[a + "."] += 1
                 if not spaced and b == "-" and re.fullmatch(r"[^\W\d_]+", a):
                     cut_prefix[a.lower()] += 1
+                if not spaced and re.fullmatch(r"\d[\d.,:]*", a) and re.fullmatch(r"[^\W\d_]+", b):
+                    unit_cut[b.lower()] += 1
     abbreviations = sorted(
         f for f, n in kept.items()
         if n > split[f] and len(f) <= LONGEST and not INITIAL.fullmatch(f) and not DOTTED.fullmatch(f))
     prefixes = sorted(p for p, n in joined_prefix.items() if n >= 2 and n >= 4 * cut_prefix[p])
-    return abbreviations, prefixes
+    units = sorted(u for u, n in unit_cut.items() if n >= 2 and n > unit_kept[u])
+    return abbreviations, prefixes, units
 
 
 def cxx_string(s):
@@ -136,16 +149,18 @@ def main():
         paths = [os.path.join(folder, n) for n in names if os.path.exists(os.path.join(folder, n))]
         if not paths:
             sys.exit("make_token_tables: no treebank for %s in %s" % (code, folder))
-        abbreviations, prefixes = learn(paths)
+        abbreviations, prefixes, units = learn(paths)
         if code not in SPLIT_HYPHENS:
             prefixes = []
         out += ["// %s: %s" % (code, ", ".join(os.path.basename(p) for p in paths))]
         out += table("%sAbbreviations" % code, abbreviations) if abbreviations else []
         out += table("%sHyphenPrefixes" % code, prefixes) if prefixes else []
+        out += table("%sNumberUnits" % code, units) if units else []
         out.append("")
         span = lambda name, words: ("{%s, %d}" % (name, len(words))) if words else "{}"
-        entries.append('    {"%s", %s, %s},' % (code, span("%sAbbreviations" % code, abbreviations),
-                                                   span("%sHyphenPrefixes" % code, prefixes)))
+        entries.append('    {"%s", %s, %s, %s},' % (code, span("%sAbbreviations" % code, abbreviations),
+                                                       span("%sHyphenPrefixes" % code, prefixes),
+                                                       span("%sNumberUnits" % code, units)))
     out += ["}  // namespace", "", "const learnedTokenTables learnedTokenTableList[] = {"]
     out += entries
     out += ["};", "", "const size_t learnedTokenTableCount = %d;" % len(entries), "", "}  // namespace brantle", ""]

@@ -19,24 +19,21 @@ constexpr std::string_view frenchWholeWords[] = {"c'est-à-dire", "l'on", "rende
 // Dutch: the short article and pronoun forms written with an apostrophe first.
 constexpr std::string_view dutchApostropheWords[] = {"'k", "'m", "'n", "'r", "'s", "'t"};
 
-std::span<const std::string_view> abbreviationsOf(std::string_view language) {
+const learnedTokenTables* learnedTablesOf(std::string_view language) {
     for (size_t k = 0; k < learnedTokenTableCount; ++k)
-        if (learnedTokenTableList[k].language == language) return learnedTokenTableList[k].abbreviations;
-    return {};
-}
-
-std::span<const std::string_view> hyphenPrefixesOf(std::string_view language) {
-    for (size_t k = 0; k < learnedTokenTableCount; ++k)
-        if (learnedTokenTableList[k].language == language) return learnedTokenTableList[k].hyphenPrefixes;
-    return {};
+        if (learnedTokenTableList[k].language == language) return &learnedTokenTableList[k];
+    return nullptr;
 }
 
 // The rules of a language with its learned tables; the rest as generic.
 tokenRules tablesOf(std::string_view language) {
     tokenRules r;
     r.language = language;
-    r.abbreviations = abbreviationsOf(language);
-    r.hyphenPrefixes = hyphenPrefixesOf(language);
+    if (const learnedTokenTables* t = learnedTablesOf(language)) {
+        r.abbreviations = t->abbreviations;
+        r.hyphenPrefixes = t->hyphenPrefixes;
+        r.numberUnits = t->numberUnits;
+    }
     return r;
 }
 
@@ -100,8 +97,6 @@ const tokenRules& tokenRulesFor(std::string_view language) {
     const tokenRules* r = languageRules(language);
     return r ? *r : generic;
 }
-
-std::string_view tokenLanguages() { return "da de en fr nl sv"; }
 
 bool listed(std::span<const std::string_view> sorted, std::string_view word) {
     return std::binary_search(sorted.begin(), sorted.end(), word);

@@ -39,14 +39,12 @@ struct tokenRules {
     // Learned tables (see text/tokenTables.h).
     std::span<const std::string_view> abbreviations;
     std::span<const std::string_view> hyphenPrefixes;
+    std::span<const std::string_view> numberUnits;
 };
 
 // The rules for a language code ("de", "fr"); the generic rules for an empty
 // code or one without rules of its own.
 const tokenRules& tokenRulesFor(std::string_view language);
-
-// The codes that have rules of their own, in order, separated by spaces.
-std::string_view tokenLanguages();
 
 // Whether the sorted list holds the word.
 bool listed(std::span<const std::string_view> sorted, std::string_view word);

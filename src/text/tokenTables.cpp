@@ -129,6 +129,24 @@ const std::string_view enHyphenPrefixes[] = {
     "re",
     "semi",
 };
+const std::string_view enNumberUnits[] = {
+    "am",
+    "b",
+    "bn",
+    "cm",
+    "f",
+    "ft",
+    "hh",
+    "hz",
+    "k",
+    "kg",
+    "m",
+    "mm",
+    "p",
+    "pm",
+    "t",
+    "x",
+};
 
 // fr: fr_gsd-ud-dev.conllu
 const std::string_view frAbbreviations[] = {
@@ -137,6 +155,9 @@ const std::string_view frAbbreviations[] = {
     "Mr.",
     "St.",
     "av.",
+};
+const std::string_view frNumberUnits[] = {
+    "h",
 };
 
 // nl: nl_alpino-ud-dev.conllu
@@ -155,12 +176,12 @@ const std::string_view svAbbreviations[] = {
 }  // namespace
 
 const learnedTokenTables learnedTokenTableList[] = {
-    {"da", {daAbbreviations, 12}, {}},
-    {"de", {deAbbreviations, 4}, {}},
-    {"en", {enAbbreviations, 73}, {enHyphenPrefixes, 21}},
-    {"fr", {frAbbreviations, 5}, {}},
-    {"nl", {nlAbbreviations, 4}, {}},
-    {"sv", {svAbbreviations, 1}, {}},
+    {"da", {daAbbreviations, 12}, {}, {}},
+    {"de", {deAbbreviations, 4}, {}, {}},
+    {"en", {enAbbreviations, 73}, {enHyphenPrefixes, 21}, {enNumberUnits, 16}},
+    {"fr", {frAbbreviations, 5}, {}, {frNumberUnits, 1}},
+    {"nl", {nlAbbreviations, 4}, {}, {}},
+    {"sv", {svAbbreviations, 1}, {}, {}},
 };
 
 const size_t learnedTokenTableCount = 6;

@@ -15,6 +15,9 @@ struct learnedTokenTables {
     // In small letters: the parts before a hyphen that stay joined to the rest
     // where the language otherwise cuts at hyphens ("non" in "non-stop").
     std::span<const std::string_view> hyphenPrefixes;
+    // In small letters: units that are a token of their own after a number
+    // ("5pm" as "5" and "pm").
+    std::span<const std::string_view> numberUnits;
 };
 
 extern const learnedTokenTables learnedTokenTableList[];

@@ -344,6 +344,20 @@ void tokeniser::cutRun(bool textEnds, bool whole) {
                 continue;
             }
         }
+        if (!rules_.numberUnits.empty() && chars_[i].kind == characterClass::digit) {
+            // "5pm" as "5" and "pm".
+            size_t u = i;
+            while (u < e && !isLetterClass(chars_[u].kind)) ++u;
+            size_t v = u;
+            while (v < e && isLetterClass(chars_[v].kind)) ++v;
+            if (u < e && v == e && chars_[u - 1].kind == characterClass::digit &&
+                listed(rules_.numberUnits, lowered(u, e))) {
+                push(i, u, pieceKind::word);
+                push(u, e, pieceKind::word);
+                i = e;
+                continue;
+            }
+        }
         const size_t clitic = cliticStart(i, e);
         push(i, clitic, pieceKind::word);
         if (clitic < e) push(clitic, e, pieceKind::word);

@@ -100,6 +100,8 @@ const std::vector<tokenCase>& tokenCases() {
         {"english cuts hyphens but for prefixes and telephone numbers",
          "search-engine non-stop 713-853-3989 5-3 don't", "<search> - <engine> <non-stop> <713-853-3989> <5> - <3> <don't> |",
          textMode::utf8, "en"},
+        {"english units after numbers", "at 5pm, 35mm film, 3rd row", "<at> <5> <pm> , <35> <mm> <film> , <3rd> <row> |",
+         textMode::utf8, "en"},
         {"english abbreviations", "Dr. Who vs. Mr. Smith.", "<Dr.> <Who> <vs.> <Mr.> <Smith> . |", textMode::utf8, "en"},
         {"german quotes, ordinals and marks", "``Ja'' am 5. Mai, nein!! im Jahr 1990.",
          "`` <Ja> '' <am> <5.> <Mai> , <nein> ! ! | <im> <Jahr> <1990> . |", textMode::utf8, "de"},
