@@ -23,7 +23,9 @@ namespace brantle {
 //   hyphen (-, U+2010, U+2011) stays in the word when a word character comes
 //   right before and right after it: "don't", "Baden-Württemberg" are one word
 //   each, "dogs'" and "-ish" are not. Digits stay together across a point,
-//   comma, colon or slash between digits ("3.14", "1,000", "13:45", "2/3").
+//   comma, colon or slash between digits ("3.14", "1,000", "13:45", "2/3"),
+//   letters across & between letters ("A&E") and across a point between small
+//   letters or before a file name extension ("comp.lang.c", "notes.pdf").
 //   A word keeps its point when it is an abbreviation: short groups of letters
 //   each with a point ("U.S.", "e.g.", "t.ex."), a capital and a point ("J.")
 //   unless the text ends right after, or one of the language's abbreviations.
@@ -50,8 +52,10 @@ namespace brantle {
 // The language's rules (text/tokenRules.h) add to this: hyphens cut in English
 // and German ("search - engine"), ordinals with their point in German, Danish
 // and Swedish ("5."), French elisions and hyphenated pronouns cut off ("l'",
-// "qu'", "-t-il"), Dutch ",," and "'t", hyphens kept at the end of a word in
-// Dutch, Swedish and Danish ("Midden- en"), and each language's abbreviations.
+// "qu'", "-t-il"), French numbers with spaces ("80 000", one word that holds
+// the space) and hours ("20 h 30"), Dutch ",," and "'t", hyphens kept at the
+// end of a word in Dutch, Swedish and Danish ("Midden- en"), and each
+// language's abbreviations and units cut from numbers ("5 pm").
 enum class pieceKind { word, other, space, sentenceEnd };
 
 struct textPiece {
