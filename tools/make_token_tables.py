@@ -32,6 +32,8 @@ import re
 import sys
 from collections import Counter
 
+from surface_tokens import read_sentences
+
 TREEBANKS = {
     "da": ["da_ddt-ud-train.conllu", "da_ddt-ud-dev.conllu"],
     "de": ["de_gsd-ud-train.conllu", "de_gsd-ud-dev.conllu"],
@@ -47,33 +49,6 @@ LONGEST = 16  # characters of the longest abbreviation taken
 INITIAL = re.compile(r"[^\W\d_]\.")
 DOTTED = re.compile(r"(?:[^\W\d_]{1,3}\.){2,}")
 NUMBER_UNIT = re.compile(r"(\d[\d.,:]*)([^\W\d_]+)")
-
-
-def sentences(path):
-    """Yields (text, surface forms) for each sentence of a CoNLL-U file."""
-    text, forms, range_end = None, [], 0
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\r\n")
-            if not line:
-                if text is not None:
-                    yield text, forms
-                text, forms, range_end = None, [], 0
-                continue
-            if line.startswith("#"):
-                if line.startswith("# text = "):
-                    text = line[len("# text = "):]
-                continue
-            cols = line.split("\t")
-            if len(cols) < 2 or "." in cols[0]:
-                continue
-            if "-" in cols[0]:
-                range_end = int(cols[0].split("-")[1])
-                forms.append(cols[1])
-            elif int(cols[0]) > range_end:
-                forms.append(cols[1])
-    if text is not None:
-        yield text, forms
 
 
 def adjacent_pairs(text, forms):
@@ -98,7 +73,7 @@ def learn(paths):
     joined_prefix = Counter()
     cut_prefix = Counter()
     for path in paths:
-        for text, forms in sentences(path):
+        for text, forms in read_sentences(path):
             for f in forms:
                 if len(f) >= 2 and f.endswith(".") and re.search(r"[^\W\d_]", f) and not re.search(r"\d", f):
                     kept[f] += 1

@@ -33,51 +33,13 @@ import subprocess
 import sys
 import tempfile
 
+from surface_tokens import decoded, read_sentences
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def decoded(data):
-    """Text of bytes; bytes that are not UTF-8 kept as lone surrogates."""
-    return data.decode("utf-8", "surrogateescape")
 
 
 def is_space(c):
     return c.isspace() or c == "\ufeff"
-
-
-def read_sentences(path):
-    """Yields (text, surface forms) per sentence."""
-    text = None
-    forms = []
-    range_end = 0
-    with open(path, "rb") as f:
-        for line in f:
-            line = decoded(line.rstrip(b"\r\n"))
-            if not line:
-                if text is not None:
-                    yield text, forms
-                text, forms, range_end = None, [], 0
-                continue
-            if line.startswith("#"):
-                if line.startswith("# text = "):
-                    text = line[len("# text = "):]
-                continue
-            cols = line.split("\t")
-            if len(cols) < 2:
-                continue
-            ident = cols[0]
-            if "." in ident:
-                continue  # empty node
-            if "-" in ident:
-                first, last = ident.split("-")
-                range_end = int(last)
-                forms.append(cols[1])
-                continue
-            if int(ident) <= range_end:
-                continue  # a word inside a multiword range
-            forms.append(cols[1])
-    if text is not None:
-        yield text, forms
 
 
 def place(text, tokens, base):

@@ -37,8 +37,9 @@ tokenRules tablesOf(std::string_view language) {
     return r;
 }
 
-tokenRules danish() {
-    tokenRules r = tablesOf("da");
+// Danish and Swedish.
+tokenRules scandinavian(std::string_view language) {
+    tokenRules r = tablesOf(language);
     r.trailingHyphen = true;
     r.ordinals = true;
     return r;
@@ -76,15 +77,9 @@ tokenRules dutch() {
     return r;
 }
 
-tokenRules swedish() {
-    tokenRules r = tablesOf("sv");
-    r.trailingHyphen = true;
-    r.ordinals = true;
-    return r;
-}
-
 const tokenRules* languageRules(std::string_view language) {
-    static const tokenRules all[] = {danish(), german(), english(), french(), dutch(), swedish()};
+    static const tokenRules all[] = {scandinavian("da"), german(), english(), french(), dutch(),
+                                          scandinavian("sv")};
     for (const tokenRules& r : all)
         if (r.language == language) return &r;
     return nullptr;
