@@ -109,7 +109,10 @@ void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemma
             ended = got == 0;  // short reads (pipes) are no end
         }
         cutter.feed(std::string_view(chunk.data(), got));
-        if (options.flushEachLine) out.flush();
+        if (options.flushEachLine) {
+            cutter.settle();  // the line's end ends what waits for more
+            out.flush();
+        }
         if (ended) break;
     }
     cutter.finish();

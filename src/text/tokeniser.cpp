@@ -105,6 +105,12 @@ void tokeniser::feed(std::string_view bytes) {
     if (!pending_) flushSpace();
 }
 
+void tokeniser::settle() {
+    if (!pending_) return;
+    resolve(true);
+    flushSpace();
+}
+
 void tokeniser::finish() {
     if (!carry_.empty()) {
         const std::string rest = std::move(carry_);

@@ -82,6 +82,10 @@ public:
     tokeniser(textMode mode, pieceSink sink, std::string_view language = {});
 
     void feed(std::string_view bytes);
+    // Hands over the run that waits for what follows (a word with a point
+    // before white space), cut as if the text ended after it: for reading
+    // line by line, where every line is answered before the next is read.
+    void settle();
     // The end of the input: hands over what is still open and ends the sentence.
     void finish();
 

@@ -165,6 +165,21 @@ TEST(tokeniser, handsOverPiecesAsSoonAsTheyAreComplete) {
     EXPECT_EQ(shown(pieces), "<Hello> , <world> . | <Next\u2019s> |");
 }
 
+// A run that ends in a point waits for what follows; settle hands it over
+// as if the text ended there.
+TEST(tokeniser, aRunWithAPointWaitsForWhatFollowsUnlessSettled) {
+    std::vector<recorded> pieces;
+    tokeniser t(textMode::utf8, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); });
+    t.feed("by J. ");
+    EXPECT_EQ(shown(pieces), "<by>");
+    t.feed("Smith and vitamin A.\n");
+    EXPECT_EQ(shown(pieces), "<by> <J.> <Smith> <and> <vitamin>");
+    t.settle();
+    EXPECT_EQ(shown(pieces), "<by> <J.> <Smith> <and> <vitamin> <A> . |");
+    t.finish();
+    EXPECT_EQ(joined(pieces), "by J. Smith and vitamin A.\n");
+}
+
 TEST(tokeniser, cutsOverlongRunsIntoWordsOfBoundedLength) {
     const std::string run(tokeniser::longestWord + 5, 'a');
     const std::vector<recorded> pieces = cut({run.substr(0, 1000), run.substr(1000)});
