@@ -238,8 +238,16 @@ void tokeniser::endRun(std::string_view spaceAfter) {
     if (rules_.spacedThousands && i == chars_.size() && i > 0) {
         size_t digits = 0;
         while (digits < 4 && digits < i && chars_[i - 1 - digits].kind == characterClass::digit) ++digits;
-        const int32_t c = spaceAfter.size() == 1 ? spaceAfter[0] : spaceAfter == "\u00a0" ? 0xA0 : spaceAfter == "\u202f" ? 0x202F : 0;
-        mayJoin_ = digits >= 1 && digits <= 3 && !isWordChar(i - 1 - digits) && (c == ' ' || c == 0xA0 || c == 0x202F);
+        // A space, NO-BREAK SPACE or NARROW NO-BREAK SPACE.
+        int32_t c = 0;
+        if (spaceAfter == " ")
+            c = ' ';
+        else if (spaceAfter == "\u00a0")
+            c = 0xA0;
+        else if (spaceAfter == "\u202f")
+            c = 0x202F;
+        const bool group = digits >= 1 && digits <= 3 && (digits == i || !isWordChar(i - 1 - digits));
+        mayJoin_ = group && c != 0;
         spaceCode_ = c;
     }
     if (pointAtEnd_ || mayJoin_) {
@@ -633,7 +641,9 @@ size_t tokeniser::wordEnd(size_t i) {
             continue;
         }
         if (c == '.' && j > i && isWordChar(j + 1)) {
-            if (chars_[j - 1].kind == characterClass::lowerLetter && chars_[j + 1].kind == characterClass::lowerLetter) {
+            const bool small = chars_[j - 1].kind == characterClass::lowerLetter &&
+                               chars_[j + 1].kind == characterClass::lowerLetter;
+            if (small) {
                 ++j;
                 continue;
             }
