@@ -6,14 +6,14 @@ namespace brantle {
 
 // The rules of one language for cutting running text into tokens, as its
 // treebanks cut it. The generic rules (no language, or a language without
-// rules of its own) switch every language-specific rule off.
+// rules of its own) are the defaults below. Every list is sorted by bytes.
 struct tokenRules {
     std::string_view language;  // empty for the generic rules
     // A hyphen between letters is a token of its own ("search - engine"),
     // unless the part before it is one of hyphenPrefixes.
     bool splitHyphens = false;
-    // A hyphen at the end of a word before white space stays with it
-    // ("Midden- en Oost-Europa").
+    // A hyphen at the end of a word before white space, a comma or a slash
+    // stays with it ("Midden- en Oost-Europa").
     bool trailingHyphen = false;
     // Digits followed by a point keep it ("am 5. Mai") unless the text ends
     // right after (at a blank line or the end of the input).
