@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "text/tokenRules.h"
 #include "text/tokeniser.h"
 
 namespace brantle {
@@ -180,6 +182,21 @@ TEST(tokeniser, aRunWithAPointWaitsForWhatFollowsUnlessSettled) {
     EXPECT_EQ(shown(pieces), "<by> <J.> <Smith> <and> <vitamin> <A> . |");
     t.finish();
     EXPECT_EQ(joined(pieces), "by J. Smith and vitamin A.\n");
+}
+
+// The rules look words up by binary search: every list must be sorted.
+TEST(tokeniser, everyLanguageHasItsRulesWithSortedLists) {
+    for (const char* code : {"da", "de", "en", "fr", "nl", "sv"}) {
+        SCOPED_TRACE(code);
+        const tokenRules& r = tokenRulesFor(code);
+        EXPECT_EQ(r.language, code);
+        EXPECT_FALSE(r.abbreviations.empty());
+        for (std::span<const std::string_view> list : {r.elisions, r.hyphenClitics, r.wholeWords, r.apostropheWords,
+                                                       r.abbreviations, r.hyphenPrefixes, r.numberUnits})
+            EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    }
+    EXPECT_EQ(tokenRulesFor("es").language, "");
+    EXPECT_EQ(tokenRulesFor("").language, "");
 }
 
 TEST(tokeniser, cutsOverlongRunsIntoWordsOfBoundedLength) {
