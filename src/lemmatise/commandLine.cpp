@@ -92,6 +92,10 @@ const char* lemmatiseHelp =
     "                        sentence between <s> and </s>, lemmas joined by |) or\n"
     "                        inline (the text as it is, each word followed by / and\n"
     "                        its lemmas joined by |)\n"
+    "      --language=CODE   with --text: cut the text into tokens by the rules of\n"
+    "                        the language CODE, as its treebanks do (da, de, en,\n"
+    "                        fr, nl, sv; other codes get the generic rules, the\n"
+    "                        default)\n"
     "      --conllu          read CoNLL-U and write it back byte for byte with the\n"
     "                        first lemma of the FORM (with a tagged model: of the\n"
     "                        FORM and its UPOS) in every LEMMA that is _;\n"
@@ -167,6 +171,8 @@ struct settings {
     bool overwrite = false;
     textFormat format = textFormat::tsv;
     bool formatGiven = false;
+    std::string language;
+    bool languageGiven = false;
     bool separatorGiven = false;
     // The models that come with brantle.
     std::string lang;
@@ -192,6 +198,14 @@ bool parseRange(const std::string& text, unsigned& from, unsigned& to) {
     return true;
 }
 
+// A language code as ISO 639 writes them: two or three small letters.
+bool isLanguageCode(const std::string& code) {
+    if (code.size() < 2 || code.size() > 3) return false;
+    for (char c : code)
+        if (c < 'a' || c > 'z') return false;
+    return true;
+}
+
 // The options of lemma choice, case, running text and CoNLL-U: what goes
 // with what, and the case policy by mode. Returns -1 to go on, otherwise the
 // exit status.
@@ -203,6 +217,9 @@ int checkTextOptions(const char* program, settings& s) {
     if (s.text && s.evaluateMode) return usageError(program, "--text cannot be combined with --evaluate");
     if (s.conllu && s.evaluateMode && s.overwrite) return usageError(program, "--overwrite does not go with --evaluate");
     if (s.formatGiven && !s.text) return usageError(program, "--format goes with --text");
+    if (s.languageGiven && !s.text) return usageError(program, "--language goes with --text");
+    // A bundled model's language also chooses the tokenisation rules.
+    if (!s.languageGiven && !s.lang.empty()) s.language = s.lang;
     if (s.overwrite && !s.conllu) return usageError(program, "--overwrite goes with --conllu");
     if (s.separatorGiven && (s.text || s.conllu))
         return usageError(program, "--separator does not go with --text or --conllu");
@@ -310,15 +327,17 @@ int parseArguments(int argc, char** argv, settings& s) {
         } else if (name == "--lang") {
             if (!takeValue() || value.empty()) return usageError(program, "--lang needs a language code");
             s.lang = value;
-            // HOOK(--language): --lang also selects the tokenisation rules of
-            // its language. Once --language is there: s.language = value
-            // (leaving languageGiven alone, so that --lang works without --text).
         } else if (name == "--list-models") {
             status = flag(s.listModels);
         } else if (name == "--format") {
             if (!takeValue() || !parseTextFormat(value, s.format))
                 return usageError(program, "--format needs tsv, vertical or inline");
             s.formatGiven = true;
+        } else if (name == "--language") {
+            if (!takeValue() || !isLanguageCode(value))
+                return usageError(program, "--language needs a language code of two or three small letters");
+            s.language = value;
+            s.languageGiven = true;
         } else {
             return usageError(program, "unknown option '" + name + "'");
         }
@@ -434,6 +453,7 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
         options.mode = index.mode();
         options.casing = casing;
         options.flushEachLine = s.unbuffered;
+        options.language = s.language;
         // Each file is a text of its own; in tsv an empty line parts the
         // last sentence of one from the first of the next.
         return eachInput(s, [&](std::istream& in, const std::string&) {
@@ -581,6 +601,7 @@ int runModel(const taggedModel& model, const settings& s) {
         options.format = s.format;
         options.mode = model.mode();
         options.flushEachLine = s.unbuffered;
+        options.language = s.language;
         options.tagged = source;
         return eachInput(s, [&](std::istream& in, const std::string&) {
             if (s.format == textFormat::tsv && buffer.written() > 0) buffer.writeBeforeNext("\n");

@@ -90,7 +90,7 @@ void textWriter::token(std::string_view text, bool isWord) {
 
 void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemmas, const textOptions& options) {
     textWriter writer(out, lemmas, options.format, options.casing, &options.tagged);
-    tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); });
+    tokeniser cutter(options.mode, [&writer](const textPiece& p) { writer.piece(p); }, options.language);
     constexpr size_t chunkSize = 1 << 16;
     std::string chunk(chunkSize, '\0');
     std::streambuf* source = in.rdbuf();
@@ -113,7 +113,10 @@ void lemmatiseText(std::istream& in, std::ostream& out, const lemmaSource& lemma
             ended = got == 0;  // short reads (pipes) are no end
         }
         cutter.feed(std::string_view(chunk.data(), got));
-        if (options.flushEachLine) out.flush();
+        if (options.flushEachLine) {
+            cutter.settle();  // the line's end ends what waits for more
+            out.flush();
+        }
         if (ended) break;
     }
     cutter.finish();

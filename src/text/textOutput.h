@@ -29,11 +29,16 @@ struct textOptions {
     textMode mode = textMode::utf8;
     // The case policy; its mode should be the one above.
     caseSettings casing;
-    // Flush the output after every line read (interactive use).
+    // Flush the output after every line read (interactive use); the end of
+    // each line counts as the end of the text for a word with a point just
+    // before it ("A." at a line's end is "A" and ".").
     bool flushEachLine = false;
     // When set, the lemmas come from here (without a tag) instead of from
     // the lemma source under the case policy.
     taggedLemmaSource tagged;
+    // The language whose tokenisation rules apply ("de", "fr"; see
+    // text/tokenRules.h); empty for the generic rules.
+    std::string language;
 };
 
 // Writes the pieces of a tokeniser in one of the formats as they come.

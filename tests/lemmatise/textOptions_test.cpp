@@ -159,6 +159,17 @@ TEST_F(lemmatiseTextOptions, EmptyLemmasBackOffToTheWord) {
     EXPECT_NE(report.find("\nwords with an empty lemma (not replaced): 1\n"), std::string::npos) << report;
 }
 
+// --language chooses how the text is cut; a code without rules of its own
+// gets the generic ones, as does no code.
+TEST_F(lemmatiseTextOptions, LanguageChoosesTheTokenisation) {
+    const std::string text = "l'homme qu'il vit";
+    EXPECT_EQ(output({"--text", "--language=fr", "--first", "--format=inline", "rules"}, text),
+              "l'/l'homme/homme qu'/qu'il/il vit/vit");
+    EXPECT_EQ(output({"--text", "--language", "es", "--format=inline", "rules"}, text),
+              "l'homme/l'homme qu'il/qu'il vit/vit");
+    EXPECT_EQ(output({"--text", "--format=inline", "rules"}, text), "l'homme/l'homme qu'il/qu'il vit/vit");
+}
+
 TEST_F(lemmatiseTextOptions, OptionsThatDoNotGoTogether) {
     const std::vector<std::vector<std::string>> refused = {
         {"--text", "--conllu", "rules"},
@@ -170,6 +181,9 @@ TEST_F(lemmatiseTextOptions, OptionsThatDoNotGoTogether) {
         {"--text", "-s", "|", "rules"},
         {"--first", "-r", "rules"},
         {"--text=yes", "rules"},
+        {"--language=fr", "rules"},
+        {"--text", "--language=French", "rules"},
+        {"--text", "--language", "rules"},
     };
     for (std::vector<std::string> arguments : refused) {
         arguments.insert(arguments.begin(), lemmatise);

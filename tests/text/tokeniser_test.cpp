@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "text/tokenRules.h"
 #include "text/tokeniser.h"
 
 namespace brantle {
@@ -15,9 +17,11 @@ struct recorded {
 };
 
 // Feeds the text in the given chunks and records every piece.
-std::vector<recorded> cut(const std::vector<std::string>& chunks, textMode mode = textMode::utf8) {
+std::vector<recorded> cut(const std::vector<std::string>& chunks, textMode mode = textMode::utf8,
+                          const std::string& language = {}) {
     std::vector<recorded> pieces;
-    tokeniser t(mode, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); });
+    tokeniser t(
+        mode, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); }, language);
     for (const std::string& c : chunks) t.feed(c);
     t.finish();
     return pieces;
@@ -48,6 +52,7 @@ struct tokenCase {
     std::string text;
     std::string expected;
     textMode mode = textMode::utf8;
+    std::string language = {};
 };
 
 const std::vector<tokenCase>& tokenCases() {
@@ -56,16 +61,16 @@ const std::vector<tokenCase>& tokenCases() {
         {"elision", "l'homme et l\u2019amie", "<l'homme> <et> <l\u2019amie> |"},
         {"apostrophe at the edges", "'tis the dogs' toys", "' <tis> <the> <dogs> ' <toys> |"},
         {"hyphen inside", "Baden-W\u00fcrttemberg R2-D2", "<Baden-W\u00fcrttemberg> <R2-D2> |"},
-        {"hyphens at the edges and doubled", "-ish end- a--b", "- <ish> <end> - <a> - - <b> |"},
+        {"hyphens at the edges and doubled", "-ish end- a--b", "- <ish> <end> - <a> -- <b> |"},
         {"unicode hyphens", "e\u2010mail, e\u2013mail", "<e\u2010mail> , <e> \u2013 <mail> |"},
-        {"digits", "3.14 and 1,000", "<3> . <14> <and> <1> , <000> |"},
+        {"digits", "3.14 and 1,000 at 13:45, 2/3 or 4.", "<3.14> <and> <1,000> <at> <13:45> , <2/3> <or> <4> . |"},
         {"punctuation one by one", "Hello, world!", "<Hello> , <world> ! |"},
         {"symbols", "$5 + \u20ac3", "$ <5> + \u20ac <3> |"},
         {"sentence end needs white space", "Ende. Neu.Weiter", "<Ende> . | <Neu> . <Weiter> |"},
-        {"ellipsis", "Wait... what? Hm\u2026 ok", "<Wait> . . . | <what> ? | <Hm> \u2026 | <ok> |"},
+        {"ellipsis", "Wait... what?! Hm\u2026 ok", "<Wait> ... | <what> ?! | <Hm> \u2026 | <ok> |"},
         {"closing marks after the end", "He said \"Stop.\" Then (yes.) no",
          "<He> <said> \" <Stop> . \" | <Then> ( <yes> . ) | <no> |"},
-        {"abbreviations end sentences", "e.g. this", "<e> . <g> . | <this> |"},
+        {"abbreviations end no sentence", "e.g. this, J. Smith, U.S.", "<e.g.> <this> , <J.> <Smith> , <U.S.> |"},
         {"blank line", "line one\n\nline two", "<line> <one> | <line> <two> |"},
         {"blank line with white space and CR LF", "a\r\n \t\r\nb\nc", "<a> | <b> <c> |"},
         {"no empty sentences", ".\n\n\n\nx.  \n\n", ". | <x> . |"},
@@ -84,6 +89,41 @@ const std::vector<tokenCase>& tokenCases() {
         {"byte mode", "caf\xe9 na\xefve, don't.", "<caf\xe9> <na\xefve> , <don't> . |", textMode::bytes},
         {"byte mode sees no unicode punctuation", "a\xe2\x80\x94" "b. c", "<a\xe2\x80\x94" "b> . | <c> |",
          textMode::bytes},
+        {"runs of punctuation", "No--never!!! Well.... :) ok ;-) ``quoted'' ***",
+         "<No> -- <never> !!! | <Well> .... | :) <ok> ;-) `` <quoted> '' *** |"},
+        {"mixed punctuation is cut", "(yes).\" no", "( <yes> ) . \" | <no> |"},
+        {"URLs and addresses", "See http://x.org/a_b?c=1). Or www.x.de, me.too@mail.example.com!",
+         "<See> http://x.org/a_b?c=1 ) . | <Or> www.x.de , me.too@mail.example.com ! |"},
+        {"names with a known domain or file extension", "Get-A-House.com/new and notes.pdf, A&E.",
+         "Get-A-House.com/new <and> <notes.pdf> , <A&E> . |"},
+        {"an initial keeps its point unless the text ends", "Vitamin A. J. Smith saw A.\n\nNext A.",
+         "<Vitamin> <A.> <J.> <Smith> <saw> <A> . | <Next> <A> . |"},
+        {"letter groups with points", "i.e. U.S. t.ex. x.y.z.w", "<i.e.> <U.S.> <t.ex.> <x.y.z.w> |"},
+        {"english cuts hyphens but for prefixes and telephone numbers", "search-engine non-stop 713-853-3989 5-3 don't",
+         "<search> - <engine> <non-stop> <713-853-3989> <5> - <3> <don't> |", textMode::utf8, "en"},
+        {"english units after numbers", "at 5pm, 35mm film, 3rd row",
+         "<at> <5> <pm> , <35> <mm> <film> , <3rd> <row> |", textMode::utf8, "en"},
+        {"english abbreviations", "Dr. Who vs. Mr. Smith.", "<Dr.> <Who> <vs.> <Mr.> <Smith> . |", textMode::utf8,
+         "en"},
+        {"german quotes, ordinals and marks", "``Ja'' am 5. Mai, nein!! im Jahr 1990.",
+         "`` <Ja> '' <am> <5.> <Mai> , <nein> ! ! | <im> <Jahr> <1990> . |", textMode::utf8, "de"},
+        {"german hyphens", "US-Soldaten", "<US> - <Soldaten> |", textMode::utf8, "de"},
+        {"french elisions", "L'homme qu'il voit jusqu\u2019\u00e0 aujourd'hui, c'est-\u00e0-dire l'on",
+         "<L'> <homme> <qu'> <il> <voit> <jusqu\u2019> <\u00e0> <aujourd'hui> , <c'est-\u00e0-dire> <l'on> |",
+         textMode::utf8, "fr"},
+        {"french hyphenated pronouns", "Va-t-il venir? dit-elle \u00e0 Montigny-le-Roi, rendez-vous",
+         "<Va> <-t-il> <venir> ? | <dit> <-elle> <\u00e0> <Montigny-le-Roi> , <rendez-vous> |", textMode::utf8, "fr"},
+        {"french numbers and hours",
+         "Les 80 000 habitants, 1 234 567 km, en 2010 300 fois, 3  000, \u00e0 20h30 (12H).",
+         "<Les> <80 000> <habitants> , <1 234 567> <km> , <en> <2010> <300> <fois> , <3> <000> , <\u00e0> <20> <h> "
+         "<30> ( <12> <H> ) . |",
+         textMode::utf8, "fr"},
+        {"dutch quotes, apostrophe words and open hyphens", ",,Op 't dak'' Midden- en Oost-Europa 's-Hertogenbosch",
+         ",, <Op> <'t> <dak> '' <Midden-> <en> <Oost-Europa> <'s-Hertogenbosch> |", textMode::utf8, "nl"},
+        {"danish ordinals and abbreviations", "den 3. maj kl. 10 ca. 20 kr. i alt 3.",
+         "<den> <3.> <maj> <kl.> <10> <ca.> <20> <kr.> <i> <alt> <3> . |", textMode::utf8, "da"},
+        {"a language without rules of its own is generic", "search-engine 5. l'homme",
+         "<search-engine> <5> . | <l'homme> |", textMode::utf8, "es"},
         {"empty input", "", ""},
         {"white space only", " \n\n\t", ""},
     };
@@ -93,7 +133,7 @@ const std::vector<tokenCase>& tokenCases() {
 TEST(tokeniser, cutsTextIntoWordsOtherPiecesAndSentences) {
     for (const tokenCase& c : tokenCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<recorded> pieces = cut({c.text}, c.mode);
+        const std::vector<recorded> pieces = cut({c.text}, c.mode, c.language);
         EXPECT_EQ(shown(pieces), c.expected);
         // Nothing is lost or added: the text can be written back as it came.
         EXPECT_EQ(joined(pieces), c.text);
@@ -103,13 +143,14 @@ TEST(tokeniser, cutsTextIntoWordsOtherPiecesAndSentences) {
 TEST(tokeniser, anyChunkingGivesTheSamePieces) {
     for (const tokenCase& c : tokenCases()) {
         SCOPED_TRACE(c.name);
-        const std::string shownWhole = shown(cut({c.text}, c.mode));
+        const std::string shownWhole = shown(cut({c.text}, c.mode, c.language));
         // Every cut in two, including cuts inside UTF-8 sequences and words.
         for (size_t at = 0; at <= c.text.size(); ++at)
-            EXPECT_EQ(shown(cut({c.text.substr(0, at), c.text.substr(at)}, c.mode)), shownWhole) << "cut at " << at;
+            EXPECT_EQ(shown(cut({c.text.substr(0, at), c.text.substr(at)}, c.mode, c.language)), shownWhole)
+                << "cut at " << at;
         std::vector<std::string> bytes;
         for (char b : c.text) bytes.emplace_back(1, b);
-        EXPECT_EQ(shown(cut(bytes, c.mode)), shownWhole);
+        EXPECT_EQ(shown(cut(bytes, c.mode, c.language)), shownWhole);
     }
 }
 
@@ -126,6 +167,36 @@ TEST(tokeniser, handsOverPiecesAsSoonAsTheyAreComplete) {
     t.feed("\x99s");
     t.finish();
     EXPECT_EQ(shown(pieces), "<Hello> , <world> . | <Next\u2019s> |");
+}
+
+// A run that ends in a point waits for what follows; settle hands it over
+// as if the text ended there.
+TEST(tokeniser, aRunWithAPointWaitsForWhatFollowsUnlessSettled) {
+    std::vector<recorded> pieces;
+    tokeniser t(textMode::utf8, [&pieces](const textPiece& p) { pieces.push_back({p.kind, std::string(p.text)}); });
+    t.feed("by J. ");
+    EXPECT_EQ(shown(pieces), "<by>");
+    t.feed("Smith and vitamin A.\n");
+    EXPECT_EQ(shown(pieces), "<by> <J.> <Smith> <and> <vitamin>");
+    t.settle();
+    EXPECT_EQ(shown(pieces), "<by> <J.> <Smith> <and> <vitamin> <A> . |");
+    t.finish();
+    EXPECT_EQ(joined(pieces), "by J. Smith and vitamin A.\n");
+}
+
+// The rules look words up by binary search: every list must be sorted.
+TEST(tokeniser, everyLanguageHasItsRulesWithSortedLists) {
+    for (const char* code : {"da", "de", "en", "fr", "nl", "sv"}) {
+        SCOPED_TRACE(code);
+        const tokenRules& r = tokenRulesFor(code);
+        EXPECT_EQ(r.language, code);
+        EXPECT_FALSE(r.abbreviations.empty());
+        for (std::span<const std::string_view> list : {r.elisions, r.hyphenClitics, r.wholeWords, r.apostropheWords,
+                                                       r.abbreviations, r.hyphenPrefixes, r.numberUnits})
+            EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    }
+    EXPECT_EQ(tokenRulesFor("es").language, "");
+    EXPECT_EQ(tokenRulesFor("").language, "");
 }
 
 TEST(tokeniser, cutsOverlongRunsIntoWordsOfBoundedLength) {
