@@ -77,4 +77,4 @@ def load(code: str) -> Lemmatiser:
 
     Raises brantle.Error naming the codes there are when there is no model
     for code, and when no models are found (see models())."""
-    return Lemmatiser(_find(code)[0].path)
+    return Lemmatiser(_find(code)[0].path, language=code)

@@ -100,7 +100,8 @@ std::string tagOf(py::handle upos) {
 
 }  // namespace
 
-pythonLemmatiser::pythonLemmatiser(ruleSet rules) : rules_(std::move(rules)), single_(rules_) {}
+pythonLemmatiser::pythonLemmatiser(ruleSet rules, std::string language)
+    : rules_(std::move(rules)), language_(std::move(language)), single_(rules_) {}
 
 textKind pythonLemmatiser::readInput(py::handle object, std::string& bytes, const char* what) const {
     const textKind kind = readText(object, bytes, what);
@@ -218,6 +219,7 @@ py::object pythonLemmatiser::lemmatiseText(py::handle text, const std::string& f
             textOptions options;
             options.format = writtenAs;
             options.mode = rules_.mode();
+            options.language = language_;
             options.casing = caseOptions;
             if (rules_.tagged()) options.tagged = taggedSourceOf(lemmas, caseOptions.policy);
             brantle::lemmatiseText(in, out, sourceOf(lemmas), options);
@@ -257,14 +259,25 @@ ruleSet ruleSetOf(py::handle source) {
 void bindLemmatiser(py::module_& module) {
     py::class_<pythonLemmatiser>(module, "Lemmatiser", R"(A compact rule file (written by brantle or rulemeld), loaded.
 
-Lemmatiser(rules): rules is the path of a rule file (str or os.PathLike) or
-the bytes of one (bytes, bytearray, memoryview), such as train() returns.
+Lemmatiser(rules, language=None): rules is the path of a rule file or tagged
+model (str or os.PathLike) or the bytes of one (bytes, bytearray,
+memoryview), such as train() returns; language (such as "fr") chooses the
+tokenisation rules of lemmatise_text and tokens (brantle.load sets it).
 
 Words and texts given as str come back as str (UTF-8); given as bytes they
 come back as bytes. A rule file trained on single-byte text (text_mode
 "bytes", such as a Latin-1 word list) takes bytes only. Instances are
 independent of each other; one may be used from several threads.)")
-        .def(py::init([](py::handle source) { return pythonLemmatiser(ruleSetOf(source)); }), py::arg("rules"))
+        .def(py::init([](py::handle source, py::handle language) {
+                 std::string code;
+                 if (!language.is_none()) {
+                     if (!py::isinstance<py::str>(language)) throw py::type_error("language must be a str or None");
+                     code = language.cast<std::string>();
+                     if (code.find('\0') != std::string::npos) throw py::value_error("language holds a NUL byte");
+                 }
+                 return pythonLemmatiser(ruleSetOf(source), code);
+             }),
+             py::arg("rules"), py::arg("language") = py::none())
         .def("lemmatise", &pythonLemmatiser::lemmatise, py::arg("word"), py::arg("upos") = py::none(),
              py::arg("backoff") = true,
              "The lemmas of word: one from each tree of the rule file, distinct, in tree order.\n"
@@ -316,10 +329,15 @@ as lemmatise_text does (case as there); white space is no token.)")
                  return "<brantle.Lemmatiser: " + std::to_string(l.rules().ruleCount()) + " rules in " +
                         std::to_string(l.rules().treeCount()) + " trees, " + modeName(l.rules().mode()) + ">";
              })
-        .def(py::pickle([](const pythonLemmatiser& l) { return py::make_tuple(py::bytes(l.rules().bytes())); },
-                        [](const py::tuple& state) {
-                            return pythonLemmatiser(ruleSet::fromBytes(std::string(state[0].cast<py::bytes>())));
-                        }));
+        .def_property_readonly(
+            "language", [](const pythonLemmatiser& l) { return l.language(); },
+            "The language whose tokenisation rules cut running text (\"\" for the generic ones).")
+        .def(py::pickle(
+            [](const pythonLemmatiser& l) { return py::make_tuple(py::bytes(l.rules().bytes()), l.language()); },
+            [](const py::tuple& state) {
+                const std::string language = state.size() > 1 ? state[1].cast<std::string>() : std::string();
+                return pythonLemmatiser(ruleSet::fromBytes(std::string(state[0].cast<py::bytes>())), language);
+            }));
 }
 
 }  // namespace brantle::python

@@ -13,7 +13,10 @@ namespace brantle::python {
 
 class pythonLemmatiser {
 public:
-    explicit pythonLemmatiser(ruleSet rules);
+    // language: whose tokenisation rules running text is cut by ("" for the
+    // generic ones).
+    explicit pythonLemmatiser(ruleSet rules, std::string language = {});
+    const std::string& language() const { return language_; }
 
     const ruleSet& rules() const { return rules_; }
 
@@ -34,6 +37,7 @@ private:
     caseSettings caseSettingsFor(const std::string& casing);
 
     ruleSet rules_;
+    std::string language_;
     lemmatiser single_;  // for lemmatise(), which keeps the GIL
     std::optional<bool> capitalsAreLexical_;
 };

@@ -107,7 +107,7 @@ py::list pythonLemmatiser::tokens(py::handle text, const std::string& casing) {
             }
             token.lemmaCount = lemmas.size() - token.firstLemma;
             found.push_back(token);
-        });
+        }, language_);
         cutter.feed(input);
         cutter.finish();
     }

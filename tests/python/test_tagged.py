@@ -3,6 +3,7 @@ tag chooses among a form's lemmas, per word and for many words, and in
 CoNLL-U the UPOS column does."""
 
 import os
+import pickle
 import subprocess
 import unittest
 
@@ -52,6 +53,14 @@ class TaggedModel(scratch_case):
         self.assertEqual([(t.text, t.lemma) for t in self.model.tokens("They saw cats. The dogs")],
                          [("They", "they"), ("saw", "see"), ("cats", "cat"), (".", "."), ("The", "the"),
                           ("dogs", "dog")])
+
+    def test_the_language_chooses_the_tokenisation(self):
+        french = brantle.Lemmatiser(self.path("m/rules0"), language="fr")
+        self.assertEqual(french.language, "fr")
+        self.assertEqual([t.text for t in french.tokens("l'homme")], ["l'", "homme"])
+        self.assertEqual([t.text for t in self.model.tokens("l'homme")], ["l'homme"])
+        self.assertEqual(french.lemmatise_text("l'homme").split("\n")[0].split("\t")[0], "l'")
+        self.assertEqual(pickle.loads(pickle.dumps(french)).language, "fr")
 
     def test_bad_tags_are_refused(self):
         with self.assertRaises(TypeError):
