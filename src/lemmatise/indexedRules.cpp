@@ -159,22 +159,34 @@ void indexedRules::buildKeys() {
     // The lists by the offset of their first entry; the copies are made once
     // every rule knows where its children's lists are.
     std::vector<uint32_t> entries;
+    entries.reserve(rules_.size());
+    // What the children of one node pin: their heads and tails side by side,
+    // so that the key positions are tried without going back to the tests.
+    struct pinnedText {
+        const char* head;
+        const char* tail;
+        uint16_t headLength;
+        uint16_t tailLength;
+    };
     std::vector<uint32_t> children;
+    std::vector<pinnedText> texts;
     std::vector<int> pins;
+    std::vector<uint32_t> byByte;  // child positions sorted by their pinned byte
     std::array<uint32_t, 256> perByte{};
     for (size_t node = 0; node < rules_.size(); ++node) {
         children.clear();
-        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c))
+        texts.clear();
+        for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
             children.push_back(static_cast<uint32_t>(c));
+            texts.push_back({recipes_[c].headText, recipes_[c].tailText, tests_[c].headLength, tests_[c].tailLength});
+        }
         ruleTest& key = tests_[node];
-        // The byte that child c pins at a key position, or -1.
-        auto pinAt = [&](uint32_t c, bool fromEnd, size_t position) -> int {
-            const ruleTest& t = tests_[c];
-            const lemmaRecipe& r = recipes_[c];
+        // The byte that child k pins at a key position, or -1.
+        auto pinAt = [&](size_t k, bool fromEnd, size_t position) -> int {
+            const pinnedText& t = texts[k];
             if (fromEnd)
-                return position < t.tailLength ? static_cast<unsigned char>(r.tailText[t.tailLength - 1 - position])
-                                               : -1;
-            return position < t.headLength ? static_cast<unsigned char>(r.headText[position]) : -1;
+                return position < t.tailLength ? static_cast<unsigned char>(t.tail[t.tailLength - 1 - position]) : -1;
+            return position < t.headLength ? static_cast<unsigned char>(t.head[position]) : -1;
         };
         bool keyed = false;
         if (children.size() >= keyedChildren) {
@@ -187,8 +199,8 @@ void indexedRules::buildKeys() {
                 const size_t position = fromEnd ? option : option - tailPositions;
                 size_t unpinned = 0;
                 double squares = 0;
-                for (uint32_t c : children) {
-                    const int b = pinAt(c, fromEnd, position);
+                for (size_t k = 0; k < children.size(); ++k) {
+                    const int b = pinAt(k, fromEnd, position);
                     if (b < 0) {
                         ++unpinned;
                     } else {
@@ -196,8 +208,8 @@ void indexedRules::buildKeys() {
                         squares += 2.0 * perByte[static_cast<size_t>(b)]++ + 1.0;
                     }
                 }
-                for (uint32_t c : children) {
-                    const int b = pinAt(c, fromEnd, position);
+                for (size_t k = 0; k < children.size(); ++k) {
+                    const int b = pinAt(k, fromEnd, position);
                     if (b >= 0) perByte[static_cast<size_t>(b)] = 0;
                 }
                 const size_t pinnedCount = children.size() - unpinned;
@@ -219,22 +231,43 @@ void indexedRules::buildKeys() {
         }
         const size_t position = static_cast<size_t>(key.keyPosition);
         pins.clear();
-        for (uint32_t c : children) pins.push_back(pinAt(c, key.keyFromEnd, position));
-        for (size_t k = 0; k < children.size(); ++k)
-            if (pins[k] < 0) entries.push_back(children[k]);
+        for (size_t k = 0; k < children.size(); ++k) pins.push_back(pinAt(k, key.keyFromEnd, position));
+        byByte.clear();
+        for (size_t k = 0; k < children.size(); ++k) {
+            if (pins[k] < 0)
+                entries.push_back(children[k]);
+            else
+                byByte.push_back(static_cast<uint32_t>(k));
+        }
+        const size_t unpinnedBegin = key.listBegin;
         key.listEnd = static_cast<uint32_t>(entries.size());
-        std::vector<int> bytes(pins);
-        std::sort(bytes.begin(), bytes.end());
-        bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+        std::stable_sort(byByte.begin(), byByte.end(), [&](uint32_t a, uint32_t b) { return pins[a] < pins[b]; });
         key.buckets = static_cast<uint32_t>(buckets_.size());
         buckets_.resize(buckets_.size() + 4, 0);
-        for (int b : bytes) {
-            if (b < 0) continue;
+        // Each bucket: the children of its byte merged in file order with
+        // those that pin nothing.
+        for (size_t from = 0; from < byByte.size();) {
+            const int b = pins[byByte[from]];
+            size_t to = from;
+            while (to < byByte.size() && pins[byByte[to]] == b) ++to;
             buckets_[key.buckets + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
             const uint64_t begin = entries.size();
-            for (size_t k = 0; k < children.size(); ++k)
-                if (pins[k] < 0 || pins[k] == b) entries.push_back(children[k]);
+            size_t u = unpinnedBegin;
+            const size_t unpinnedEnd = key.listEnd;
+            for (size_t k = from; k < to; ++k) {
+                const uint32_t child = children[byByte[k]];
+                for (; u < unpinnedEnd && entries[u] < child; ++u) {
+                    const uint32_t unpinnedChild = entries[u];
+                    entries.push_back(unpinnedChild);
+                }
+                entries.push_back(child);
+            }
+            for (; u < unpinnedEnd; ++u) {
+                const uint32_t unpinnedChild = entries[u];
+                entries.push_back(unpinnedChild);
+            }
             buckets_.push_back(begin | uint64_t{entries.size()} << 32);
+            from = to;
         }
     }
     listed_.reserve(entries.size());

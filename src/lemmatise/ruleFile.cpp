@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace brantle {
 
@@ -74,21 +75,22 @@ bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record
         r.subtreeEnd = rangeEnd;
         return true;
     }
-    const std::string value = "sibling offset " + std::to_string(offset);
+    // The message is made only for a fault: this runs for every record.
+    auto value = [offset] { return "sibling offset " + std::to_string(offset); };
     if (offset < 0) {
-        error = at(position, value + " points backwards");
+        error = at(position, value() + " points backwards");
         return false;
     }
     if (offset % 4 != 0) {
-        error = at(position, value + " is not a multiple of 4");
+        error = at(position, value() + " is not a multiple of 4");
         return false;
     }
     if (static_cast<size_t>(offset) < r.size) {
-        error = at(position, value + " points into the record itself");
+        error = at(position, value() + " points into the record itself");
         return false;
     }
     if (static_cast<size_t>(offset) >= rangeEnd - position) {
-        error = at(position, value + (rangeEnd == bytes.size() ? " leaves the file"
+        error = at(position, value() + (rangeEnd == bytes.size() ? " leaves the file"
                                                                : " leaves the subtree of its parent"));
         return false;
     }
@@ -123,8 +125,9 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
     }
     // A device never ends (/dev/zero) or waits for a terminal; a regular
     // file says its size before it is read.
-    struct stat info;
-    if (fstat(fileno(f), &info) == 0) {
+    struct stat info {};
+    const bool known = fstat(fileno(f), &info) == 0;
+    if (known) {
         if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
             std::fclose(f);
             error = path + ": not a regular file";
@@ -136,16 +139,25 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
             return false;
         }
     }
-    char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (n > limit - bytes.size()) {
-            std::fclose(f);
-            bytes.clear();
-            error = path + ": larger than " + std::to_string(limit) + " bytes";
-            return false;
+    // A regular file is read straight into its place, in one piece when it
+    // has not grown since fstat; anything else a chunk at a time.
+    size_t expected = 0;
+    if (known && S_ISREG(info.st_mode)) expected = static_cast<size_t>(info.st_size);
+    bytes.resize(expected);
+    size_t got = expected ? std::fread(bytes.data(), 1, expected, f) : 0;
+    bytes.resize(got);
+    if (got == expected) {
+        char chunk[1 << 16];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+            if (n > limit - bytes.size()) {
+                std::fclose(f);
+                bytes.clear();
+                error = path + ": larger than " + std::to_string(limit) + " bytes";
+                return false;
+            }
+            bytes.append(chunk, n);
         }
-        bytes.append(chunk, n);
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
@@ -159,7 +171,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
 bool ruleFile::load(const std::string& path, std::string& error) {
     std::string bytes;
     if (!readWholeFile(path, bytes, error)) return false;
-    if (!parse(bytes, error)) {
+    if (!adopt(std::move(bytes), error)) {
         error = path + ": not a valid compact rule file: " + error;
         return false;
     }
@@ -167,7 +179,11 @@ bool ruleFile::load(const std::string& path, std::string& error) {
 }
 
 bool ruleFile::parse(std::string_view bytes, std::string& error) {
-    bytes_.assign(bytes.data(), bytes.size());
+    return adopt(std::string(bytes), error);
+}
+
+bool ruleFile::adopt(std::string&& bytes, std::string& error) {
+    bytes_ = std::move(bytes);
     nodes_.clear();
     roots_.clear();
     texts_.clear();
@@ -196,6 +212,11 @@ bool ruleFile::build(std::string& error) {
     // Rebuilt texts are bounded by the longest word a tree can have been
     // trained on; this only stops crafted files from exhausting memory.
     const size_t textLimit = std::min<size_t>(0xFFFFFFF0u, (size_t{64} << 20) + 64 * bytes.size());
+    // A record takes at least 8 bytes. The texts of trained files come to
+    // about three times the file; memory reserved beyond what is written is
+    // never touched.
+    nodes_.reserve(bytes.size() / 8);
+    texts_.reserve(std::min(textLimit, 4 * bytes.size()));
 
     // What the ancestors demand: prefixContext grows at its end; the suffix
     // context grows at its front, so it is kept reversed and grows at its end.

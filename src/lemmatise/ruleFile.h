@@ -50,6 +50,7 @@ public:
     size_t nextSibling(size_t child) const { return nodes_[child].end; }
 
 private:
+    bool adopt(std::string&& bytes, std::string& error);
     bool build(std::string& error);
 
     std::string bytes_;
