@@ -57,8 +57,15 @@ indexedRules::indexedRules(ruleFile rules) : rules_(std::move(rules)) {
     // Over-long sequences decode to code points that other bytes spell too,
     // so the bytes of rules written with them say nothing about the bytes
     // of the words they apply to in UTF-8 mode. In byte mode every rule's do.
+    // The texts of all rules are read in one go; NUL bytes part them, so
+    // they are all canonical UTF-8 exactly when the whole is, and some is
+    // not UTF-8 exactly when the whole is not. Only a file with an
+    // over-long form is looked at rule by rule.
+    const std::string_view texts = rules_.texts();
+    const utf8Form whole = classifyUTF8(texts.data(), texts.size());
+    if (whole == utf8Form::invalid) mode_ = textMode::bytes;
     std::vector<bool> pinned(rules_.size(), true);
-    for (size_t i = 0; i < rules_.size(); ++i) {
+    for (size_t i = 0; i < rules_.size() && whole == utf8Form::overLong; ++i) {
         const char* p = rules_.pattern(i);
         const char* r = rules_.replacement(i);
         const utf8Form form = classifyUTF8(p, std::strlen(p));

@@ -121,6 +121,15 @@ public:
         return {listed_.data() + parent.listBegin, listed_.data() + parent.listEnd};
     }
 
+    // Asks for the memory that childrenOf reads for the children of
+    // parent: the key's buckets, or the list of an unkeyed rule.
+    void prefetchChildren(const ruleTest& parent) const {
+        if (parent.buckets != noBuckets)
+            __builtin_prefetch(buckets_.data() + parent.buckets);
+        else
+            __builtin_prefetch(listed_.data() + parent.listBegin);
+    }
+
     static uint64_t pairBit(unsigned char a, unsigned char b) {
         return uint64_t{1} << (((unsigned{a} << 8 | b) * 0x9E3779B97F4A7C15ull) >> 58);
     }

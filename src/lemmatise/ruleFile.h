@@ -43,6 +43,8 @@ public:
     const std::vector<uint32_t>& roots() const { return roots_; }
     // The file as read.
     const std::string& bytes() const { return bytes_; }
+    // Every pattern and replacement, each ended by its NUL byte.
+    std::string_view texts() const { return texts_; }
 
     // Children of node i: i + 1, then end of that child, ... while below end of i.
     size_t firstChild(size_t i) const { return i + 1; }

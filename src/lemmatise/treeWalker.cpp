@@ -188,6 +188,7 @@ const indexedRules::ruleTest* treeWalker::step(const indexedRules::ruleTest& nod
     // The lemma is built from the deepest node's recipe: its memory is
     // fetched while the walk goes on.
     __builtin_prefetch(&index_.recipe(t->rule));
+    index_.prefetchChildren(*t);
     return t;
 }
 
