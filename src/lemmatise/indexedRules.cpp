@@ -250,7 +250,7 @@ void indexedRules::buildKeys() {
         key.listEnd = static_cast<uint32_t>(entries.size());
         std::stable_sort(byByte.begin(), byByte.end(), [&](uint32_t a, uint32_t b) { return pins[a] < pins[b]; });
         key.buckets = static_cast<uint32_t>(buckets_.size());
-        buckets_.resize(buckets_.size() + 4, 0);
+        buckets_.resize(buckets_.size() + 5, 0);
         // Each bucket: the children of its byte merged in file order with
         // those that pin nothing.
         for (size_t from = 0; from < byByte.size();) {
@@ -275,6 +275,11 @@ void indexedRules::buildKeys() {
             }
             buckets_.push_back(begin | uint64_t{entries.size()} << 32);
             from = to;
+        }
+        uint64_t before = 0;
+        for (size_t k = 1; k < 4; ++k) {
+            before += ones(buckets_[key.buckets + k - 1]);
+            buckets_[key.buckets + 4] |= before << (16 * k);
         }
     }
     listed_.reserve(entries.size());

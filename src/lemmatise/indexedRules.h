@@ -106,14 +106,15 @@ public:
                 const unsigned b =
                     static_cast<unsigned char>(parent.keyFromEnd ? word[length - 1 - position] : word[position]);
                 // A bitmap of the bytes that have a bucket; a bucket's number
-                // is the count of bits below its own.
+                // is the count of bits below its own: those of the bitmap's
+                // words before the byte's, kept in the fifth word (16 bits
+                // each), and those below it in its word.
                 const uint64_t* bits = buckets_.data() + parent.buckets;
                 const uint64_t below = (uint64_t{1} << (b & 63)) - 1;
                 const uint64_t word64 = bits[b >> 6];
                 if (word64 >> (b & 63) & 1) {
-                    size_t rank = ones(word64 & below);
-                    for (unsigned k = 0; k < (b >> 6); ++k) rank += ones(bits[k]);
-                    const uint64_t range = bits[4 + rank];
+                    const size_t rank = ones(word64 & below) + (bits[4] >> (16 * (b >> 6)) & 0xFFFF);
+                    const uint64_t range = bits[5 + rank];
                     return {listed_.data() + static_cast<uint32_t>(range), listed_.data() + (range >> 32)};
                 }
             }
@@ -155,8 +156,9 @@ private:
     textMode mode_ = textMode::utf8;
     std::vector<ruleTest> tests_;
     std::vector<lemmaRecipe> recipes_;
-    // Per keyed rule: the bitmap of four words, then per bucket its list
-    // (begin in the low half, end in the high half).
+    // Per keyed rule: the bitmap of four words, the counts of bits before
+    // each of them, then per bucket its list (begin in the low half, end in
+    // the high half).
     std::vector<uint64_t> buckets_;
     std::vector<ruleTest> listed_;  // copies of the tests, list after list
 };
