@@ -201,9 +201,16 @@ void indexedRules::buildKeys() {
             // looks like the children: the children that pin nothing there,
             // and those that pin the word's byte.
             double best = 0.75 * static_cast<double>(children.size());
+            // Positions beyond every child's head or tail pin nothing.
+            size_t longestHead = 0, longestTail = 0;
+            for (const pinnedText& t : texts) {
+                longestHead = std::max<size_t>(longestHead, t.headLength);
+                longestTail = std::max<size_t>(longestTail, t.tailLength);
+            }
             for (size_t option = 0; option < tailPositions + headPositions; ++option) {
                 const bool fromEnd = option < tailPositions;
                 const size_t position = fromEnd ? option : option - tailPositions;
+                if (position >= (fromEnd ? longestTail : longestHead)) continue;
                 size_t unpinned = 0;
                 double squares = 0;
                 for (size_t k = 0; k < children.size(); ++k) {
