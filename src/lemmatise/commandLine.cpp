@@ -531,7 +531,8 @@ int lemmatiseMain(int argc, char** argv) {
         return finish();
     }
 
-    const indexedRules index(std::move(file));
+    // The threads of -j also make the rules ready.
+    const indexedRules index(std::move(file), s.jobs);
     if (s.evaluateMode) {
         const int result = runEvaluation(index, s);
         return result ? result : finish();

@@ -9,6 +9,8 @@
 
 namespace brantle {
 
+class threadPool;
+
 // A rule file made ready for lemmatising: its trees, the text mode it was
 // trained in, a quick test for every rule and an index that finds the
 // children that can apply to a word. Nothing changes once it is built, so
@@ -18,7 +20,9 @@ namespace brantle {
 // such a file was trained on single bytes.
 class indexedRules {
 public:
-    explicit indexedRules(ruleFile rules);
+    // With threads above 1, a large file is made ready on that many
+    // threads; the result is the same.
+    explicit indexedRules(ruleFile rules, unsigned threads = 1);
     indexedRules(const indexedRules&) = delete;
     indexedRules& operator=(const indexedRules&) = delete;
 
@@ -148,8 +152,10 @@ private:
         x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
         return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
     }
-    void buildTests(const std::vector<bool>& pinned);
-    void buildKeys();
+    void buildTests(const std::vector<bool>& pinned, threadPool* pool);
+    void testRule(size_t rule, bool pinned);
+    void buildKeys(threadPool* pool);
+    void keyRules(size_t first, size_t last, std::vector<uint32_t>& entries, std::vector<uint64_t>& buckets);
     static const uint64_t masks_[2][9];
 
     ruleFile rules_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,37 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
         // The rules did change most words.
         EXPECT_GT(changed, forms.size() / 2);
     }
+}
+
+// A large rule file made ready on threads is the one made on one thread:
+// every rule's test and list places, and the lemmas of every form. The
+// rules are trained on every 10th pair of the German list, some thousands
+// of them, which is enough for the work to be split.
+TEST_F(lemmatiseRealRules, IndexMadeOnThreadsIsTheSingleThreadedOne) {
+    const std::string path = std::string(BRANTLE_SHARED_DATA) + "/de-hunspell.txt";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    const std::string list = readFile(path);
+    std::string part;
+    std::vector<std::string> forms;
+    size_t line = 0;
+    for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
+        if (line % 10 == 0) part.append(list, at, lf + 1 - at);
+        if (line % 5 == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
+    }
+    writeFile("part.txt", part);
+    ASSERT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "0", "-o", "rules", "-e", "xx"}), 0)
+        << err();
+    ruleFile one, many;
+    std::string error;
+    ASSERT_TRUE(one.load("rules", error)) << error;
+    ASSERT_TRUE(many.load("rules", error)) << error;
+    const indexedRules alone(std::move(one));
+    const indexedRules threaded(std::move(many), 7);
+    ASSERT_GT(alone.rules().size(), 10000u);
+    for (size_t i = 0; i < alone.rules().size(); ++i)
+        ASSERT_EQ(std::memcmp(&alone.test(i), &threaded.test(i), sizeof(indexedRules::ruleTest)), 0) << "rule " << i;
+    treeWalker a(alone), b(threaded);
+    for (const std::string& form : forms) ASSERT_EQ(testing::lemmasOf(b, form), testing::lemmasOf(a, form)) << form;
 }
 
 }  // namespace
