@@ -205,6 +205,12 @@ void indexedRules::testRule(size_t i, bool pinned) {
         recipe.after = r.data() + 1;
         recipe.afterLength = static_cast<uint32_t>(r.size() - 2);
     }
+    if (t.kind != shape::segmented && size_t{recipe.beforeLength} + recipe.afterLength <= sizeof recipe.own) {
+        if (recipe.beforeLength) std::memcpy(recipe.own, recipe.before, recipe.beforeLength);
+        if (recipe.afterLength) std::memcpy(recipe.own + recipe.beforeLength, recipe.after, recipe.afterLength);
+        recipe.before = recipe.own;
+        recipe.after = recipe.own + recipe.beforeLength;
+    }
 }
 
 namespace {

@@ -81,14 +81,20 @@ public:
     // pattern (from the ':' after the head to the tail's end) and the
     // replacement's text behind its '^'. Also the texts of heads beyond 8
     // bytes and of tails beyond 16.
-    struct lemmaRecipe {
+    //
+    // The texts of a simple or whole rule's replacement are copied into
+    // the recipe when they fit, so that the lemma is built from the cache
+    // line the walk fetched for it.
+    struct alignas(64) lemmaRecipe {
         const char* before = nullptr;
         const char* after = nullptr;
         uint32_t beforeLength = 0;
         uint32_t afterLength = 0;
         const char* headText = nullptr;
         const char* tailText = nullptr;
+        char own[24] = {};
     };
+    static_assert(sizeof(lemmaRecipe) == 64);
 
     const ruleTest& test(size_t rule) const { return tests_[rule]; }
     const lemmaRecipe& recipe(size_t rule) const { return recipes_[rule]; }

@@ -70,7 +70,14 @@ private:
                (tail_ & indexedRules::tailMask(t.tailLength)) == t.tail &&
                (head_ & indexedRules::headMask(t.headLength)) == t.head;
     }
-    bool passes(const indexedRules::ruleTest& t) { return endsMatch(t) && passesRest(t); }
+    bool passes(const indexedRules::ruleTest& t) {
+        if (!endsMatch(t)) return false;
+        // Most rules are simple, with head and tail in their first and
+        // last 8 bytes: those are decided here.
+        if (t.kind == indexedRules::shape::simple && t.headLength <= 8 && t.tailLength <= 8)
+            return size_t{t.headLength} + t.tailLength <= word_.size();
+        return passesRest(t);
+    }
     bool passesRest(const indexedRules::ruleTest& t);
     uint64_t pairs();
     const char* matchSegments(const indexedRules::ruleTest& t, char* lemma);
