@@ -358,7 +358,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
         }
         const size_t unpinnedBegin = key.listBegin;
         key.listEnd = static_cast<uint32_t>(entries.size());
-        std::stable_sort(byByte.begin(), byByte.end(), [&](uint32_t a, uint32_t b) { return pins[a] < pins[b]; });
+        std::sort(byByte.begin(), byByte.end(),
+                  [&](uint32_t a, uint32_t b) { return pins[a] < pins[b] || (pins[a] == pins[b] && a < b); });
         key.buckets = static_cast<uint32_t>(buckets.size());
         buckets.resize(buckets.size() + 5, 0);
         // Each bucket: the children of its byte merged in file order with

@@ -219,9 +219,23 @@ bool ruleFile::build(std::string& error) {
     texts_.reserve(std::min(textLimit, 4 * bytes.size()));
 
     // What the ancestors demand: prefixContext grows at its end; the suffix
-    // context grows at its front, so it is kept reversed and grows at its end.
+    // context grows at its front, towards the start of a buffer that it
+    // ends; suffixLength is its length.
     std::string prefixContext;
-    std::string suffixReversed;
+    std::string suffixBuffer(256, '\0');
+    size_t suffixLength = 0;
+    auto suffixContext = [&] {
+        return std::string_view(suffixBuffer).substr(suffixBuffer.size() - suffixLength);
+    };
+    auto prependSuffix = [&](std::string_view text) {
+        if (suffixLength + text.size() > suffixBuffer.size()) {
+            std::string larger(2 * (suffixLength + text.size()), '\0');
+            std::memcpy(larger.data() + larger.size() - suffixLength, suffixContext().data(), suffixLength);
+            suffixBuffer.swap(larger);
+        }
+        suffixLength += text.size();
+        std::memcpy(suffixBuffer.data() + suffixBuffer.size() - suffixLength, text.data(), text.size());
+    };
 
     struct frame {
         uint32_t node;
@@ -272,7 +286,7 @@ bool ruleFile::build(std::string& error) {
             core.append(patternSegment(k));
         }
 
-        const size_t patternLength = prefixContext.size() + core.size() + suffixReversed.size() + 3;
+        const size_t patternLength = prefixContext.size() + core.size() + suffixLength + 3;
         size_t replacementLength = 3 + pairs - 1;
         for (size_t k = 0; k < pairs; ++k) replacementLength += replacementSegment(k).size();
         if (texts_.size() + patternLength + replacementLength > textLimit) {
@@ -285,20 +299,26 @@ bool ruleFile::build(std::string& error) {
         n.depth = static_cast<uint32_t>(stack.size());
         n.end = static_cast<uint32_t>(nodes_.size() + 1);
         n.pattern = static_cast<uint32_t>(texts_.size());
-        texts_ += '^';
-        texts_ += prefixContext;
-        texts_ += core;
-        texts_.append(suffixReversed.rbegin(), suffixReversed.rend());
-        texts_ += '$';
-        texts_ += '\0';
-        n.replacement = static_cast<uint32_t>(texts_.size());
-        texts_ += '^';
+        n.replacement = static_cast<uint32_t>(texts_.size() + patternLength);
+        texts_.resize(texts_.size() + patternLength + replacementLength);
+        char* out = texts_.data() + n.pattern;
+        auto put = [&out](std::string_view text) {
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        };
+        *out++ = '^';
+        put(prefixContext);
+        put(core);
+        put(suffixContext());
+        *out++ = '$';
+        *out++ = '\0';
+        *out++ = '^';
         for (size_t k = 0; k < pairs; ++k) {
-            if (k > 0) texts_ += ':';
-            texts_.append(replacementSegment(k));
+            if (k > 0) *out++ = ':';
+            put(replacementSegment(k));
         }
-        texts_ += '$';
-        texts_ += '\0';
+        *out++ = '$';
+        *out++ = '\0';
         const uint32_t index = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back(n);
         if (stack.empty()) roots_.push_back(index);
@@ -315,9 +335,9 @@ bool ruleFile::build(std::string& error) {
                 trimmed(first == std::string::npos ? std::string_view() : std::string_view(core).substr(0, first));
             const std::string_view ownSuffix =
                 trimmed(last == std::string::npos ? std::string_view(core) : std::string_view(core).substr(last + 1));
-            stack.push_back({index, next, rangeEnd, prefixContext.size(), suffixReversed.size()});
+            stack.push_back({index, next, rangeEnd, prefixContext.size(), suffixLength});
             prefixContext.append(ownPrefix);
-            suffixReversed.append(ownSuffix.rbegin(), ownSuffix.rend());
+            prependSuffix(ownSuffix);
             position = childrenStart;
             rangeEnd = r.subtreeEnd;
             continue;
@@ -329,7 +349,7 @@ bool ruleFile::build(std::string& error) {
             stack.pop_back();
             nodes_[f.node].end = static_cast<uint32_t>(nodes_.size());
             prefixContext.resize(f.prefixLength);
-            suffixReversed.resize(f.suffixLength);
+            suffixLength = f.suffixLength;
             rangeEnd = f.rangeEnd;
             next = f.next;
         }
