@@ -16,7 +16,25 @@ namespace {
 using testing::readFile;
 using testing::writeFile;
 
-class lemmatiseRealRules : public testing::inTempDir {};
+class lemmatiseRealRules : public testing::inTempDir {
+protected:
+    // Trains rules0 on every trainEvery-th pair of a real list and returns
+    // the full form of every formEvery-th line.
+    std::vector<std::string> trainOnPart(const std::string& path, size_t trainEvery, size_t formEvery) {
+        const std::string list = readFile(path);
+        std::string part;
+        std::vector<std::string> forms;
+        size_t line = 0;
+        for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
+            if (line % trainEvery == 0) part.append(list, at, lf + 1 - at);
+            if (line % formEvery == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
+        }
+        writeFile("part.txt", part);
+        EXPECT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "2", "-o", "rules", "-e", "xx"}), 0)
+            << err();
+        return forms;
+    }
+};
 
 // On rules trained from real lists (German: prefixes, umlauts; Russian: two
 // bytes a letter, rules with inner segments), the indexed walk gives every
@@ -29,17 +47,7 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
         SCOPED_TRACE(name);
         const std::string path = data + "/" + name;
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-        const std::string list = readFile(path);
-        std::string part;
-        std::vector<std::string> forms;
-        size_t line = 0;
-        for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
-            if (line % 25 == 0) part.append(list, at, lf + 1 - at);
-            if (line % 3 == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
-        }
-        writeFile("part.txt", part);
-        ASSERT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "2", "-o", "rules", "-e", "xx"}), 0)
-            << err();
+        const std::vector<std::string> forms = trainOnPart(path, 25, 3);
         ruleFile file;
         std::string error;
         ASSERT_TRUE(file.load("rules0", error)) << error;
@@ -75,21 +83,11 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
 TEST_F(lemmatiseRealRules, IndexMadeOnThreadsIsTheSingleThreadedOne) {
     const std::string path = std::string(BRANTLE_SHARED_DATA) + "/de-hunspell.txt";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    const std::string list = readFile(path);
-    std::string part;
-    std::vector<std::string> forms;
-    size_t line = 0;
-    for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
-        if (line % 10 == 0) part.append(list, at, lf + 1 - at);
-        if (line % 5 == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
-    }
-    writeFile("part.txt", part);
-    ASSERT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "0", "-o", "rules", "-e", "xx"}), 0)
-        << err();
+    const std::vector<std::string> forms = trainOnPart(path, 10, 5);
     ruleFile one, many;
     std::string error;
-    ASSERT_TRUE(one.load("rules", error)) << error;
-    ASSERT_TRUE(many.load("rules", error)) << error;
+    ASSERT_TRUE(one.load("rules0", error)) << error;
+    ASSERT_TRUE(many.load("rules0", error)) << error;
     const indexedRules alone(std::move(one));
     const indexedRules threaded(std::move(many), 7);
     ASSERT_GT(alone.rules().size(), 10000u);
