@@ -98,7 +98,7 @@ for set in "${sets[@]}"; do
         tag="$language $rules"
         same "$tag words" /dev/null "$r" "$words"
         same "$tag stdin" "$words" "$r"
-        same "$tag two files" /dev/null "$r" "$dir/small" - "$dir/small2" < "$dir/small"
+        same "$tag two files" "$dir/small" "$r" "$dir/small" - "$dir/small2"
         for j in 2 3 8; do same "$tag -j $j" /dev/null -j "$j" "$r" "$words"; done
         same "$tag -j 8 small" /dev/null -j 8 "$r" "$dir/small"
         same "$tag separator" /dev/null -s ' | ' "$r" "$words"
