@@ -213,10 +213,11 @@ bool ruleFile::build(std::string& error) {
     // trained on; this only stops crafted files from exhausting memory.
     const size_t textLimit = std::min<size_t>(0xFFFFFFF0u, (size_t{64} << 20) + 64 * bytes.size());
     // A record takes at least 8 bytes. The texts of trained files come to
-    // about three times the file; memory reserved beyond what is written is
-    // never touched.
-    nodes_.reserve(bytes.size() / 8);
-    texts_.reserve(std::min(textLimit, 4 * bytes.size()));
+    // a third more than the file; memory reserved beyond what is written
+    // is never touched. The reservations stay small beside the
+    // memory of a machine; beyond them the arrays grow as they fill.
+    nodes_.reserve(std::min(bytes.size() / 8, size_t{1} << 22));
+    texts_.reserve(std::min({textLimit, 4 * bytes.size(), size_t{1} << 28}));
 
     // What the ancestors demand: prefixContext grows at its end; the suffix
     // context grows at its front, towards the start of a buffer that it
