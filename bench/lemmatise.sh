@@ -13,8 +13,9 @@
 # (median time of a run - median time of a run on no words); words per
 # CPU second likewise divide by the processor time (user and system) that
 # the words took, which a busy machine disturbs less (with -j N it adds up
-# the threads' time). A build whose brantle-lemmatise has no -j is measured
-# on one thread only.
+# the threads' time); "with load" divides the words by the median time of
+# the whole run. A build whose brantle-lemmatise has no -j is measured on
+# one thread only.
 #
 # Rule files as used for the figures in the project's notes, made by the
 # trainer from the word lists in ../shared/data (rules0 is the first file of
@@ -77,7 +78,7 @@ for n in "${!rules[@]}"; do
   for ((k = 0; k < repeat; ++k)); do cat "${wordFiles[$n]}"; done > "$input"
   count=$(wc -l < "$input")
   printf 'rules: %s, words: %s (%s x %s), runs: %s\n' "$r" "$count" "${wordFiles[$n]}" "$repeat" "$runs"
-  printf '  %-40s %8s %12s %14s %9s\n' "build, threads" "load ms" "words/s" "words/cpu-s" "peak MB"
+  printf '  %-40s %8s %12s %14s %14s %9s\n' "build, threads" "load ms" "words/s" "words/cpu-s" "with load" "peak MB"
   # The load: runs on no words.
   declare -A load=() loadCpu=()
   for ((k = 0; k < runs; ++k)); do
@@ -110,8 +111,8 @@ for n in "${!rules[@]}"; do
           -v cpu="$cpu" -v loadCpu="${loadCpu[$i]}" 'BEGIN {
         work = ns - load; if (work < 1) work = 1
         busy = cpu - loadCpu; if (busy < 0.01) busy = 0.01
-        printf "  %-40s %8.1f %12.0f %14.0f %9.1f\n", substr(name, length(name) > 34 ? length(name) - 33 : 1) " -j " j,
-               load / 1e6, n / (work / 1e9), n / busy, kb / 1024 }'
+        printf "  %-40s %8.1f %12.0f %14.0f %14.0f %9.1f\n", substr(name, length(name) > 34 ? length(name) - 33 : 1) " -j " j,
+               load / 1e6, n / (work / 1e9), n / busy, n / (ns / 1e9), kb / 1024 }'
       rm "$scratch/run.$i.$j"
     done
   done

@@ -717,19 +717,19 @@ int lemmatiseMain(int argc, char** argv) {
         return result ? result : finish();
     }
     ruleFile file;
-    if (!file.parse(bytes, error)) {
+    if (!file.adopt(std::move(bytes), error)) {
         std::fprintf(stderr, "brantle-lemmatise: %s: not a valid compact rule file: %s\n", s.rules.c_str(),
                      error.c_str());
         return 2;
     }
-    bytes = std::string();
     if (s.dump) {
         for (size_t i = 0; i < file.size(); ++i)
             std::printf("%u\t%s\t%s\n", file[i].depth, file.pattern(i), file.replacement(i));
         return finish();
     }
 
-    const indexedRules index(std::move(file));
+    // The threads of -j also make the rules ready.
+    const indexedRules index(std::move(file), s.jobs);
     if (s.evaluateMode && s.conllu) {
         treeWalker walker(index);
         lemmaChooser chooser(walker, s.choice);

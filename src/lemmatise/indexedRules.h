@@ -9,6 +9,8 @@
 
 namespace brantle {
 
+class threadPool;
+
 // A rule file made ready for lemmatising: its trees, the text mode it was
 // trained in, a quick test for every rule and an index that finds the
 // children that can apply to a word. Nothing changes once it is built, so
@@ -18,7 +20,9 @@ namespace brantle {
 // such a file was trained on single bytes.
 class indexedRules {
 public:
-    explicit indexedRules(ruleFile rules);
+    // With threads above 1, a large file is made ready on that many
+    // threads; the result is the same.
+    explicit indexedRules(ruleFile rules, unsigned threads = 1);
     indexedRules(const indexedRules&) = delete;
     indexedRules& operator=(const indexedRules&) = delete;
 
@@ -77,14 +81,20 @@ public:
     // pattern (from the ':' after the head to the tail's end) and the
     // replacement's text behind its '^'. Also the texts of heads beyond 8
     // bytes and of tails beyond 16.
-    struct lemmaRecipe {
+    //
+    // The texts of a simple or whole rule's replacement are copied into
+    // the recipe when they fit, so that the lemma is built from the cache
+    // line the walk fetched for it.
+    struct alignas(64) lemmaRecipe {
         const char* before = nullptr;
         const char* after = nullptr;
         uint32_t beforeLength = 0;
         uint32_t afterLength = 0;
         const char* headText = nullptr;
         const char* tailText = nullptr;
+        char own[24] = {};
     };
+    static_assert(sizeof(lemmaRecipe) == 64);
 
     const ruleTest& test(size_t rule) const { return tests_[rule]; }
     const lemmaRecipe& recipe(size_t rule) const { return recipes_[rule]; }
@@ -106,19 +116,29 @@ public:
                 const unsigned b =
                     static_cast<unsigned char>(parent.keyFromEnd ? word[length - 1 - position] : word[position]);
                 // A bitmap of the bytes that have a bucket; a bucket's number
-                // is the count of bits below its own.
+                // is the count of bits below its own: those of the bitmap's
+                // words before the byte's, kept in the fifth word (16 bits
+                // each), and those below it in its word.
                 const uint64_t* bits = buckets_.data() + parent.buckets;
                 const uint64_t below = (uint64_t{1} << (b & 63)) - 1;
                 const uint64_t word64 = bits[b >> 6];
                 if (word64 >> (b & 63) & 1) {
-                    size_t rank = ones(word64 & below);
-                    for (unsigned k = 0; k < (b >> 6); ++k) rank += ones(bits[k]);
-                    const uint64_t range = bits[4 + rank];
+                    const size_t rank = ones(word64 & below) + (bits[4] >> (16 * (b >> 6)) & 0xFFFF);
+                    const uint64_t range = bits[5 + rank];
                     return {listed_.data() + static_cast<uint32_t>(range), listed_.data() + (range >> 32)};
                 }
             }
         }
         return {listed_.data() + parent.listBegin, listed_.data() + parent.listEnd};
+    }
+
+    // Asks for the memory that childrenOf reads for the children of
+    // parent: the key's buckets, or the list of an unkeyed rule.
+    void prefetchChildren(const ruleTest& parent) const {
+        if (parent.buckets != noBuckets)
+            __builtin_prefetch(buckets_.data() + parent.buckets);
+        else
+            __builtin_prefetch(listed_.data() + parent.listBegin);
     }
 
     static uint64_t pairBit(unsigned char a, unsigned char b) {
@@ -138,16 +158,19 @@ private:
         x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
         return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
     }
-    void buildTests(const std::vector<bool>& pinned);
-    void buildKeys();
+    void buildTests(const std::vector<bool>& pinned, threadPool* pool);
+    void testRule(size_t rule, bool pinned);
+    void buildKeys(threadPool* pool);
+    void keyRules(size_t first, size_t last, std::vector<uint32_t>& entries, std::vector<uint64_t>& buckets);
     static const uint64_t masks_[2][9];
 
     ruleFile rules_;
     textMode mode_ = textMode::utf8;
     std::vector<ruleTest> tests_;
     std::vector<lemmaRecipe> recipes_;
-    // Per keyed rule: the bitmap of four words, then per bucket its list
-    // (begin in the low half, end in the high half).
+    // Per keyed rule: the bitmap of four words, the counts of bits before
+    // each of them, then per bucket its list (begin in the low half, end in
+    // the high half).
     std::vector<uint64_t> buckets_;
     std::vector<ruleTest> listed_;  // copies of the tests, list after list
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace brantle {
 
@@ -74,21 +75,22 @@ bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record
         r.subtreeEnd = rangeEnd;
         return true;
     }
-    const std::string value = "sibling offset " + std::to_string(offset);
+    // The message is made only for a fault: this runs for every record.
+    auto value = [offset] { return "sibling offset " + std::to_string(offset); };
     if (offset < 0) {
-        error = at(position, value + " points backwards");
+        error = at(position, value() + " points backwards");
         return false;
     }
     if (offset % 4 != 0) {
-        error = at(position, value + " is not a multiple of 4");
+        error = at(position, value() + " is not a multiple of 4");
         return false;
     }
     if (static_cast<size_t>(offset) < r.size) {
-        error = at(position, value + " points into the record itself");
+        error = at(position, value() + " points into the record itself");
         return false;
     }
     if (static_cast<size_t>(offset) >= rangeEnd - position) {
-        error = at(position, value + (rangeEnd == bytes.size() ? " leaves the file"
+        error = at(position, value() + (rangeEnd == bytes.size() ? " leaves the file"
                                                                : " leaves the subtree of its parent"));
         return false;
     }
@@ -123,8 +125,9 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
     }
     // A device never ends (/dev/zero) or waits for a terminal; a regular
     // file says its size before it is read.
-    struct stat info;
-    if (fstat(fileno(f), &info) == 0) {
+    struct stat info {};
+    const bool known = fstat(fileno(f), &info) == 0;
+    if (known) {
         if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
             std::fclose(f);
             error = path + ": not a regular file";
@@ -136,16 +139,25 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
             return false;
         }
     }
-    char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (n > limit - bytes.size()) {
-            std::fclose(f);
-            bytes.clear();
-            error = path + ": larger than " + std::to_string(limit) + " bytes";
-            return false;
+    // A regular file is read straight into its place, in one piece when it
+    // has not grown since fstat; anything else a chunk at a time.
+    size_t expected = 0;
+    if (known && S_ISREG(info.st_mode)) expected = static_cast<size_t>(info.st_size);
+    bytes.resize(expected);
+    size_t got = expected ? std::fread(bytes.data(), 1, expected, f) : 0;
+    bytes.resize(got);
+    if (got == expected) {
+        char chunk[1 << 16];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+            if (n > limit - bytes.size()) {
+                std::fclose(f);
+                bytes.clear();
+                error = path + ": larger than " + std::to_string(limit) + " bytes";
+                return false;
+            }
+            bytes.append(chunk, n);
         }
-        bytes.append(chunk, n);
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
@@ -159,7 +171,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
 bool ruleFile::load(const std::string& path, std::string& error) {
     std::string bytes;
     if (!readWholeFile(path, bytes, error)) return false;
-    if (!parse(bytes, error)) {
+    if (!adopt(std::move(bytes), error)) {
         error = path + ": not a valid compact rule file: " + error;
         return false;
     }
@@ -167,7 +179,11 @@ bool ruleFile::load(const std::string& path, std::string& error) {
 }
 
 bool ruleFile::parse(std::string_view bytes, std::string& error) {
-    bytes_.assign(bytes.data(), bytes.size());
+    return adopt(std::string(bytes), error);
+}
+
+bool ruleFile::adopt(std::string&& bytes, std::string& error) {
+    bytes_ = std::move(bytes);
     nodes_.clear();
     roots_.clear();
     texts_.clear();
@@ -196,11 +212,31 @@ bool ruleFile::build(std::string& error) {
     // Rebuilt texts are bounded by the longest word a tree can have been
     // trained on; this only stops crafted files from exhausting memory.
     const size_t textLimit = std::min<size_t>(0xFFFFFFF0u, (size_t{64} << 20) + 64 * bytes.size());
+    // A record takes at least 8 bytes. The texts of trained files come to
+    // a third more than the file; memory reserved beyond what is written
+    // is never touched. The reservations stay small beside the
+    // memory of a machine; beyond them the arrays grow as they fill.
+    nodes_.reserve(std::min(bytes.size() / 8, size_t{1} << 22));
+    texts_.reserve(std::min({textLimit, 4 * bytes.size(), size_t{1} << 28}));
 
     // What the ancestors demand: prefixContext grows at its end; the suffix
-    // context grows at its front, so it is kept reversed and grows at its end.
+    // context grows at its front, towards the start of a buffer that it
+    // ends; suffixLength is its length.
     std::string prefixContext;
-    std::string suffixReversed;
+    std::string suffixBuffer(256, '\0');
+    size_t suffixLength = 0;
+    auto suffixContext = [&] {
+        return std::string_view(suffixBuffer).substr(suffixBuffer.size() - suffixLength);
+    };
+    auto prependSuffix = [&](std::string_view text) {
+        if (suffixLength + text.size() > suffixBuffer.size()) {
+            std::string larger(2 * (suffixLength + text.size()), '\0');
+            std::memcpy(larger.data() + larger.size() - suffixLength, suffixContext().data(), suffixLength);
+            suffixBuffer.swap(larger);
+        }
+        suffixLength += text.size();
+        std::memcpy(suffixBuffer.data() + suffixBuffer.size() - suffixLength, text.data(), text.size());
+    };
 
     struct frame {
         uint32_t node;
@@ -251,7 +287,7 @@ bool ruleFile::build(std::string& error) {
             core.append(patternSegment(k));
         }
 
-        const size_t patternLength = prefixContext.size() + core.size() + suffixReversed.size() + 3;
+        const size_t patternLength = prefixContext.size() + core.size() + suffixLength + 3;
         size_t replacementLength = 3 + pairs - 1;
         for (size_t k = 0; k < pairs; ++k) replacementLength += replacementSegment(k).size();
         if (texts_.size() + patternLength + replacementLength > textLimit) {
@@ -264,20 +300,26 @@ bool ruleFile::build(std::string& error) {
         n.depth = static_cast<uint32_t>(stack.size());
         n.end = static_cast<uint32_t>(nodes_.size() + 1);
         n.pattern = static_cast<uint32_t>(texts_.size());
-        texts_ += '^';
-        texts_ += prefixContext;
-        texts_ += core;
-        texts_.append(suffixReversed.rbegin(), suffixReversed.rend());
-        texts_ += '$';
-        texts_ += '\0';
-        n.replacement = static_cast<uint32_t>(texts_.size());
-        texts_ += '^';
+        n.replacement = static_cast<uint32_t>(texts_.size() + patternLength);
+        texts_.resize(texts_.size() + patternLength + replacementLength);
+        char* out = texts_.data() + n.pattern;
+        auto put = [&out](std::string_view text) {
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        };
+        *out++ = '^';
+        put(prefixContext);
+        put(core);
+        put(suffixContext());
+        *out++ = '$';
+        *out++ = '\0';
+        *out++ = '^';
         for (size_t k = 0; k < pairs; ++k) {
-            if (k > 0) texts_ += ':';
-            texts_.append(replacementSegment(k));
+            if (k > 0) *out++ = ':';
+            put(replacementSegment(k));
         }
-        texts_ += '$';
-        texts_ += '\0';
+        *out++ = '$';
+        *out++ = '\0';
         const uint32_t index = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back(n);
         if (stack.empty()) roots_.push_back(index);
@@ -294,9 +336,9 @@ bool ruleFile::build(std::string& error) {
                 trimmed(first == std::string::npos ? std::string_view() : std::string_view(core).substr(0, first));
             const std::string_view ownSuffix =
                 trimmed(last == std::string::npos ? std::string_view(core) : std::string_view(core).substr(last + 1));
-            stack.push_back({index, next, rangeEnd, prefixContext.size(), suffixReversed.size()});
+            stack.push_back({index, next, rangeEnd, prefixContext.size(), suffixLength});
             prefixContext.append(ownPrefix);
-            suffixReversed.append(ownSuffix.rbegin(), ownSuffix.rend());
+            prependSuffix(ownSuffix);
             position = childrenStart;
             rangeEnd = r.subtreeEnd;
             continue;
@@ -308,7 +350,7 @@ bool ruleFile::build(std::string& error) {
             stack.pop_back();
             nodes_[f.node].end = static_cast<uint32_t>(nodes_.size());
             prefixContext.resize(f.prefixLength);
-            suffixReversed.resize(f.suffixLength);
+            suffixLength = f.suffixLength;
             rangeEnd = f.rangeEnd;
             next = f.next;
         }

@@ -43,11 +43,16 @@ public:
     const std::vector<uint32_t>& roots() const { return roots_; }
     // The file as read.
     const std::string& bytes() const { return bytes_; }
+    // Every pattern and replacement, each ended by its NUL byte.
+    std::string_view texts() const { return texts_; }
 
     // Children of node i: i + 1, then end of that child, ... while below end of i.
     size_t firstChild(size_t i) const { return i + 1; }
     size_t childrenEnd(size_t i) const { return nodes_[i].end; }
     size_t nextSibling(size_t child) const { return nodes_[child].end; }
+
+    // Parses bytes as parse does, keeping them without a copy.
+    bool adopt(std::string&& bytes, std::string& error);
 
 private:
     bool build(std::string& error);

@@ -37,10 +37,7 @@ void treeWalker::prepareWord(std::string_view word) {
         }
     }
     bytes_ = bytes;  // as in indexedRules::ruleTest::needs
-    uint64_t pairs = 0;
-    for (size_t i = 1; i < n; ++i)
-        pairs |= indexedRules::pairBit(static_cast<unsigned char>(word[i - 1]), static_cast<unsigned char>(word[i]));
-    pairs_ = pairs;
+    pairsKnown_ = false;
     hasDollar_ = hasDollar;
     indexable_ = plain;
     options_.mode = mode_;
@@ -64,13 +61,22 @@ bool treeWalker::applies(size_t node, ruleOutput& out) {
     return applyRule(rule_, word_.data(), word_.size(), out, options_);
 }
 
-// Only for indexable words: their bytes are what the tests compare.
-bool treeWalker::passes(const indexedRules::ruleTest& t) {
+// The bits of the word's byte pairs, made when a segmented rule first asks.
+uint64_t treeWalker::pairs() {
+    if (!pairsKnown_) {
+        uint64_t pairs = 0;
+        for (size_t i = 1; i < word_.size(); ++i)
+            pairs |= indexedRules::pairBit(static_cast<unsigned char>(word_[i - 1]), static_cast<unsigned char>(word_[i]));
+        pairs_ = pairs;
+        pairsKnown_ = true;
+    }
+    return pairs_;
+}
+
+// Only for indexable words, once their first and last 8 bytes match
+// (endsMatch): the rest of the test.
+bool treeWalker::passesRest(const indexedRules::ruleTest& t) {
     const size_t n = word_.size();
-    if (t.tailLength > n || t.headLength > n) return false;
-    if ((tail_ & indexedRules::tailMask(t.tailLength)) != t.tail ||
-        (head_ & indexedRules::headMask(t.headLength)) != t.head)
-        return false;
     if (t.tailLength > 8) {
         if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != t.tail2) return false;
         if (t.tailLength > 16 &&
@@ -84,7 +90,7 @@ bool treeWalker::passes(const indexedRules::ruleTest& t) {
         case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
         case indexedRules::shape::segmented:
-            return (t.needs & ~bytes_) == 0 && (t.needsPairs & ~pairs_) == 0 && matchSegments(t, nullptr) != nullptr;
+            return (t.needs & ~bytes_) == 0 && (t.needsPairs & ~pairs()) == 0 && matchSegments(t, nullptr) != nullptr;
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());
@@ -188,6 +194,7 @@ const indexedRules::ruleTest* treeWalker::step(const indexedRules::ruleTest& nod
     // The lemma is built from the deepest node's recipe: its memory is
     // fetched while the walk goes on.
     __builtin_prefetch(&index_.recipe(t->rule));
+    index_.prefetchChildren(*t);
     return t;
 }
 

@@ -61,7 +61,25 @@ private:
     };
 
     bool applies(size_t node, ruleOutput& out);
-    bool passes(const indexedRules::ruleTest& t);
+    // Only for indexable words: their bytes are what the tests compare.
+    // The first and last 8 bytes are compared here, where the walk scans a
+    // list; the rest of a test is rarely reached.
+    bool endsMatch(const indexedRules::ruleTest& t) const {
+        const size_t n = word_.size();
+        return t.tailLength <= n && t.headLength <= n &&
+               (tail_ & indexedRules::tailMask(t.tailLength)) == t.tail &&
+               (head_ & indexedRules::headMask(t.headLength)) == t.head;
+    }
+    bool passes(const indexedRules::ruleTest& t) {
+        if (!endsMatch(t)) return false;
+        // Most rules are simple, with head and tail in their first and
+        // last 8 bytes: those are decided here.
+        if (t.kind == indexedRules::shape::simple && t.headLength <= 8 && t.tailLength <= 8)
+            return size_t{t.headLength} + t.tailLength <= word_.size();
+        return passesRest(t);
+    }
+    bool passesRest(const indexedRules::ruleTest& t);
+    uint64_t pairs();
     const char* matchSegments(const indexedRules::ruleTest& t, char* lemma);
     const indexedRules::ruleTest* step(const indexedRules::ruleTest& node);
     void appendLemma(const indexedRules::ruleTest& t, std::string& to);
@@ -94,6 +112,7 @@ private:
     uint64_t tail2_ = 0;
     uint64_t bytes_ = 0;  // the bits of its bytes and byte pairs, as in indexedRules::ruleTest
     uint64_t pairs_ = 0;
+    bool pairsKnown_ = false;
 
     // The walks of the trees for an indexable word: the node reached, and
     // whether it may have a child that applies.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +16,25 @@ namespace {
 using testing::readFile;
 using testing::writeFile;
 
-class lemmatiseRealRules : public testing::inTempDir {};
+class lemmatiseRealRules : public testing::inTempDir {
+protected:
+    // Trains rules0 on every trainEvery-th pair of a real list and returns
+    // the full form of every formEvery-th line.
+    std::vector<std::string> trainOnPart(const std::string& path, size_t trainEvery, size_t formEvery) {
+        const std::string list = readFile(path);
+        std::string part;
+        std::vector<std::string> forms;
+        size_t line = 0;
+        for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
+            if (line % trainEvery == 0) part.append(list, at, lf + 1 - at);
+            if (line % formEvery == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
+        }
+        writeFile("part.txt", part);
+        EXPECT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "2", "-o", "rules", "-e", "xx"}), 0)
+            << err();
+        return forms;
+    }
+};
 
 // On rules trained from real lists (German: prefixes, umlauts; Russian: two
 // bytes a letter, rules with inner segments), the indexed walk gives every
@@ -28,17 +47,7 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
         SCOPED_TRACE(name);
         const std::string path = data + "/" + name;
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-        const std::string list = readFile(path);
-        std::string part;
-        std::vector<std::string> forms;
-        size_t line = 0;
-        for (size_t at = 0, lf; (lf = list.find('\n', at)) != std::string::npos; at = lf + 1, ++line) {
-            if (line % 25 == 0) part.append(list, at, lf + 1 - at);
-            if (line % 3 == 0) forms.push_back(list.substr(at, list.find('\t', at) - at));
-        }
-        writeFile("part.txt", part);
-        ASSERT_EQ(run({BRANTLE_BINARY, "-i", "part.txt", "-f", "sugar", "-c", "2", "-o", "rules", "-e", "xx"}), 0)
-            << err();
+        const std::vector<std::string> forms = trainOnPart(path, 25, 3);
         ruleFile file;
         std::string error;
         ASSERT_TRUE(file.load("rules0", error)) << error;
@@ -65,6 +74,27 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
         // The rules did change most words.
         EXPECT_GT(changed, forms.size() / 2);
     }
+}
+
+// A large rule file made ready on threads is the one made on one thread:
+// every rule's test and list places, and the lemmas of every form. The
+// rules are trained on every 10th pair of the German list, some thousands
+// of them, which is enough for the work to be split.
+TEST_F(lemmatiseRealRules, IndexMadeOnThreadsIsTheSingleThreadedOne) {
+    const std::string path = std::string(BRANTLE_SHARED_DATA) + "/de-hunspell.txt";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    const std::vector<std::string> forms = trainOnPart(path, 10, 5);
+    ruleFile one, many;
+    std::string error;
+    ASSERT_TRUE(one.load("rules0", error)) << error;
+    ASSERT_TRUE(many.load("rules0", error)) << error;
+    const indexedRules alone(std::move(one));
+    const indexedRules threaded(std::move(many), 7);
+    ASSERT_GT(alone.rules().size(), 10000u);
+    for (size_t i = 0; i < alone.rules().size(); ++i)
+        ASSERT_EQ(std::memcmp(&alone.test(i), &threaded.test(i), sizeof(indexedRules::ruleTest)), 0) << "rule " << i;
+    treeWalker a(alone), b(threaded);
+    for (const std::string& form : forms) ASSERT_EQ(testing::lemmasOf(b, form), testing::lemmasOf(a, form)) << form;
 }
 
 }  // namespace
