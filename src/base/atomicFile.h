@@ -27,6 +27,7 @@ public:
     bool opened() const { return stream_ != nullptr; }
     // The stream to write to while open; null when it could not be created.
     FILE* stream() const { return stream_; }
+    // False once a write has failed.
     bool write(std::string_view bytes);
     // Flushes, closes and renames into place. False, with the temporary
     // file removed, when anything failed since it was created.
@@ -40,8 +41,9 @@ public:
     // The system's text for the first failure.
     const char* reason() const;
 
-    // Called by the stream for every block it writes.
-    long long writeBlock(const char* data, size_t size);
+    // Called by the stream for every block it writes; false once a write
+    // has failed (later blocks are not written).
+    bool writeBlock(const char* data, size_t size);
 
 private:
     bool create();

@@ -72,6 +72,36 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
     EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
 }
 
+// A disk that fills in the middle of a large block, on four threads: the
+// English exceptions list makes a words report larger than every other file,
+// so only that report passes the limit, part-way. That is a warning naming
+// the report, and the rule files are those of a run without the limit. (The
+// stream's buffer used to be overrun here; the run then crashed.)
+TEST(FullDisk, AReportCutShortOnThreadsIsAWarningAndTheRulesAreWhole) {
+    const std::string list = std::string(BRANTLE_SHARED_DATA) + "/en-wordnet-exc.txt";
+    if (!exists(list)) GTEST_SKIP() << "no " << list;
+    const std::vector<std::string> arguments = {"-i", list, "-f", "sugar", "-c", "1", "-o", "rules", "-e", "en", "-j", "4"};
+    workFolder unlimited;
+    ASSERT_EQ(train(unlimited, arguments).status, 0);
+    programOptions how;
+    how.inChild = [] {
+        struct rlimit limit {};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+        limit.rlim_cur = 120000;
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+    };
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        workFolder folder;
+        const programResult r = train(folder, arguments, how);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find("Cannot write words_en1.txt: File too large\n"), std::string::npos) << r.err;
+        EXPECT_EQ(folder.read("rules0"), unlimited.read("rules0"));
+        EXPECT_EQ(folder.read("rules1"), unlimited.read("rules1"));
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
 // Side files in a "folder" that is a device: the first pair file cannot be
 // made, which ends the run before any rule file.
 TEST(FullDisk, PairFilesThatCannotBeMadeFailTheRun) {
