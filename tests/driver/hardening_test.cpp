@@ -261,6 +261,35 @@ TEST(ReadingCap, AFormWithTooManyReadingsIsLeftOut) {
     }
 }
 
+// No thread can be started. On several threads that is a message naming
+// what failed, a non-zero exit and the earlier rule files kept; on one
+// thread the run needs none.
+TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
+    programOptions how;
+    how.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    how.inChild = testing_support::noThreadsStart;
+    for (const char* threads : {"4", "1"}) {
+        SCOPED_TRACE(threads);
+        const bool refused = std::string(threads) != "1";
+        workFolder folder;
+        folder.write("words.txt", manyWords());
+        folder.write("rules0", "rules of an earlier run");
+        ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        const programResult r =
+            train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-j", threads}, how);
+        if (r.status == childSetupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
+        if (refused) {
+            EXPECT_EQ(r.status, failedRun);
+            EXPECT_EQ(r.err, "Cannot start a thread: Resource temporarily unavailable\n");
+            EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(folder.read("rules0"), "rules of an earlier run");
+        }
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
 // Out of memory: a word list larger than the address space allowed. The
 // sanitizers reserve more address space than any such limit allows.
 #if defined(__has_feature)
