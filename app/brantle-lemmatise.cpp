@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::fputs("brantle-lemmatise: out of memory\n", stderr);
         return 2;
-    } catch (const brantle::error& e) {  // a thread that would not start
+    } catch (const brantle::error& e) {  // a thread that would not start, a line too long
         std::fprintf(stderr, "brantle-lemmatise: %s", e.what());
         return 2;
     }
