@@ -291,6 +291,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         limits.readingCap = settings.readingCap;
         limits.crowdedReported = &state.crowdedFormsReported;
         limits.temporaries = settings.temporaries;
+        limits.suffixOnly = settings.suffixOnly;
         // With threads, the pass's threads also format the pair files.
         if (settings.threads > 1) pass.threads = std::make_unique<threadPool>(settings.threads);
         limits.threads = pass.threads.get();

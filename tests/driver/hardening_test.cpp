@@ -290,6 +290,57 @@ TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
     }
 }
 
+// Pairs that cost the candidate search work out of all proportion: no short
+// conversion of q(aabaaa)^m aabaa -> z(aabaad)^m aabaa gives a valid rule,
+// and the search grew fourfold with each m (a minute at m = 12). It stops at
+// its limit with a warning naming the pair, and the run goes on; the pair,
+// without other candidates, gets the rule of its whole texts.
+TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
+    std::string form = "q", lemma = "z";
+    for (int m = 0; m < 12; ++m) form += "aabaaa", lemma += "aabaad";
+    form += "aabaa", lemma += "aabaa";
+    workFolder folder;
+    folder.write("words.txt", form + "\t" + lemma + "\n" + manyWords());
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules", "-j", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Too much work for training pair " + form + "\t" + lemma + ": stopped after 10"),
+              std::string::npos)
+        << r.err;
+    ruleFile rules;
+    std::string error;
+    ASSERT_TRUE(rules.parse(folder.read("rules"), error)) << error;
+    bool whole = false;
+    for (size_t i = 0; i < rules.size(); ++i)
+        whole = whole || (rules.pattern(i) == "^" + form + "$" && rules.replacement(i) == "^" + lemma + "$");
+    EXPECT_TRUE(whole);
+}
+
+// A pair holding the rule notation's anchor '^': affix rules train it, a
+// suffix-only training leaves it out with a warning instead of failing as a
+// whole (the rule for h^ote below wrote -> write cannot be built).
+TEST(NotationMarks, APairHoldingTheAnchorIsLeftOutOfSuffixRules) {
+    const std::string words = "h^ote\th^ote\nnote\tnote\nwrote\twrite\nvote\tvote\n";
+    const struct {
+        std::vector<std::string> mode;
+        bool leftOut;
+    } cases[] = {{{}, false}, {{"-s"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftOut);
+        workFolder folder;
+        folder.write("words.txt", words);
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules"};
+        arguments.insert(arguments.end(), c.mode.begin(), c.mode.end());
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const bool warned =
+            r.err.find("Left out 1 pair whose full form or lemma contains '^': suffix-only rules cannot hold it\n") !=
+            std::string::npos;
+        EXPECT_EQ(warned, c.leftOut) << r.err;
+        // The sorted training pairs hold it when it is trained.
+        EXPECT_EQ(folder.read("allFile.txt").find("h^ote\th^ote\n") == std::string::npos, c.leftOut);
+    }
+}
+
 // Out of memory: a word list larger than the address space allowed. The
 // sanitizers reserve more address space than any such limit allows.
 #if defined(__has_feature)
