@@ -76,7 +76,7 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
 
     // The extra name becomes part of file names in the run's folder.
-    if (opts.extra && (opts.extra->find('/') != std::string::npos || *opts.extra == "." || *opts.extra == "..")) {
+    if (opts.extra && !usableExtraName(*opts.extra)) {
         std::fprintf(stderr, "The extra name (-e) must not contain '/' or be '.' or '..': %s\n",
                      printable(*opts.extra).c_str());
         exitCode = 1;

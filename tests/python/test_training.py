@@ -113,6 +113,30 @@ class FailuresAsExceptions(scratch_case):
             with self.assertRaises(error):
                 call()
 
+    def test_names_of_other_files_are_refused(self):
+        # A NUL byte would end the name early: "a\0b" would open "a".
+        rules = brantle.train(sample_pairs(), cutoff=0, workdir=self.folder)["rule_files"][0]
+        with open(self.path("a"), "wb") as f:
+            f.write(rules)
+        for call in (lambda: brantle.Lemmatiser(self.path("a") + "\0b"),
+                     lambda: brantle.train(self.path("a") + "\0b"),
+                     lambda: brantle.train(sample_pairs(), workdir=self.folder + "\0x")):
+            with self.assertRaisesRegex(ValueError, "null byte"):
+                call()
+        # The language code becomes part of file names in the work folder:
+        # it must not lead out of it, even where the folders it names exist.
+        work = self.path("WD")
+        os.mkdir(work)
+        for planted in ("ambiguouspairs_", "availabletrainingpairs_", "words_", "statistics_"):
+            os.mkdir(os.path.join(work, planted))
+        for extra in ("/../../esc", "..", ".", "e/n"):
+            with self.subTest(extra):
+                with self.assertRaises(brantle.Error) as caught:
+                    brantle.train([("walked", "walk"), ("talked", "talk")], extra=extra, workdir=work, cutoff=0)
+                self.assertIn("must not contain '/'", str(caught.exception))
+                self.assertEqual(caught.exception.exit_status, 1)
+        self.assertFalse([name for name in os.listdir(self.folder) if name.startswith("esc")])
+
 
 if __name__ == "__main__":
     unittest.main()
