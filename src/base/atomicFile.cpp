@@ -116,13 +116,21 @@ bool atomicFile::write(std::string_view bytes) {
     return stream_ && error_ == 0 && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size());
 }
 
-bool atomicFile::commit() {
+bool atomicFile::close() {
+    if (closed_) return error_ == 0;
     if (!stream_) return false;
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail(errno ? errno : EIO);
     std::fclose(stream_);
     stream_ = nullptr;
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
+    closed_ = true;
+    return error_ == 0;
+}
+
+bool atomicFile::commit() {
+    if (!closed_ && !stream_) return false;
+    close();
     if (error_ != 0 || temporary_.empty()) {
         discard();
         return error_ == 0;
