@@ -341,6 +341,33 @@ TEST(NotationMarks, APairHoldingTheAnchorIsLeftOutOfSuffixRules) {
     }
 }
 
+// Options that train, but not what the user meant: a warning says so. A
+// cutoff of -1 (given as "-c -1") and the usual columns say nothing.
+TEST(OptionWarnings, AColumnsOptionWithoutLemmaAndACutoffThatIsNoNumberAreWarned) {
+    const struct {
+        std::vector<std::string> options;
+        std::string warning;
+    } cases[] = {
+        {{"-c", "abc"}, "Warning: the cutoff (-c) abc is not a number; it is taken as -1 (one rule file)\n"},
+        {{"-n", "1", "-c", "1"}, "Warning: the columns (-n) 1 mark no lemma column (2): every lemma is empty\n"},
+        {{"-n", "13", "-c", "1"}, "Warning: the columns (-n) 13 mark no lemma column (2): every lemma is empty\n"},
+        {{"-c", "-1"}, ""},
+        {{"-n", "21", "-c", "1"}, ""},
+        {{"-c", "2"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        workFolder folder;
+        folder.write("words.txt", plainWords());
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-o", "rules"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const size_t at = r.err.find("Warning: ");
+        EXPECT_EQ(at == std::string::npos ? "" : r.err.substr(at, r.err.find('\n', at) + 1 - at), c.warning);
+    }
+}
+
 // Out of memory: a word list larger than the address space allowed. The
 // sanitizers reserve more address space than any such limit allows.
 #if defined(__has_feature)
