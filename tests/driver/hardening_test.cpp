@@ -160,6 +160,28 @@ TEST(Kill, AKilledRunLeavesTheEarlierFilesWhole) {
     }
 }
 
+// A SIGTERM in the second pass (at its first report, and while it writes
+// its rule files), or while the first pass's rules are combined: the rule
+// files of the passes and the accumulated ones go as at the end of a run.
+TEST(Kill, NoIntermediateRuleFilesAreLeft) {
+    for (const char* at : {"words_2.txt", "rules_12", "rules1_ambi"}) {
+        SCOPED_TRACE(at);
+        workFolder folder;
+        folder.write("words.txt", homographWords());
+        folder.write("rules0", "earlier rules0");
+        programOptions how;
+        how.environment = {std::string("BRANTLE_TEST_KILL_AT=") + at};
+        const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
+        EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+        std::vector<std::string> ruleFiles;
+        for (const std::string& name : fileNames(folder))
+            if (name.rfind("rules", 0) == 0) ruleFiles.push_back(name);
+        EXPECT_EQ(ruleFiles, std::vector<std::string>{"rules0"});
+        EXPECT_EQ(folder.read("rules0"), "earlier rules0");
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
 // Links planted at the names of a rule file, a report and the statistics
 // file: the first two are replaced by files of their own, the appended
 // statistics file is refused with a message; no target changes.
