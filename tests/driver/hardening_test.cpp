@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,27 @@ TEST(PlantedLinks, NoFileIsWrittenThroughALink) {
     EXPECT_FALSE(std::filesystem::is_symlink(folder.file("rules")));
     EXPECT_GT(recordCount(folder.read("rules")), 0);
     EXPECT_NE(folder.read("counting.tab").find("Bottom up"), std::string::npos);
+}
+
+// Links planted at the parameter search's two files: each is refused with
+// one message (not one per trial), and the search goes on without it.
+TEST(PlantedLinks, TheParameterSearchRefusesEachLinkOnce) {
+    workFolder folder;
+    folder.write("words.txt", homographWords());
+    tempFolder elsewhere;
+    for (const char* name : {"parms.txt", "best_en.txt"}) {
+        elsewhere.write(name, "not to be touched");
+        ASSERT_EQ(symlink(elsewhere.file(name).c_str(), folder.file(name).c_str()), 0);
+    }
+    const programResult r = train(folder, {"-i", "words.txt", "-p", "-e", "en"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> refusals;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("symbolic link") != std::string::npos) refusals.push_back(line);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Not appending to parms.txt: it is a symbolic link",
+                                                  "Not appending to best_en.txt: it is a symbolic link"}));
+    for (const char* name : {"parms.txt", "best_en.txt"}) EXPECT_EQ(elsewhere.read(name), "not to be touched") << name;
 }
 
 // The extra name makes file names: one that leaves the folder is refused.
