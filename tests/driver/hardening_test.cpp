@@ -52,6 +52,16 @@ std::string manyWords() {
     return words;
 }
 
+// For programOptions::inChild: files may grow to bytes; a write past that
+// fails with EFBIG (SIGXFSZ ignored), as on a full disk.
+template <rlim_t bytes>
+void filesUpTo() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+    limit.rlim_cur = bytes;
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+}
+
 // A file size limit in the child: the first file to pass it fails with
 // EFBIG (SIGXFSZ ignored), and that file is one the run reads back.
 TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
@@ -59,12 +69,7 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
     folder.write("words.txt", manyWords());
     folder.write("rules0", "rules of an earlier run");
     programOptions how;
-    how.inChild = [] {
-        struct rlimit small {};
-        if (getrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
-        small.rlim_cur = 2048;
-        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
-    };
+    how.inChild = filesUpTo<2048>;
     const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
     EXPECT_EQ(r.status, failedRun);
     EXPECT_EQ(r.err, "Cannot write allFile.txt: File too large\n");
@@ -85,12 +90,7 @@ TEST(FullDisk, AReportCutShortOnThreadsIsAWarningAndTheRulesAreWhole) {
     workFolder unlimited;
     ASSERT_EQ(train(unlimited, arguments).status, 0);
     programOptions how;
-    how.inChild = [] {
-        struct rlimit limit {};
-        if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
-        limit.rlim_cur = 120000;
-        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
-    };
+    how.inChild = filesUpTo<120000>;
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         workFolder folder;
