@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <new>
 
+#include "brantle/error.h"
+
 #include "lemmatise/commandLine.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +10,9 @@ int main(int argc, char** argv) {
         return brantle::lemmatiseMain(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("brantle-lemmatise: out of memory\n", stderr);
+        return 2;
+    } catch (const brantle::error& e) {  // a thread that would not start, a line too long
+        std::fprintf(stderr, "brantle-lemmatise: %s", e.what());
         return 2;
     }
 }

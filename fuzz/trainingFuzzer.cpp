@@ -4,6 +4,13 @@
 // and the run's switches; the rest is the word list. A run that ends with
 // brantle::error is a legitimate outcome; a run that delivers its rule files
 // must leave files the lemmatiser's loader accepts.
+//
+// With BRANTLE_FUZZ_FULL_DISK set, every run writes under a file size limit
+// that the list's length chooses (64 bytes to some kilobytes, SIGXFSZ
+// ignored): writes past it fail as on a full disk, mid-file and on threads.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +78,30 @@ void checkRuleFiles(const fuzzing::tempFolder& folder) {
     }
 }
 
+// A file size limit for the length of one run, when the campaign asks for it.
+class fileSizeLimit {
+public:
+    explicit fileSizeLimit(size_t listSize) {
+        static const bool fullDisk = std::getenv("BRANTLE_FUZZ_FULL_DISK") != nullptr;
+        if (!fullDisk) return;
+        static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+        fuzzing::require(ignored && getrlimit(RLIMIT_FSIZE, &before_) == 0);
+        struct rlimit limit = before_;
+        limit.rlim_cur = 64 + 97 * (listSize % 41);
+        fuzzing::require(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        active_ = true;
+    }
+    ~fileSizeLimit() {
+        if (active_) setrlimit(RLIMIT_FSIZE, &before_);
+    }
+    fileSizeLimit(const fileSizeLimit&) = delete;
+    fileSizeLimit& operator=(const fileSizeLimit&) = delete;
+
+private:
+    struct rlimit before_ {};
+    bool active_ = false;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,12 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     competition comp = chosenCompetition(function, switches);
     bool delivered = false;
-    try {
-        delivered =
-            runTraining(settings, comp, listPath.c_str(), cutoff, named ? flexrules.c_str() : nullptr, columns, false)
-                .delivered;
-    } catch (const error&) {
-        return 0;
+    {
+        const fileSizeLimit limited(list.size());
+        try {
+            delivered = runTraining(settings, comp, listPath.c_str(), cutoff, named ? flexrules.c_str() : nullptr,
+                                    columns, false)
+                            .delivered;
+        } catch (const error&) {
+            return 0;
+        }
     }
     if (delivered) checkRuleFiles(folder);
     return 0;

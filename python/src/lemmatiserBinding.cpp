@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/threadStart.h"
 #include "capitals.h"
 #include "text/casePolicy.h"
 #include "text/conllu.h"
@@ -168,7 +169,12 @@ py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool b
                 failures[k] = std::current_exception();
             }
         };
-        for (size_t k = 1; k < count; ++k) workers.emplace_back(run, k);
+        try {
+            for (size_t k = 1; k < count; ++k) workers.push_back(startThread(run, k));
+        } catch (...) {
+            for (std::thread& worker : workers) worker.join();  // they end before the refusal travels on
+            throw;
+        }
         run(0);
         for (std::thread& worker : workers) worker.join();
         for (const std::exception_ptr& failure : failures)

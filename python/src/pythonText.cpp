@@ -53,7 +53,10 @@ py::str messageText(std::string_view bytes) {
 
 std::string pathBytes(py::handle path) {
     const py::object encoded = py::module_::import("os").attr("fsencode")(path);
-    return std::string(py::bytes(encoded));
+    std::string bytes = py::bytes(encoded);
+    // The system would end the name at the NUL and open another file.
+    if (bytes.find('\0') != std::string::npos) throw py::value_error("embedded null byte in path");
+    return bytes;
 }
 
 bool isPath(py::handle object) {

@@ -23,7 +23,8 @@ pybind11::object toPython(std::string_view bytes, textKind kind);
 // A message for people: UTF-8, with any other byte shown as a \x escape.
 pybind11::str messageText(std::string_view bytes);
 
-// A file system path (str, bytes or os.PathLike) as the bytes the system takes.
+// A file system path (str, bytes or os.PathLike) as the bytes the system
+// takes; ValueError when it holds a NUL byte.
 std::string pathBytes(pybind11::handle path);
 
 // True for the objects taken as a path: str, bytes and os.PathLike.

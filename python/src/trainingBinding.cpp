@@ -1,10 +1,19 @@
 #include "trainingBinding.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/signalMask.h"
+#include "base/threadStart.h"
 #include "brantle/training.h"
 #include "pythonText.h"
 #include "run/trainerMessages.h"
@@ -61,6 +70,9 @@ py::dict dictOf(const trainingResult& result) {
     return d;
 }
 
+// Thrown from the progress report to end a training that a signal interrupted.
+struct interruptedTraining {};
+
 py::dict trainFrom(py::handle source, const std::string& function, int cutoff, bool suffixOnly, py::handle extra,
                    const std::string& columns, int threads, py::handle workdir, py::handle weights) {
     trainingOptions options;
@@ -81,14 +93,57 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
         input = pathBytes(source);
     else
         input = pairsOf(source);
+    // The training runs on a thread of its own while this one looks for
+    // signals (Ctrl-C) a few times a second; a signal's exception stops the
+    // training at its next progress report and is raised once it has
+    // unwound (its temporary files removed).
+    std::atomic<bool> stop{false};
+    options.progress = [&stop](int, long, long) {
+        if (stop.load()) throw interruptedTraining{};
+    };
     trainingResult result;
+    std::exception_ptr failure;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::optional<py::error_already_set> signal;
     {
         py::gil_scoped_release released;
-        if (const std::string* path = std::get_if<std::string>(&input))
-            result = train(*path, options);
-        else
-            result = train(std::get<pairList>(input), options);
+        std::thread worker;
+        {
+            const externalSignalsBlocked signalsStayHere;
+            worker = startThread([&] {
+                try {
+                    if (const std::string* path = std::get_if<std::string>(&input))
+                        result = train(*path, options);
+                    else
+                        result = train(std::get<pairList>(input), options);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> hold(lock);
+                done = true;
+                ended.notify_all();
+            });
+        }
+        std::unique_lock<std::mutex> hold(lock);
+        while (!ended.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) {
+            if (signal) continue;
+            hold.unlock();
+            {
+                py::gil_scoped_acquire held;
+                if (PyErr_CheckSignals() != 0) {
+                    signal.emplace();
+                    stop = true;
+                }
+            }
+            hold.lock();
+        }
+        hold.unlock();
+        worker.join();
     }
+    if (signal) throw std::move(*signal);
+    if (failure) std::rethrow_exception(failure);
     return dictOf(result);
 }
 

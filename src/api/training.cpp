@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/failure.h"
+#include "base/printable.h"
 #include "base/settings.h"
 #include "driver/commands.h"
 #include "driver/training.h"
@@ -97,6 +98,10 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
     runSettings settings;
     settings.verbose = options.verbose;
     settings.threads = threadsOf(options);
+    if (options.extra && !usableExtraName(*options.extra))
+        throw error("The extra name (language code) must not contain '/' or be '.' or '..': " +
+                        printable(*options.extra) + "\n",
+                    1);
     settleExtraName(settings, options.extra, options.suffixOnly);
     settings.folder = folder.path();
     settings.out = out.get();

@@ -37,8 +37,10 @@ private:
     sigset_t previous_;
 };
 
+// A stream's write function answers the bytes it took, 0 on a failure: a
+// negative answer is outside its contract and corrupts the stream's buffer.
 ssize_t cookieWrite(void* cookie, const char* data, size_t size) {
-    return static_cast<ssize_t>(static_cast<atomicFile*>(cookie)->writeBlock(data, size));
+    return static_cast<atomicFile*>(cookie)->writeBlock(data, size) ? static_cast<ssize_t>(size) : 0;
 }
 
 // Writes to the final name itself: it is a device, a pipe or a socket.
@@ -95,31 +97,40 @@ bool atomicFile::create() {
     return false;
 }
 
-long long atomicFile::writeBlock(const char* data, size_t size) {
+bool atomicFile::writeBlock(const char* data, size_t size) {
+    if (error_ != 0) return false;
     size_t written = 0;
     while (written < size) {
         const ssize_t n = ::write(fd_, data + written, size - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             fail(n < 0 ? errno : EIO);
-            return -1;
+            return false;
         }
         written += static_cast<size_t>(n);
     }
-    return static_cast<long long>(size);
+    return true;
 }
 
 bool atomicFile::write(std::string_view bytes) {
-    return stream_ && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size());
+    return stream_ && error_ == 0 && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size());
 }
 
-bool atomicFile::commit() {
+bool atomicFile::close() {
+    if (closed_) return error_ == 0;
     if (!stream_) return false;
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) fail(errno ? errno : EIO);
     std::fclose(stream_);
     stream_ = nullptr;
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
+    closed_ = true;
+    return error_ == 0;
+}
+
+bool atomicFile::commit() {
+    if (!closed_ && !stream_) return false;
+    close();
     if (error_ != 0 || temporary_.empty()) {
         discard();
         return error_ == 0;

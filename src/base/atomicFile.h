@@ -27,9 +27,15 @@ public:
     bool opened() const { return stream_ != nullptr; }
     // The stream to write to while open; null when it could not be created.
     FILE* stream() const { return stream_; }
+    // False once a write has failed.
     bool write(std::string_view bytes);
-    // Flushes, closes and renames into place. False, with the temporary
-    // file removed, when anything failed since it was created.
+    // Flushes and closes the file, leaving it under its temporary name; false
+    // when anything failed since it was created (writing ends here). With
+    // close, files that belong together are all written before any of them
+    // is renamed into place by commit.
+    bool close();
+    // Flushes, closes (unless close did) and renames into place. False, with
+    // the temporary file removed, when anything failed since it was created.
     bool commit();
     // Closes and removes the temporary file (nothing when already committed).
     void discard();
@@ -40,8 +46,9 @@ public:
     // The system's text for the first failure.
     const char* reason() const;
 
-    // Called by the stream for every block it writes.
-    long long writeBlock(const char* data, size_t size);
+    // Called by the stream for every block it writes; false once a write
+    // has failed (later blocks are not written).
+    bool writeBlock(const char* data, size_t size);
 
 private:
     bool create();
@@ -56,6 +63,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool registered_ = false;
+    bool closed_ = false;
 };
 
 // Commits a file that the run delivers or reads back: when it could not be

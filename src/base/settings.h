@@ -60,6 +60,13 @@ struct runSettings {
 // Sets the extra name and suffix-only mode from the options: an extra name
 // that says "_suffix" asks for suffix-only rules, and asking for them adds
 // "_suffix" to a name that does not say so already ("xx" when there is none).
+// Whether an extra name (language code) may become part of file names in
+// the run's folder: no '/', not "." or "..", no NUL byte.
+inline bool usableExtraName(const std::string& extra) {
+    return extra.find('/') == std::string::npos && extra.find('\0') == std::string::npos && extra != "." &&
+           extra != "..";
+}
+
 inline void settleExtraName(runSettings& settings, const std::optional<std::string>& extra, bool suffixOnly) {
     settings.extraName = extra;
     settings.suffixOnly = settings.extraName && settings.extraName->find("_suffix") != std::string::npos;

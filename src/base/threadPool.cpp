@@ -4,21 +4,30 @@
 #include <atomic>
 
 #include "base/signalMask.h"
+#include "base/threadStart.h"
 
 namespace brantle {
 
 threadPool::threadPool(int threads) {
     const externalSignalsBlocked inherited;
-    for (int k = 1; k < threads; ++k) workers_.emplace_back([this] { workLoop(); });
+    try {
+        for (int k = 1; k < threads; ++k) workers_.push_back(startThread([this] { workLoop(); }));
+    } catch (...) {
+        stop();  // the workers started so far end before the refusal travels on
+        throw;
+    }
 }
 
-threadPool::~threadPool() {
+threadPool::~threadPool() { stop(); }
+
+void threadPool::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : workers_) t.join();
+    workers_.clear();
 }
 
 threadPool::taskHandle threadPool::submit(std::function<void()> work) {

@@ -18,7 +18,8 @@ public:
     class task;
     using taskHandle = std::shared_ptr<task>;
 
-    // Starts threads - 1 workers: the caller's thread is the last one.
+    // Starts threads - 1 workers: the caller's thread is the last one. A
+    // worker the system will not start throws threadRefused (base/threadStart.h).
     explicit threadPool(int threads);
     threadPool(const threadPool&) = delete;
     threadPool& operator=(const threadPool&) = delete;
@@ -39,6 +40,8 @@ public:
 
 private:
     void workLoop();
+    // Ends and joins the workers.
+    void stop();
     // Runs t here if no one has started it; true when it did.
     static bool claimAndRun(const taskHandle& t);
 

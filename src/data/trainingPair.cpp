@@ -135,6 +135,10 @@ bool usableText(const char* text, uint64_t length) {
     return true;
 }
 
+bool holdsAnchor(const char* text, uint64_t length) {
+    return length > 0 && text != nullptr && memchr(text, '^', static_cast<size_t>(length)) != nullptr;
+}
+
 bool hasSpace(const trainingPair& pair) {
     return pair.wordLength > 0 && memchr(pair.word, ' ', static_cast<size_t>(pair.wordLength)) != nullptr;
 }
@@ -150,14 +154,21 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     std::stable_sort(sorted.begin(), sorted.end(), pairBefore);
 
     int unusable = 0;
+    int anchored = 0;
     for (trainingPair* p : sorted) {
         if (hasSpace(*p)) {
             p->flags |= trainingPair::skip;
         } else if (!usableText(p->word, p->wordLength) || !usableText(p->lemma, p->lemmaLength)) {
             p->flags |= trainingPair::skip;
             ++unusable;
+        } else if (limits.suffixOnly && (holdsAnchor(p->word, p->wordLength) || holdsAnchor(p->lemma, p->lemmaLength))) {
+            p->flags |= trainingPair::skip;
+            ++anchored;
         }
     }
+    if (anchored > 0)
+        fprintf(err, "Left out %d pair%s whose full form or lemma contains '^': suffix-only rules cannot hold it\n",
+                anchored, anchored == 1 ? "" : "s");
     if (unusable > 0 && !unusableReported) {
         unusableReported = true;
         fprintf(err,

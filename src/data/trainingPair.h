@@ -78,6 +78,7 @@ struct pairLimits {
     temporaryFileRegistry* temporaries = nullptr;
     bool mustWrite = false;              // a failure writing allFilePath ends the run (an error)
     threadPool* threads = nullptr;       // formats allFilePath's lines on these (null: here)
+    bool suffixOnly = false;             // suffix-only rules: pairs holding '^' are left out too
 };
 
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the
@@ -87,6 +88,9 @@ struct pairLimits {
 // Pairs left out for unusable texts are reported on err once per run:
 // unusableReported says whether an earlier pass did. Full forms with more
 // readings than limits.readingCap are skipped whole and reported likewise.
+// For suffix-only rules, pairs whose full form or lemma holds the anchor
+// '^' are left out with a warning of their own: a suffix rule cannot hold it
+// as a literal.
 void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std::string& allFilePath,
                    bool& unusableReported, FILE* err, const pairLimits& limits = {});
 

@@ -10,6 +10,7 @@
 #include "base/printable.h"
 #include "base/reportFile.h"
 #include "base/settings.h"
+#include "base/temporaryFiles.h"
 #include "data/wordList.h"
 #include "driver/commands.h"
 #include "driver/training.h"
@@ -113,6 +114,8 @@ bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_
             if (pass == 1) {
                 steps.announce("copy " + f + cut + " " + accumulated);
                 if (!steps.copy(passRules, accumulated)) return false;
+                // Gone at the run's end (intermediateFiles), and so at a signal.
+                if (settings.temporaries) settings.temporaries->made(accumulated, std::string());
             } else if (!steps.meld(accumulated, passRules, accumulated)) {
                 return false;
             }
@@ -150,25 +153,34 @@ bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_
 }
 
 // Removes the pass files and accumulated files of an output name when the
-// run ends, however it ends.
+// run ends, however it ends. Once written they are told to the registry (by
+// the pass and by the combining), so that a signal that ends the run removes
+// them too; they are done with here.
 class intermediateFiles {
 public:
-    intermediateFiles(const char* flexrules, int32_t cutoff) : flexrules_(flexrules), cutoff_(cutoff) {}
+    intermediateFiles(const char* flexrules, int32_t cutoff, temporaryFileRegistry* registry)
+        : flexrules_(flexrules), cutoff_(cutoff), registry_(registry) {}
     intermediateFiles(const intermediateFiles&) = delete;
     intermediateFiles& operator=(const intermediateFiles&) = delete;
     ~intermediateFiles() {
         if (!flexrules_ || cutoff_ < 0) return;
         const std::string f = flexrules_;
         for (int j = 0; j <= cutoff_; ++j) {
-            std::remove((f + std::to_string(j) + "_ambi").c_str());
-            for (int b = 1;; ++b)
-                if (std::remove(passRuleName(f, j, b).c_str()) != 0 && b >= 2) break;
+            const std::string accumulated = f + std::to_string(j) + "_ambi";
+            std::remove(accumulated.c_str());
+            if (registry_) registry_->done(accumulated);
+            for (int b = 1;; ++b) {
+                const std::string passRules = passRuleName(f, j, b);
+                if (registry_) registry_->done(passRules);
+                if (std::remove(passRules.c_str()) != 0 && b >= 2) break;
+            }
         }
     }
 
 private:
     const char* flexrules_;
     int32_t cutoff_;
+    temporaryFileRegistry* registry_;
 };
 
 }  // namespace
@@ -179,7 +191,7 @@ trainingReport runTraining(const runSettings& settings, competition& comp, const
     const long long start = processMilliseconds();
     runState state;
     trainingReport report;
-    const intermediateFiles intermediates(flexrules, cutoff);
+    const intermediateFiles intermediates(flexrules, cutoff, settings.temporaries);
     const bool passRuleNames = flexrules && cutoff >= 0;
 
     int lastPass = 1;

@@ -7,6 +7,7 @@
 #include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
+#include "base/temporaryFiles.h"
 #include "base/threadPool.h"
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
@@ -243,12 +244,18 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
             return passRuleNames ? std::string(flexrules) + "_" + std::to_string(j) + std::to_string(pass)
                                  : numbered(flexrules, j);
         };
-        writeRules(root, nameTag, 0, name(0).c_str(), settings, result);
+        // A pass's rule file goes when the run ends (runTraining), and so
+        // when a signal ends it: it is told to the registry once written.
+        const auto write = [&](int j) {
+            writeRules(root, nameTag, j, name(j).c_str(), settings, result);
+            if (passRuleNames && settings.temporaries) settings.temporaries->made(name(j), std::string());
+        };
+        write(0);
         for (int j = 1; j <= cutoff; ++j) {
             pruneByCutoff(root, j);
             if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
             if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
-            writeRules(root, nameTag, j, name(j).c_str(), settings, result);
+            write(j);
         }
     } else {
         writeRules(root, nameTag, 0, flexrules, settings, result);
@@ -291,6 +298,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         limits.readingCap = settings.readingCap;
         limits.crowdedReported = &state.crowdedFormsReported;
         limits.temporaries = settings.temporaries;
+        limits.suffixOnly = settings.suffixOnly;
         // With threads, the pass's threads also format the pair files.
         if (settings.threads > 1) pass.threads = std::make_unique<threadPool>(settings.threads);
         limits.threads = pass.threads.get();

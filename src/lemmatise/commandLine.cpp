@@ -16,7 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/boundedLine.h"
+#include "base/failure.h"
 #include "base/printable.h"
+#include "brantle/error.h"
 #include "brantle/version.h"
 #include "brantle/error.h"
 #include "lemmatise/bundledModels.h"
@@ -471,7 +474,12 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
             std::fprintf(stderr, "brantle-lemmatise: %s:%llu: %s (passed through)\n", name.c_str(),
                          static_cast<unsigned long long>(line), problem.c_str());
         };
-        lemmatiseConllu(in, out, source, options, report);
+        const uint64_t cut = lemmatiseConllu(in, out, source, options, report).cutLine;
+        if (cut == 0) return;
+        out.flush();
+        throw error(formatted("%s:%llu: line longer than %zu bytes\n", name.c_str(),
+                              static_cast<unsigned long long>(cut), longestLine),
+                    2);
     });
 }
 

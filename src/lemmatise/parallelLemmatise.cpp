@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/signalMask.h"
+#include "base/threadStart.h"
 
 namespace brantle {
 
@@ -115,9 +116,18 @@ bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FIL
         }
     };
     std::vector<std::thread> threads;
-    {
+    try {
         const externalSignalsBlocked inherited;  // signals stay with this thread
-        for (unsigned k = 0; k < settings.jobs; ++k) threads.emplace_back(worker);
+        for (unsigned k = 0; k < settings.jobs; ++k) threads.push_back(startThread(worker));
+    } catch (...) {
+        // The workers started so far end before the refusal travels on.
+        {
+            const std::lock_guard<std::mutex> ended(lock);
+            ending = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads) t.join();
+        throw;
     }
 
     std::unique_lock<std::mutex> held(lock);

@@ -46,6 +46,12 @@ int threadCount(const std::optional<std::string>& option) {
     return static_cast<int>(n);
 }
 
+// Whether text is an integer: digits after an optional minus sign.
+bool isWholeNumber(const std::string& text) {
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // The -R value; 0 when the text is not a number from 1 to INT32_MAX.
 int32_t readingCapFrom(const std::string& text) {
     char* end = nullptr;
@@ -74,9 +80,12 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     }
 
     run.cutoff = cutoffFromText(textOrNull(opts.cutoff));
+    if (opts.cutoff && !opts.cutoff->empty() && !isWholeNumber(*opts.cutoff))
+        std::fprintf(stderr, "Warning: the cutoff (-c) %s is not a number; it is taken as -1 (one rule file)\n",
+                     printable(*opts.cutoff).c_str());
 
     // The extra name becomes part of file names in the run's folder.
-    if (opts.extra && (opts.extra->find('/') != std::string::npos || *opts.extra == "." || *opts.extra == "..")) {
+    if (opts.extra && !usableExtraName(*opts.extra)) {
         std::fprintf(stderr, "The extra name (-e) must not contain '/' or be '.' or '..': %s\n",
                      printable(*opts.extra).c_str());
         exitCode = 1;
@@ -118,6 +127,9 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     }
 
     run.columns = opts.columns ? textOrNull(opts.columns) : defaultColumns;
+    if (std::strchr(run.columns, '2') == nullptr)
+        std::fprintf(stderr, "Warning: the columns (-n) %s mark no lemma column (2): every lemma is empty\n",
+                     printable(run.columns).c_str());
 
     run.comp = competition{};
     run.computeParms = false;

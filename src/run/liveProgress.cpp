@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "base/threadStart.h"
+
 namespace brantle {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::chrono::milliseconds tickInterval(250);
 }  // namespace
 
 liveProgress::liveProgress(FILE* stream, progressLine::clock::time_point start)
-    : line_(stream, start, tickInterval), ticker_([this] { tick(); }) {}
+    : line_(stream, start, tickInterval), ticker_(startThread([this] { tick(); })) {}
 
 liveProgress::~liveProgress() { finish(); }
 

@@ -103,11 +103,12 @@ bool apply(const optionDefinition& definition, const std::string& value, parsedA
         return false;
     case optionId::suffixOnly: a.suffixOnly = true; return true;
     case optionId::language:
-        if (!value.empty()) {
+        if (!value.empty() && usableExtraName(value)) {
             a.language = value;
             return true;
         }
-        parsed.message = option + ": the language code is empty";
+        parsed.message = option + (value.empty() ? ": the language code is empty"
+                                                 : ": " + quoted(value) + " must not contain '/' or be '.' or '..'");
         return false;
     case optionId::columns:
         if (value.find('1') != std::string::npos && value.find('2') != std::string::npos) {

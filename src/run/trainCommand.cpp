@@ -219,11 +219,22 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     if (a.quiet) return 0;
 
     runFigures figures;
-    // The files are measured side by side: each on a thread of its own.
+    // The files are measured side by side: each on a thread of its own, or
+    // here, one after the other, once the system starts no more threads.
     std::vector<std::future<ruleFileFigures>> measured;
-    for (size_t j = 0; j < paths.size(); ++j)
-        measured.push_back(std::async(std::launch::async, measureRuleFile, std::cref(paths[j]),
-                                      std::string_view(result.ruleFiles[j]), result.mode, std::cref(entries)));
+    auto policy = std::launch::async;
+    for (size_t j = 0; j < paths.size(); ++j) {
+        const auto measure = [&, j](std::launch how) {
+            return std::async(how, measureRuleFile, std::cref(paths[j]), std::string_view(result.ruleFiles[j]),
+                              result.mode, std::cref(entries));
+        };
+        try {
+            measured.push_back(measure(policy));
+        } catch (const std::system_error&) {
+            policy = std::launch::deferred;
+            measured.push_back(measure(policy));
+        }
+    }
     for (std::future<ruleFileFigures>& f : measured) figures.files.push_back(f.get());
     figures.passes = result.passes.size();
     figures.seconds = seconds;

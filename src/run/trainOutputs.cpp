@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "brantle/error.h"
@@ -63,11 +66,24 @@ void writeWhole(const std::string& path, const std::string& bytes, temporaryFile
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
                                         const std::vector<std::string>& ruleFiles,
                                         temporaryFileRegistry* temporaries) {
+    // All are written before any is renamed into place: the folder then
+    // holds the new set or, when one fails, the old one.
     std::vector<std::string> paths;
+    std::vector<std::unique_ptr<atomicFile>> files;
     for (size_t j = 0; j < ruleFiles.size(); ++j) {
         paths.push_back(pathIn(folder, name + std::to_string(j)));
-        writeWhole(paths.back(), ruleFiles[j], temporaries);
+        files.push_back(std::make_unique<atomicFile>(paths.back(), temporaries));
+        atomicFile& file = *files.back();
+        if (!file.write(ruleFiles[j]) || !file.close()) throw error("cannot write " + file.failure() + "\n", 2);
     }
+    // A folder in the way of one would fail its renaming after the others.
+    for (const std::string& path : paths) {
+        std::error_code ignored;
+        if (fs::symlink_status(path, ignored).type() == fs::file_type::directory)
+            throw error("cannot write " + path + ": " + std::strerror(EISDIR) + "\n", 2);
+    }
+    for (const std::unique_ptr<atomicFile>& file : files)
+        if (!file->commit()) throw error("cannot write " + file->failure() + "\n", 2);
     return paths;
 }
 

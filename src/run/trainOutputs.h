@@ -38,8 +38,9 @@ private:
 std::string pathIn(const std::string& folder, const std::string& name);
 
 // Writes name0 ... nameN in folder, file j holding ruleFiles[j], each through
-// a temporary file beside it renamed into place (told to temporaries, which
-// may be null); returns the paths. Throws brantle::error (status 2) when one
+// a temporary file beside it (told to temporaries, which may be null); they
+// are renamed into place only when all are written, so a failure leaves the
+// earlier files. Returns the paths. Throws brantle::error (status 2) when one
 // cannot be written.
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
                                         const std::vector<std::string>& ruleFiles,

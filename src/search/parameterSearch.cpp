@@ -1,5 +1,6 @@
 #include "search/parameterSearch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/printable.h"
 #include "base/reportFile.h"
 #include "base/settings.h"
 #include "data/trainingPair.h"
@@ -58,6 +60,15 @@ public:
 private:
     std::string path_;
 };
+
+// The name of a file the search appends to, or null when a symbolic link
+// lies there: that is refused once, here, not at every trial.
+const char* unlessLink(const runSettings& settings, const char* name) {
+    struct stat info;
+    if (!name || lstat(name, &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    std::fprintf(settings.err, "Not appending to %s: it is a symbolic link\n", printable(name).c_str());
+    return nullptr;
+}
 
 // Appends one entry to the parameter file, if there is one.
 void appendLine(const runSettings& settings, const char* parmstxt, const std::string& text) {
@@ -143,6 +154,8 @@ trialResult trainTrial(searchRun& search, const char* trainingFile, bool last, c
 void runParameterSearch(const runSettings& settings, competition& comp, const char* wordlistFile,
                         const char* flexrules, const char* columns, int32_t minPercent, int32_t maxPercent,
                         bool minimiseWeight, bool rankByAccuracy, const char* parmstxt, const char* besttxt) {
+    parmstxt = unlessLink(settings, parmstxt);
+    besttxt = unlessLink(settings, besttxt);
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
     searchRun search{settings, comp, wordlistFile, flexrules, columns, settings.extra() ? settings.extra() : "", {}};
     searchWeights weights;

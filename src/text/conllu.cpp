@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "base/boundedLine.h"
+
 namespace brantle {
 
 namespace {
@@ -80,9 +82,14 @@ conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSou
     conlluColumns columns;
     const casedLemmas cased(lemmas, options.casing);
     bool sentenceStart = true;
-    while (std::getline(in, line)) {
+    lineRead how;
+    while (readBoundedLine(in, line, longestLine, how)) {
         ++counts.lines;
-        const bool lineFeed = !in.eof();
+        if (how.cut) {  // never held whole: the reading stops here
+            counts.cutLine = counts.lines;
+            break;
+        }
+        const bool lineFeed = how.lineFeed;
         const bool carriageReturn = !line.empty() && line.back() == '\r';
         const std::string_view content(line.data(), line.size() - (carriageReturn ? 1 : 0));
         const conlluLineKind kind = readConlluLine(content, columns, problem);

@@ -45,6 +45,7 @@ struct conlluCounts {
     uint64_t words = 0;
     uint64_t lemmatised = 0;  // word lines whose LEMMA was written
     uint64_t malformed = 0;
+    uint64_t cutLine = 0;  // the line, too long to be read, at which the copy stopped; 0: none
 };
 
 // Copies CoNLL-U from in to out byte for byte, except that the LEMMA column
@@ -52,7 +53,8 @@ struct conlluCounts {
 // the first lemma of its FORM (the FORM itself when there is none, or when the
 // lemma is empty or holds a tab or a line end). Other lines, CR LF line ends
 // and a last line without a line feed stay as they are; malformed lines are
-// reported and passed through. Reads line by line.
+// reported and passed through. Reads line by line; at a line longer than
+// longestLine (base/boundedLine.h) it stops (counts.cutLine).
 conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSource& lemmas,
                              const conlluOptions& options, const conlluDiagnostic& report);
 

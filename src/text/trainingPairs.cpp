@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "base/boundedLine.h"
 #include "brantle/error.h"
 #include "text/conllu.h"
 
@@ -14,8 +15,13 @@ void pairList::read(std::istream& in, const std::string& name) {
     std::string key;
     conlluColumns columns;
     uint64_t number = 0;
-    while (std::getline(in, line)) {
+    lineRead how;
+    while (readBoundedLine(in, line, longestLine, how)) {
         ++number;
+        if (how.cut)
+            throw error(name + ":" + std::to_string(number) + ": line longer than " + std::to_string(longestLine) +
+                            " bytes\n",
+                        2);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const conlluLineKind kind = readConlluLine(line, columns, problem);
         if (kind == conlluLineKind::malformed)

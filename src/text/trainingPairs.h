@@ -20,8 +20,9 @@ class pairList {
 public:
     explicit pairList(pairListOptions options) : options_(options) {}
 
-    // Reads CoNLL-U; name is used in messages. A malformed line throws a
-    // brantle::error "NAME:LINE: problem" with exit status 2.
+    // Reads CoNLL-U; name is used in messages. A malformed line, or one
+    // longer than longestLine (base/boundedLine.h), throws a brantle::error
+    // "NAME:LINE: problem" with exit status 2.
     void read(std::istream& in, const std::string& name);
     // One line per pair: form, lemma[, UPOS][, count], tab-separated.
     void write(std::ostream& out) const;

@@ -1,5 +1,6 @@
 #include "tree/candidates.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -254,6 +255,10 @@ private:
     hash& store_;
 };
 
+int printLength(uint64_t length) {
+    return length > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+}
+
 // Tries every single conversion of the marks from first on and proposes the
 // valid rules; returns how many there were.
 int singleConversions(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, const searchLevel& level,
@@ -272,6 +277,29 @@ int singleConversions(candidateBuffers& b, size_t lemmaLength, candidateSink& si
     return found;
 }
 
+// The most conversions (candidate rules built and checked) the search below
+// tries for one pair. The search grows about fourfold with every few
+// characters of a pair whose short conversions give no valid rule; pairs of
+// real word lists need far fewer (see the README, beside -R). A pair that
+// reaches the limit keeps the candidates found so far, with a warning; when
+// there are none, it gets the rule that the deepest level of the search
+// would have given: the whole pair written out, without wildcards.
+constexpr size_t conversionsPerPair = 10000;
+
+// Proposes the rule of t with every common character literal, if it is
+// valid; returns 1 when it was.
+int wholePair(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
+              const rulePair* parentRule, inductionContext& context) {
+    copyTemplate(t, b.converted);
+    std::replace(b.converted.wordMarks.begin(), b.converted.wordMarks.end(), '=', '#');
+    std::replace(b.converted.lemmaMarks.begin(), b.converted.lemmaMarks.end(), '=', '#');
+    const liveCount shortRule(ShortRulePairCount);
+    buildShortTexts(b.word, b.lemma, b.converted, b.shortPattern, b.shortReplacement);
+    if (!validCandidate(b, lemmaLength, parentRule, context)) return 0;
+    propose(sink, b);
+    return 1;
+}
+
 // A level that finds a valid rule by one more literal ends its branch; one
 // that finds none goes one level deeper below each of its marks in turn,
 // where the converted template is numbered afresh and only marks after the
@@ -283,6 +311,7 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
     std::vector<searchLevel>& levels = b.levels;
     size_t depth = 0;
     int found = 0;
+    size_t tried = 0;  // conversions
     // Opens levels[depth] on source with the given mark (if any) made
     // literal and runs its single conversions; keeps the level (and its
     // template in use) only when it must search deeper. levels[depth] must
@@ -294,6 +323,7 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
         if (literal != nullptr) convert(level.t, *literal);
         level.next = from;
         boundaryMarks(level.t, context.apply.suffixOnly, level.marks);
+        if (from <= level.marks.size()) tried += level.marks.size() + 1 - from;
         const int n = singleConversions(b, lemmaLength, sink, level, parentRule, context);
         found += n;
         if (n > 0 || level.next > level.marks.size()) {
@@ -305,6 +335,14 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
     if (levels.empty()) levels.emplace_back();
     enter(t, nullptr, first > 1 ? static_cast<size_t>(first) : 1);
     while (depth > 0) {
+        if (tried >= conversionsPerPair) {
+            std::fprintf(context.err, "Too much work for training pair %.*s\t%.*s: stopped after %zu candidate rules\n",
+                         printLength(b.word.starts.back()), b.word.text, printLength(lemmaLength), b.lemma.text,
+                         tried);
+            for (; depth > 0; --depth) --RuleTemplateCount;  // the levels still open
+            if (found == 0) found = wholePair(b, lemmaLength, sink, t, parentRule, context);
+            break;
+        }
         if (levels.size() == depth) levels.emplace_back();
         searchLevel& top = levels[depth - 1];
         if (top.next > top.marks.size()) {
@@ -320,10 +358,6 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
 
 size_t lemmaLengthOf(const trainingPair& pair) {
     return pair.lemma ? static_cast<size_t>(pair.lemmaLength) : 0;
-}
-
-int printLength(uint64_t length) {
-    return length > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
 }  // namespace

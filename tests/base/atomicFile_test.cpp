@@ -1,6 +1,8 @@
 #include "base/atomicFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,52 @@ TEST(atomicFile, FailuresKeepTheSystemsReason) {
         EXPECT_EQ(file.failure(), c.failure);
     }
     EXPECT_EQ(names(folder), std::vector<std::string>{"dir"});
+}
+
+// Many small writes through the stream, as the rule and pair writers make
+// them, on a device that refuses every block: each write after the first
+// failure is refused too, the stream stays sound, and the failure is the
+// device's.
+TEST(atomicFile, AStreamOnAFullDeviceFailsEveryLaterWriteCleanly) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const size_t line : {size_t{7}, size_t{4095}, size_t{70000}}) {
+        SCOPED_TRACE(line);
+        atomicFile file("/dev/full", nullptr);
+        ASSERT_TRUE(file.opened());
+        const std::string text(line, 'r');
+        for (int k = 0; k < 2000; ++k) std::fprintf(file.stream(), "%s\t%d\n", text.c_str(), k);
+        EXPECT_TRUE(std::ferror(file.stream()));
+        EXPECT_FALSE(file.write("more"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.failure(), "/dev/full: No space left on device");
+    }
+}
+
+// A file size limit that a write passes half-way, as a disk fills in the
+// middle of a block: the part that fits is taken, the rest fails, and the
+// stream reports that without taking more (SIGXFSZ ignored: the write
+// fails with EFBIG).
+TEST(atomicFile, AWriteCutShortByTheDiskFailsTheFile) {
+    tempFolder folder;
+    const std::string path = folder.write("rules", "earlier");
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit before = limit;
+    void (*const previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 120000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (const size_t size : {size_t{127076}, size_t{150000}, size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        atomicFile file(path, nullptr);
+        EXPECT_FALSE(file.write(std::string(size, 'x')) && file.write(std::string(5000, 'y')));
+        for (int k = 0; k < 1000; ++k) std::fprintf(file.stream(), "line %d\n", k);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.failure(), path + ": File too large");
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(folder.read("rules"), "earlier");
+    EXPECT_EQ(names(folder), std::vector<std::string>{"rules"});
 }
 
 }  // namespace

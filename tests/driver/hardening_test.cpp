@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,16 @@ std::string manyWords() {
     return words;
 }
 
+// For programOptions::inChild: files may grow to bytes; a write past that
+// fails with EFBIG (SIGXFSZ ignored), as on a full disk.
+template <rlim_t bytes>
+void filesUpTo() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+    limit.rlim_cur = bytes;
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(childSetupFailed);
+}
+
 // A file size limit in the child: the first file to pass it fails with
 // EFBIG (SIGXFSZ ignored), and that file is one the run reads back.
 TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
@@ -58,18 +69,38 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
     folder.write("words.txt", manyWords());
     folder.write("rules0", "rules of an earlier run");
     programOptions how;
-    how.inChild = [] {
-        struct rlimit small {};
-        if (getrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
-        small.rlim_cur = 2048;
-        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(childSetupFailed);
-    };
+    how.inChild = filesUpTo<2048>;
     const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
     EXPECT_EQ(r.status, failedRun);
     EXPECT_EQ(r.err, "Cannot write allFile.txt: File too large\n");
     EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
     EXPECT_FALSE(folder.has("allFile.txt"));
     EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+}
+
+// A disk that fills in the middle of a large block, on four threads: the
+// English exceptions list makes a words report larger than every other file,
+// so only that report passes the limit, part-way. That is a warning naming
+// the report, and the rule files are those of a run without the limit. (The
+// stream's buffer used to be overrun here; the run then crashed.)
+TEST(FullDisk, AReportCutShortOnThreadsIsAWarningAndTheRulesAreWhole) {
+    const std::string list = std::string(BRANTLE_SHARED_DATA) + "/en-wordnet-exc.txt";
+    if (!exists(list)) GTEST_SKIP() << "no " << list;
+    const std::vector<std::string> arguments = {"-i", list, "-f", "sugar", "-c", "1", "-o", "rules", "-e", "en", "-j", "4"};
+    workFolder unlimited;
+    ASSERT_EQ(train(unlimited, arguments).status, 0);
+    programOptions how;
+    how.inChild = filesUpTo<120000>;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        workFolder folder;
+        const programResult r = train(folder, arguments, how);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find("Cannot write words_en1.txt: File too large\n"), std::string::npos) << r.err;
+        EXPECT_EQ(folder.read("rules0"), unlimited.read("rules0"));
+        EXPECT_EQ(folder.read("rules1"), unlimited.read("rules1"));
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
 }
 
 // Side files in a "folder" that is a device: the first pair file cannot be
@@ -130,6 +161,28 @@ TEST(Kill, AKilledRunLeavesTheEarlierFilesWhole) {
     }
 }
 
+// A SIGTERM in the second pass (at its first report, and while it writes
+// its rule files), or while the first pass's rules are combined: the rule
+// files of the passes and the accumulated ones go as at the end of a run.
+TEST(Kill, NoIntermediateRuleFilesAreLeft) {
+    for (const char* at : {"words_2.txt", "rules_12", "rules1_ambi"}) {
+        SCOPED_TRACE(at);
+        workFolder folder;
+        folder.write("words.txt", homographWords());
+        folder.write("rules0", "earlier rules0");
+        programOptions how;
+        how.environment = {std::string("BRANTLE_TEST_KILL_AT=") + at};
+        const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules"}, how);
+        EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+        std::vector<std::string> ruleFiles;
+        for (const std::string& name : fileNames(folder))
+            if (name.rfind("rules", 0) == 0) ruleFiles.push_back(name);
+        EXPECT_EQ(ruleFiles, std::vector<std::string>{"rules0"});
+        EXPECT_EQ(folder.read("rules0"), "earlier rules0");
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
 // Links planted at the names of a rule file, a report and the statistics
 // file: the first two are replaced by files of their own, the appended
 // statistics file is refused with a message; no target changes.
@@ -149,6 +202,27 @@ TEST(PlantedLinks, NoFileIsWrittenThroughALink) {
     EXPECT_FALSE(std::filesystem::is_symlink(folder.file("rules")));
     EXPECT_GT(recordCount(folder.read("rules")), 0);
     EXPECT_NE(folder.read("counting.tab").find("Bottom up"), std::string::npos);
+}
+
+// Links planted at the parameter search's two files: each is refused with
+// one message (not one per trial), and the search goes on without it.
+TEST(PlantedLinks, TheParameterSearchRefusesEachLinkOnce) {
+    workFolder folder;
+    folder.write("words.txt", homographWords());
+    tempFolder elsewhere;
+    for (const char* name : {"parms.txt", "best_en.txt"}) {
+        elsewhere.write(name, "not to be touched");
+        ASSERT_EQ(symlink(elsewhere.file(name).c_str(), folder.file(name).c_str()), 0);
+    }
+    const programResult r = train(folder, {"-i", "words.txt", "-p", "-e", "en"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> refusals;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("symbolic link") != std::string::npos) refusals.push_back(line);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Not appending to parms.txt: it is a symbolic link",
+                                                  "Not appending to best_en.txt: it is a symbolic link"}));
+    for (const char* name : {"parms.txt", "best_en.txt"}) EXPECT_EQ(elsewhere.read(name), "not to be touched") << name;
 }
 
 // The extra name makes file names: one that leaves the folder is refused.
@@ -228,6 +302,113 @@ TEST(ReadingCap, AFormWithTooManyReadingsIsLeftOut) {
         const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-R", wrong});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "The most readings of one full form (-R) must be a number from 1 to 2147483647\n");
+    }
+}
+
+// No thread can be started. On several threads that is a message naming
+// what failed, a non-zero exit and the earlier rule files kept; on one
+// thread the run needs none.
+TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
+    programOptions how;
+    how.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    how.inChild = testing_support::noThreadsStart;
+    for (const char* threads : {"4", "1"}) {
+        SCOPED_TRACE(threads);
+        const bool refused = std::string(threads) != "1";
+        workFolder folder;
+        folder.write("words.txt", manyWords());
+        folder.write("rules0", "rules of an earlier run");
+        ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        const programResult r =
+            train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "1", "-o", "rules", "-j", threads}, how);
+        if (r.status == childSetupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
+        if (refused) {
+            EXPECT_EQ(r.status, failedRun);
+            EXPECT_EQ(r.err, "Cannot start a thread: Resource temporarily unavailable\n");
+            EXPECT_EQ(folder.read("rules0"), "rules of an earlier run");
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(folder.read("rules0"), "rules of an earlier run");
+        }
+        EXPECT_EQ(leftOvers(folder), std::vector<std::string>{});
+    }
+}
+
+// Pairs that cost the candidate search work out of all proportion: no short
+// conversion of q(aabaaa)^m aabaa -> z(aabaad)^m aabaa gives a valid rule,
+// and the search grew fourfold with each m (a minute at m = 12). It stops at
+// its limit with a warning naming the pair, and the run goes on; the pair,
+// without other candidates, gets the rule of its whole texts.
+TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
+    std::string form = "q", lemma = "z";
+    for (int m = 0; m < 12; ++m) form += "aabaaa", lemma += "aabaad";
+    form += "aabaa", lemma += "aabaa";
+    workFolder folder;
+    folder.write("words.txt", form + "\t" + lemma + "\n" + manyWords());
+    const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules", "-j", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Too much work for training pair " + form + "\t" + lemma + ": stopped after 10"),
+              std::string::npos)
+        << r.err;
+    ruleFile rules;
+    std::string error;
+    ASSERT_TRUE(rules.parse(folder.read("rules"), error)) << error;
+    bool whole = false;
+    for (size_t i = 0; i < rules.size(); ++i)
+        whole = whole || (rules.pattern(i) == "^" + form + "$" && rules.replacement(i) == "^" + lemma + "$");
+    EXPECT_TRUE(whole);
+}
+
+// A pair holding the rule notation's anchor '^': affix rules train it, a
+// suffix-only training leaves it out with a warning instead of failing as a
+// whole (the rule for h^ote below wrote -> write cannot be built).
+TEST(NotationMarks, APairHoldingTheAnchorIsLeftOutOfSuffixRules) {
+    const std::string words = "h^ote\th^ote\nnote\tnote\nwrote\twrite\nvote\tvote\n";
+    const struct {
+        std::vector<std::string> mode;
+        bool leftOut;
+    } cases[] = {{{}, false}, {{"-s"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftOut);
+        workFolder folder;
+        folder.write("words.txt", words);
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules"};
+        arguments.insert(arguments.end(), c.mode.begin(), c.mode.end());
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const bool warned =
+            r.err.find("Left out 1 pair whose full form or lemma contains '^': suffix-only rules cannot hold it\n") !=
+            std::string::npos;
+        EXPECT_EQ(warned, c.leftOut) << r.err;
+        // The sorted training pairs hold it when it is trained.
+        EXPECT_EQ(folder.read("allFile.txt").find("h^ote\th^ote\n") == std::string::npos, c.leftOut);
+    }
+}
+
+// Options that train, but not what the user meant: a warning says so. A
+// cutoff of -1 (given as "-c -1") and the usual columns say nothing.
+TEST(OptionWarnings, AColumnsOptionWithoutLemmaAndACutoffThatIsNoNumberAreWarned) {
+    const struct {
+        std::vector<std::string> options;
+        std::string warning;
+    } cases[] = {
+        {{"-c", "abc"}, "Warning: the cutoff (-c) abc is not a number; it is taken as -1 (one rule file)\n"},
+        {{"-n", "1", "-c", "1"}, "Warning: the columns (-n) 1 mark no lemma column (2): every lemma is empty\n"},
+        {{"-n", "13", "-c", "1"}, "Warning: the columns (-n) 13 mark no lemma column (2): every lemma is empty\n"},
+        {{"-c", "-1"}, ""},
+        {{"-n", "21", "-c", "1"}, ""},
+        {{"-c", "2"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        workFolder folder;
+        folder.write("words.txt", plainWords());
+        std::vector<std::string> arguments = {"-i", "words.txt", "-f", "sugar", "-o", "rules"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const programResult r = train(folder, arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const size_t at = r.err.find("Warning: ");
+        EXPECT_EQ(at == std::string::npos ? "" : r.err.substr(at, r.err.find('\n', at) + 1 - at), c.warning);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -102,6 +103,35 @@ TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
     EXPECT_TRUE(out() == first);
     ASSERT_EQ(run({lemmatise, "-j", "5", "both", "words.txt"}), 0) << err();
     EXPECT_TRUE(out() == all);
+}
+
+// Workers that cannot be started: a message and exit status 2 and no
+// answers; one job needs no worker.
+TEST_F(lemmatiseParallel, ThreadsThatCannotStartAreAMessage) {
+    writeFile("s.lem", testing::compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
+    writeFile("words.txt", "cats\ndogs\n");
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    testing_support::programOptions how;
+    how.folder = dir.string();
+    how.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    how.inChild = testing_support::noThreadsStart;
+    const struct {
+        const char* jobs;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"3", 2, "", "brantle-lemmatise: Cannot start a thread: Resource temporarily unavailable\n"},
+        {"1", 0, "cats\tcat\ndogs\tdog\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jobs);
+        const testing_support::programResult r =
+            testing_support::runProgram({lemmatise, "-j", c.jobs, "s.lem", "words.txt"}, how);
+        if (r.status == testing_support::childSetupFailed) GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(lemmatiseParallel, JobsMustBeANumber) {

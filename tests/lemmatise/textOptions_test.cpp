@@ -104,6 +104,19 @@ TEST_F(lemmatiseTextOptions, ConlluFillsLemmasAndPassesTheRestThrough) {
                      "(passed through)\n");
 }
 
+// A line too long to be held is no malformed line passed through: the
+// lines before it are written, and the run stops there with a message
+// naming the file and the line (an endless one included).
+TEST_F(lemmatiseTextOptions, ConlluStopsAtALineTooLongToHold) {
+    const std::string word = "1\tdogs\t_\tNOUN\t_\t_\t0\troot\t_\t_\n";
+    writeFile("long.conllu", word + std::string(2 << 20, 'x') + "\n" + word);
+    EXPECT_EQ(run({lemmatise, "--conllu", "rules", "long.conllu"}), 2);
+    EXPECT_EQ(out(), "1\tdogs\tdog\tNOUN\t_\t_\t0\troot\t_\t_\n");
+    EXPECT_EQ(err(), "brantle-lemmatise: long.conllu:2: line longer than 1048576 bytes\n");
+    EXPECT_EQ(run({lemmatise, "--conllu", "rules", "/dev/zero"}), 2);
+    EXPECT_EQ(err(), "brantle-lemmatise: /dev/zero:1: line longer than 1048576 bytes\n");
+}
+
 // The trained file gives "ran" two lemmas, the wrong one first: right for
 // any-of, wrong at top-1; --first and --prefer-specific give one lemma.
 TEST_F(lemmatiseTextOptions, TopOneAgainstAnyOfAndOneLemmaOptions) {

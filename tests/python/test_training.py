@@ -2,6 +2,8 @@
 list or from pairs, side files only where asked, failures as brantle.Error."""
 
 import os
+import signal
+import threading
 import unittest
 
 import brantle
@@ -122,6 +124,54 @@ class FailuresAsExceptions(scratch_case):
         for error, call in cases:
             with self.assertRaises(error):
                 call()
+
+    def test_names_of_other_files_are_refused(self):
+        # A NUL byte would end the name early: "a\0b" would open "a".
+        rules = brantle.train(sample_pairs(), cutoff=0, workdir=self.folder)["rule_files"][0]
+        with open(self.path("a"), "wb") as f:
+            f.write(rules)
+        for call in (lambda: brantle.Lemmatiser(self.path("a") + "\0b"),
+                     lambda: brantle.train(self.path("a") + "\0b"),
+                     lambda: brantle.train(sample_pairs(), workdir=self.folder + "\0x")):
+            with self.assertRaisesRegex(ValueError, "null byte"):
+                call()
+        # The language code becomes part of file names in the work folder:
+        # it must not lead out of it, even where the folders it names exist.
+        work = self.path("WD")
+        os.mkdir(work)
+        for planted in ("ambiguouspairs_", "availabletrainingpairs_", "words_", "statistics_"):
+            os.mkdir(os.path.join(work, planted))
+        for extra in ("/../../esc", "..", ".", "e/n"):
+            with self.subTest(extra):
+                with self.assertRaises(brantle.Error) as caught:
+                    brantle.train([("walked", "walk"), ("talked", "talk")], extra=extra, workdir=work, cutoff=0)
+                self.assertIn("must not contain '/'", str(caught.exception))
+                self.assertEqual(caught.exception.exit_status, 1)
+        self.assertFalse([name for name in os.listdir(self.folder) if name.startswith("esc")])
+
+    def test_ctrl_c_stops_a_training_and_leaves_no_files(self):
+        # Some seconds of training: nearly every pair needs a rule of its own.
+        state = 12345
+        lines = []
+        for _ in range(60000):
+            form = ""
+            for _ in range(8):
+                state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
+                form += chr(ord("a") + (state >> 33) % 26)
+            lines.append(form + "\t" + form[:5] + form[7] + form[6] + "\n")
+        with open(self.path("many.txt"), "w") as f:
+            f.writelines(lines)
+        work = self.path("work")
+        os.mkdir(work)
+        timer = threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT))
+        timer.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                brantle.train(self.path("many.txt"), cutoff=1, workdir=work)
+        finally:
+            timer.cancel()
+        # Stopped before its end, its temporary files removed.
+        self.assertEqual([name for name in os.listdir(work) if name.startswith("rules") or name.endswith("~")], [])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,10 @@
 // Runs a program for a test: argv without a shell, optional standard input,
 // working folder and environment; standard output and error are collected.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,19 @@ struct programOptions {
     // calls; _exit(childSetupFailed) when a step fails.
     std::function<void()> inChild;
 };
+
+// For programOptions::inChild: no thread can be started. The program runs
+// under an unprivileged user (user and group 65534 when the caller is root)
+// limited to one process, which it already is. Run it with leak checking off
+// (ASAN_OPTIONS=detect_leaks=0): that needs a thread of its own.
+inline void noThreadsStart() {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(childSetupFailed);
+    struct rlimit one {};
+    if (getrlimit(RLIMIT_NPROC, &one) != 0) _exit(childSetupFailed);
+    one.rlim_cur = 1;
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(childSetupFailed);
+}
 
 // Runs the executable (a path; PATH is not searched) with argv. Both output
 // pipes are read while input is written, so no amount of output can block

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/boundedLine.h"
 #include "text/conllu.h"
 
 namespace brantle {
@@ -75,6 +76,21 @@ TEST(conllu, fillsEmptyLemmasAndCopiesEverythingElseByteForByte) {
     EXPECT_EQ(r.counts.words, 5u);
     EXPECT_EQ(r.counts.lemmatised, 3u);
     EXPECT_EQ(r.counts.malformed, 2u);
+}
+
+// The copy stops at a line too long to be held, having written the lines
+// before it; a line of the longest length is copied as any other.
+TEST(conllu, stopsAtALineLongerThanTheLimit) {
+    const std::string word = "1\tcats\t_\tNOUN\t_\t_\t0\troot\t_\t_\n";
+    const std::string lemmatised = "1\tcats\tcat\tNOUN\t_\t_\t0\troot\t_\t_\n";
+    const std::string longest = "# " + std::string(longestLine - 2, 'c') + "\n";
+    const result whole = run(word + longest + word, false);
+    EXPECT_EQ(whole.counts.cutLine, 0u);
+    EXPECT_TRUE(whole.out == lemmatised + longest + lemmatised);
+
+    const result cut = run(word + "# " + std::string(longestLine, 'c') + "\n" + word, false);
+    EXPECT_EQ(cut.counts.cutLine, 2u);
+    EXPECT_EQ(cut.out, lemmatised);
 }
 
 TEST(conllu, overwriteReplacesEveryWordLemma) {

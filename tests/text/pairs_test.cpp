@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/boundedLine.h"
 #include "brantle/error.h"
 #include "support/program.h"
 #include "support/scratch.h"
@@ -106,6 +107,19 @@ TEST_F(brantlePairs, helpVersionAndErrors) {
     const outcome badInput = run({}, "1\ta\n");
     EXPECT_EQ(badInput.status, 2);
     EXPECT_EQ(badInput.err, "brantle-pairs: standard input:1: expected 10 tab-separated columns, found 2\n");
+}
+
+// A line that never ends is not held whole: the file fails at it, at once.
+TEST_F(brantlePairs, aLineLongerThanTheLimitIsAnError) {
+    const std::string word = "1\ta\ta\tX\t_\t_\t0\troot\t_\t_\n";
+    folder.write("long.conllu", word + word + std::string(longestLine + 1, 'x') + "\n" + word);
+    const outcome longLine = run({"long.conllu"});
+    EXPECT_EQ(longLine.status, 2);
+    EXPECT_EQ(longLine.out, "");
+    EXPECT_EQ(longLine.err, "brantle-pairs: long.conllu:3: line longer than 1048576 bytes\n");
+    const outcome endless = run({"/dev/zero"});
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_EQ(endless.err, "brantle-pairs: /dev/zero:1: line longer than 1048576 bytes\n");
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST(TrainArguments, MistakesAreNamed) {
         {{"--name=", "x"}, "--name: '' is not a file name (empty, or holds '/')"},
         {{"-o", "", "x"}, "--output-dir: the folder name is empty"},
         {{"-l", "", "x"}, "--language: the language code is empty"},
+        {{"-l", "../x", "x"}, "--language: '../x' must not contain '/' or be '.' or '..'"},
+        {{"--language=..", "x"}, "--language: '..' must not contain '/' or be '.' or '..'"},
         {{"-f", "nonesuch", "x"}, "unknown competition function 'nonesuch' (see --help for the names)"},
         {{"-f", "parms", "x"},
          "--function parms is the parameter search, which trains no rule files (brantle -p runs it)"},

@@ -3,6 +3,8 @@
 // errors and the progress line on a terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -275,23 +277,34 @@ TEST(TrainProgram, ErrorsNameTheProblemWithoutWaiting) {
     EXPECT_EQ(r.status, 2);
 }
 
-// A rule file that cannot be written, or a signal while one is being
-// written: the files before it are whole, no temporary file is left.
+// A rule file that cannot be written (a full device, a folder in its
+// place), or a signal while one is being written: the set is all old, none
+// of the files before it is new, no temporary file is left.
 TEST(TrainProgram, InterruptedWritesLeaveNoTemporaries) {
-    {
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"signal", {"BRANTLE_TEST_KILL_AT=rules1"}, 128 + SIGTERM, ""},
+        {"folder", {}, 2, "brantle-train: cannot write rules1: Is a directory\n"},
+        {"full device", {}, 2, "brantle-train: cannot write rules1: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         tempFolder here;
-        const programResult r =
-            runProgram(train({"-q", sample}), {}, here.path(), {"BRANTLE_TEST_KILL_AT=rules1"});
-        EXPECT_EQ(r.status, 128 + SIGTERM);
-        EXPECT_EQ(filesIn(here.path()), std::set<std::string>{"rules0"});
-    }
-    {
-        tempFolder here;
-        std::filesystem::create_directory(here.file("rules1"));
-        const programResult r = runProgram(train({"-q", sample}), {}, here.path());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "brantle-train: cannot write rules1: Is a directory\n");
-        EXPECT_EQ(filesIn(here.path()), (std::set<std::string>{"rules0", "rules1"}));
+        here.write("rules0", "earlier rules");
+        if (std::string(c.what) == "folder") std::filesystem::create_directory(here.file("rules1"));
+        if (std::string(c.what) == "full device" && mknod(here.file("rules1").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            continue;  // not allowed to make the device here
+        const programResult r = runProgram(train({"-q", sample}), {}, here.path(), c.environment);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        const std::set<std::string> left = c.environment.empty() ? std::set<std::string>{"rules0", "rules1"}
+                                                                 : std::set<std::string>{"rules0"};
+        EXPECT_EQ(filesIn(here.path()), left);
+        EXPECT_TRUE(here.read("rules0") == "earlier rules");
     }
 }
 
