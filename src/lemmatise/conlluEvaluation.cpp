@@ -4,6 +4,7 @@
 #include <istream>
 #include <vector>
 
+#include "base/boundedLine.h"
 #include "text/casePolicy.h"
 #include "unicode/lowerCase.h"
 
@@ -31,25 +32,17 @@ std::string line(const char* what, const conlluScore::tally& t) {
 void scoreConllu(std::istream& in, const taggedLemmaSource& source, const std::function<bool()>& lastSeen,
                  const conlluDiagnostic& report, conlluScore& score) {
     score.knowsSeen = static_cast<bool>(lastSeen);
-    std::string text, problem;
-    conlluColumns columns;
     std::vector<std::string> found;
-    uint64_t number = 0;
-    bool sentenceStart = true;
-    while (std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        const conlluLineKind kind = readConlluLine(text, columns, problem);
-        if (kind == conlluLineKind::malformed) {
+    conlluReader reader(in);
+    while (reader.next()) {
+        if (reader.kind() == conlluLineKind::malformed) {
             ++score.malformed;
-            if (report) report(number, problem);
+            if (report) report(reader.lineNumber(), reader.problem());
         }
-        if (kind == conlluLineKind::blank) sentenceStart = true;
-        if (kind != conlluLineKind::word) continue;
-        const bool start = sentenceStart;
-        if (hasLetterOrDigit(columns[1], textMode::utf8)) sentenceStart = false;
+        if (reader.kind() != conlluLineKind::word) continue;
+        const conlluColumns& columns = reader.columns();
         found.clear();
-        source(columns[1], columns[3], start, found);
+        source(columns[1], columns[3], reader.sentenceStart(), found);
         const std::string_view given = found.empty() || found[0].empty() ? columns[1] : std::string_view(found[0]);
         const std::string_view gold = columns[2];
         const bool right = given == gold;
@@ -59,6 +52,10 @@ void scoreConllu(std::istream& in, const taggedLemmaSource& source, const std::f
               right || toLowerText(given, textMode::utf8) == toLowerText(gold, textMode::utf8));
         count(score.byUpos[std::string(columns[3])], right);
         if (lastSeen) count(lastSeen() ? score.seen : score.unseen, right);
+    }
+    if (reader.cut()) {
+        ++score.malformed;
+        if (report) report(reader.lineNumber(), "line longer than " + std::to_string(longestLine) + " bytes; the rest is not read");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/boundedLine.h"
 #include "brantle/lemmatiser.h"
 #include "lemmatise/taggedModel.h"
 #include "text/casePolicy.h"
@@ -111,23 +112,19 @@ std::string otherTagsLemma(const formCounts& forms, const std::string& form, con
 void readTreebank(const std::string& path, std::vector<treebankToken>& tokens) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw error("cannot read the CoNLL-U file " + path + "\n", 2);
-    std::string line, problem;
-    conlluColumns columns;
-    uint64_t number = 0;
-    bool sentenceStart = true;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const conlluLineKind kind = readConlluLine(line, columns, problem);
-        if (kind == conlluLineKind::malformed)
-            throw error(path + ":" + std::to_string(number) + ": " + problem + "\n", 2);
-        if (kind == conlluLineKind::blank) sentenceStart = true;
-        if (kind != conlluLineKind::word) continue;
-        const bool start = sentenceStart;
-        if (hasLetterOrDigit(columns[1], textMode::utf8)) sentenceStart = false;
-        if (columns[2] == "_") continue;
-        tokens.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]), start});
+    conlluReader reader(in);
+    while (reader.next()) {
+        const std::string at = path + ":" + std::to_string(reader.lineNumber()) + ": ";
+        if (reader.kind() == conlluLineKind::malformed) throw error(at + reader.problem() + "\n", 2);
+        const conlluColumns& columns = reader.columns();
+        if (reader.kind() != conlluLineKind::word || columns[2] == "_") continue;
+        tokens.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]),
+                          reader.sentenceStart()});
     }
+    if (reader.cut())
+        throw error(path + ":" + std::to_string(reader.lineNumber()) + ": line longer than " +
+                        std::to_string(longestLine) + " bytes\n",
+                    2);
     if (in.bad()) throw error("cannot read the CoNLL-U file " + path + ": read error\n", 2);
 }
 

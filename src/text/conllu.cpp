@@ -73,42 +73,46 @@ conlluLineKind readConlluLine(std::string_view line, conlluColumns& columns, std
     return conlluLineKind::malformed;
 }
 
+bool conlluReader::next() {
+    lineRead how;
+    if (!readBoundedLine(in_, line_, longestLine, how)) return false;
+    ++number_;
+    if (how.cut) {
+        cut_ = true;
+        return false;
+    }
+    lineFeed_ = how.lineFeed;
+    const bool carriageReturn = !line_.empty() && line_.back() == '\r';
+    content_ = std::string_view(line_.data(), line_.size() - (carriageReturn ? 1 : 0));
+    kind_ = readConlluLine(content_, columns_, problem_);
+    if (kind_ == conlluLineKind::blank) sentenceOpen_ = false;
+    start_ = !sentenceOpen_;
+    if (kind_ == conlluLineKind::word && hasLetterOrDigit(columns_[1], mode_)) sentenceOpen_ = true;
+    return true;
+}
+
 conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSource& lemmas,
                              const conlluOptions& options, const conlluDiagnostic& report) {
     conlluCounts counts;
-    std::string line;
-    std::string problem;
     std::vector<std::string> found;
-    conlluColumns columns;
     const casedLemmas cased(lemmas, options.casing);
-    bool sentenceStart = true;
-    lineRead how;
-    while (readBoundedLine(in, line, longestLine, how)) {
+    conlluReader reader(in, options.casing.mode);
+    while (reader.next()) {
         ++counts.lines;
-        if (how.cut) {  // never held whole: the reading stops here
-            counts.cutLine = counts.lines;
-            break;
-        }
-        const bool lineFeed = how.lineFeed;
-        const bool carriageReturn = !line.empty() && line.back() == '\r';
-        const std::string_view content(line.data(), line.size() - (carriageReturn ? 1 : 0));
-        const conlluLineKind kind = readConlluLine(content, columns, problem);
+        const conlluLineKind kind = reader.kind();
+        const conlluColumns& columns = reader.columns();
+        const std::string& line = reader.line();
         if (kind == conlluLineKind::malformed) {
             ++counts.malformed;
-            if (report) report(counts.lines, problem);
+            if (report) report(counts.lines, reader.problem());
         }
-        if (kind == conlluLineKind::blank) sentenceStart = true;
-        const bool first = sentenceStart;
-        if (kind == conlluLineKind::word) {
-            ++counts.words;
-            if (hasLetterOrDigit(columns[1], options.casing.mode)) sentenceStart = false;
-        }
+        if (kind == conlluLineKind::word) ++counts.words;
         if (kind == conlluLineKind::word && (options.overwrite || columns[2] == "_")) {
             found.clear();
             if (options.tagged)
-                options.tagged(columns[1], columns[3], first, found);
+                options.tagged(columns[1], columns[3], reader.sentenceStart(), found);
             else
-                cased(columns[1], first, found);
+                cased(columns[1], reader.sentenceStart(), found);
             const std::string_view lemma = !found.empty() && cleanLemma(found[0]) ? found[0] : columns[1];
             // Everything around the LEMMA column is copied as it was.
             const size_t before = static_cast<size_t>(columns[2].data() - line.data());
@@ -120,8 +124,10 @@ conlluCounts lemmatiseConllu(std::istream& in, std::ostream& out, const lemmaSou
         } else {
             out.write(line.data(), static_cast<std::streamsize>(line.size()));
         }
-        if (lineFeed) out.put('\n');
+        if (reader.lineFeed()) out.put('\n');
     }
+    // A line too long to be read whole ends the copy there.
+    if (reader.cut()) counts.cutLine = reader.lineNumber();
     out.flush();
     return counts;
 }

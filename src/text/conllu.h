@@ -26,6 +26,46 @@ using conlluColumns = std::array<std::string_view, 10>;
 // an ID of none of the three forms is malformed; problem then says why.
 conlluLineKind readConlluLine(std::string_view line, conlluColumns& columns, std::string& problem);
 
+// Reads CoNLL-U line by line, each line at most longestLine bytes
+// (base/boundedLine.h), sorting it into its kind and columns and telling
+// whether a word line starts its sentence: a sentence starts with its first
+// word line whose FORM holds a letter or a digit (the word lines before it
+// count as its start too).
+class conlluReader {
+public:
+    explicit conlluReader(std::istream& in, textMode mode = textMode::utf8) : in_(in), mode_(mode) {}
+
+    // Reads the next line; false at the end of the input (or on a read error:
+    // the stream tells) and at a line longer than the limit, which is not
+    // read whole (cut() then says so).
+    bool next();
+
+    uint64_t lineNumber() const { return number_; }
+    bool cut() const { return cut_; }
+    // The line as read, without its line feed, and without a CR before it.
+    const std::string& line() const { return line_; }
+    std::string_view content() const { return content_; }
+    bool lineFeed() const { return lineFeed_; }
+    conlluLineKind kind() const { return kind_; }
+    const conlluColumns& columns() const { return columns_; }
+    const std::string& problem() const { return problem_; }
+    bool sentenceStart() const { return start_; }
+
+private:
+    std::istream& in_;
+    textMode mode_;
+    std::string line_;
+    std::string_view content_;
+    std::string problem_;
+    conlluColumns columns_{};
+    conlluLineKind kind_ = conlluLineKind::blank;
+    uint64_t number_ = 0;
+    bool lineFeed_ = false;
+    bool cut_ = false;
+    bool start_ = false;
+    bool sentenceOpen_ = false;  // a word with a letter or a digit was read in this sentence
+};
+
 struct conlluOptions {
     // Replace every word's lemma, not only those that are "_".
     bool overwrite = false;

@@ -10,22 +10,13 @@
 namespace brantle {
 
 void pairList::read(std::istream& in, const std::string& name) {
-    std::string line;
-    std::string problem;
     std::string key;
-    conlluColumns columns;
-    uint64_t number = 0;
-    lineRead how;
-    while (readBoundedLine(in, line, longestLine, how)) {
-        ++number;
-        if (how.cut)
-            throw error(name + ":" + std::to_string(number) + ": line longer than " + std::to_string(longestLine) +
-                            " bytes\n",
-                        2);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const conlluLineKind kind = readConlluLine(line, columns, problem);
+    conlluReader reader(in);
+    while (reader.next()) {
+        const conlluLineKind kind = reader.kind();
         if (kind == conlluLineKind::malformed)
-            throw error(name + ":" + std::to_string(number) + ": " + problem + "\n", 2);
+            throw error(name + ":" + std::to_string(reader.lineNumber()) + ": " + reader.problem() + "\n", 2);
+        const conlluColumns& columns = reader.columns();
         if (kind != conlluLineKind::word || columns[2] == "_") continue;
         key.assign(columns[1]);
         key += '\t';
@@ -38,6 +29,10 @@ void pairList::read(std::istream& in, const std::string& name) {
         if (added) order_.push_back(&*entry);
         ++entry->second;
     }
+    if (reader.cut())
+        throw error(name + ":" + std::to_string(reader.lineNumber()) + ": line longer than " +
+                        std::to_string(longestLine) + " bytes\n",
+                    2);
     if (in.bad()) throw error(name + ": read error\n", 2);
 }
 
