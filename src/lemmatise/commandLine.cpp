@@ -397,15 +397,28 @@ int lemmatiseFile(const indexedRules& index, const std::string& name, const line
 
 // --- Case policies, running text and CoNLL-U -------------------------------
 
-// Words per line under a case policy other than keep.
-void lemmatiseCasedStream(std::istream& in, const lemmaSource& lemmas, const settings& s) {
+// Words per line under a case policy other than keep, or with a tagged
+// model, where a word may be followed by a tab and its UPOS tag
+// (tagColumn). A line longer than longestLine ends the run with a message.
+void lemmatiseWordStream(std::istream& in, const std::string& name, const taggedLemmaSource& lemmas, bool tagColumn,
+                         const settings& s) {
     std::string line;
     std::string out;
     std::vector<std::string> found;
-    while (std::getline(in, line)) {
+    lineRead how;
+    for (uint64_t number = 1; readBoundedLine(in, line, longestLine, how); ++number) {
+        if (how.cut) {
+            std::fflush(stdout);
+            throw error(formatted("%s:%llu: line longer than %zu bytes\n", name.c_str(),
+                                  static_cast<unsigned long long>(number), longestLine),
+                        2);
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lemmas(line, found);
-        out.assign(line);
+        const size_t tab = tagColumn ? line.find('\t') : std::string::npos;
+        const std::string_view word = std::string_view(line).substr(0, tab);
+        const std::string_view upos = tab == std::string::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
+        lemmas(word, upos, true, found);
+        out.assign(word);
         out += '\t';
         for (size_t k = 0; k < found.size(); ++k) {
             if (k > 0) out += s.separator;
@@ -443,20 +456,22 @@ int eachInput(const settings& s, const std::function<void(std::istream&, const s
     return 0;
 }
 
-// --text and --conllu. Malformed CoNLL-U lines are warnings: they are
-// passed through and the exit status stays 0.
-int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settings& s) {
-    const lemmaSource source = sourceOf(lemmas);
-    const caseSettings casing = caseSettingsFor(index, s.casing, index.mode());
+// --text and --conllu, with the lemmas of source under the case settings,
+// or of a tagged model (tagged: not null), which reads the case itself.
+// Malformed CoNLL-U lines are warnings: they are passed through and the
+// exit status stays 0.
+int runRunningText(const lemmaSource& source, const caseSettings& casing, textMode mode,
+                   const taggedLemmaSource* tagged, const settings& s) {
     stdoutBuffer buffer(s.unbuffered);
     std::ostream out(&buffer);
     if (s.text) {
         textOptions options;
         options.format = s.format;
-        options.mode = index.mode();
+        options.mode = mode;
         options.casing = casing;
         options.flushEachLine = s.unbuffered;
         options.language = s.language;
+        if (tagged) options.tagged = *tagged;
         // Each file is a text of its own; in tsv an empty line parts the
         // last sentence of one from the first of the next.
         return eachInput(s, [&](std::istream& in, const std::string&) {
@@ -467,6 +482,7 @@ int runRunningText(const indexedRules& index, lemmaChooser& lemmas, const settin
     conlluOptions options;
     options.overwrite = s.overwrite;
     options.casing = casing;
+    if (tagged) options.tagged = *tagged;
     return eachInput(s, [&](std::istream& in, const std::string& name) {
         out.flush();  // warnings come after the lines before them
         const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
@@ -601,56 +617,13 @@ int runModel(const taggedModel& model, const settings& s) {
                          [&] { return lemmas.emptyLemmaWords(); }, s);
         return 0;
     }
-    stdoutBuffer buffer(s.unbuffered);
-    std::ostream out(&buffer);
-    const lemmaSource untagged = [](std::string_view, std::vector<std::string>& found) { found.clear(); };
-    if (s.text) {
-        textOptions options;
-        options.format = s.format;
-        options.mode = model.mode();
-        options.flushEachLine = s.unbuffered;
-        options.language = s.language;
-        options.tagged = source;
-        return eachInput(s, [&](std::istream& in, const std::string&) {
-            if (s.format == textFormat::tsv && buffer.written() > 0) buffer.writeBeforeNext("\n");
-            lemmatiseText(in, out, untagged, options);
-        });
-    }
-    if (s.conllu) {
-        conlluOptions options;
-        options.overwrite = s.overwrite;
-        options.tagged = source;
-        return eachInput(s, [&](std::istream& in, const std::string& name) {
-            out.flush();
-            const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
-                out.flush();
-                std::fprintf(stderr, "brantle-lemmatise: %s:%llu: %s (passed through)\n", name.c_str(),
-                             static_cast<unsigned long long>(line), problem.c_str());
-            };
-            lemmatiseConllu(in, out, untagged, options, report);
-        });
+    if (s.text || s.conllu) {
+        const lemmaSource none = [](std::string_view, std::vector<std::string>& found) { found.clear(); };
+        return runRunningText(none, caseSettings{}, model.mode(), &source, s);
     }
     // A word per line, or a word, a tab and its UPOS tag.
-    std::vector<std::string> found;
-    return eachInput(s, [&](std::istream& in, const std::string&) {
-        std::string line, text;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const size_t tab = line.find('\t');
-            const std::string_view word = std::string_view(line).substr(0, tab);
-            const std::string_view upos = tab == std::string::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
-            source(word, upos, false, found);
-            text.assign(word);
-            text += '\t';
-            for (size_t k = 0; k < found.size(); ++k) {
-                if (k > 0) text += s.separator;
-                text += found[k];
-            }
-            text += '\n';
-            out << text;
-            if (s.unbuffered) out.flush();
-        }
-        out.flush();
+    return eachInput(s, [&](std::istream& in, const std::string& name) {
+        lemmatiseWordStream(in, name, source, true, s);
     });
 }
 
@@ -754,14 +727,17 @@ int lemmatiseMain(int argc, char** argv) {
     treeWalker walker(index);
     lemmaChooser lemmas(walker, s.choice);
     if (s.text || s.conllu) {
-        const int result = runRunningText(index, lemmas, s);
+        const int result =
+            runRunningText(sourceOf(lemmas), caseSettingsFor(index, s.casing, index.mode()), index.mode(), nullptr, s);
         return result ? result : finish();
     }
     if (s.casing != casePolicy::keep) {
         const lemmaSource cased =
             withCasePolicy(sourceOf(lemmas), caseSettingsFor(index, s.casing, index.mode()));
-        const int result = eachInput(s, [&](std::istream& in, const std::string&) {
-            lemmatiseCasedStream(in, cased, s);
+        const taggedLemmaSource untagged = [&](std::string_view word, std::string_view, bool,
+                                               std::vector<std::string>& out) { cased(word, out); };
+        const int result = eachInput(s, [&](std::istream& in, const std::string& name) {
+            lemmatiseWordStream(in, name, untagged, false, s);
         });
         return result ? result : finish();
     }

@@ -131,8 +131,14 @@ TEST(ConlluTraining, BadInputIsReportedWithItsFileAndLine) {
     EXPECT_EQ(usage.status, 1);
     EXPECT_NE(usage.err.find("--no-upos and --lexicon go with --conllu"), std::string::npos) << usage.err;
 
-    // A model file that is cut short is refused like a broken rule file.
+    // A word per line is read up to a limit, as CoNLL-U is.
     ASSERT_EQ(trainModel(folder).status, 0);
+    const programResult longLine =
+        runProgram({BRANTLE_LEMMATISE, folder.file("m/rules0")}, std::string(2 << 20, 'a') + "\nsaw\n");
+    EXPECT_EQ(longLine.status, 2);
+    EXPECT_NE(longLine.err.find("standard input:1: line longer than"), std::string::npos) << longLine.err;
+
+    // A model file that is cut short is refused like a broken rule file.
     const std::string model = testing_support::readFile(folder.file("m/rules0"));
     const std::string cut = folder.write("cut", model.substr(0, model.size() - 5));
     const programResult refused = runProgram({BRANTLE_LEMMATISE, cut}, "saw\n");
