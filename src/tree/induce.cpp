@@ -25,6 +25,7 @@
 #include "rules/store.h"
 #include "rules/vertexPointer.h"
 #include "tree/comp/comp.h"
+#include "tree/indexedLists.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
 #include "tree/parallelInduction.h"
@@ -120,7 +121,8 @@ bool longerThan(const trainingPair* list, size_t n) {
     return false;
 }
 
-// The judgement of the node's rule on one pair, and the pair's mask when it applies.
+}  // namespace
+
 judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
                           const applyOptions& apply) {
     wordSketch word;
@@ -136,8 +138,6 @@ judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, training
     }
     return j;
 }
-
-}  // namespace
 
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
                trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
@@ -174,28 +174,28 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     }
 }
 
+bool markReading(trainingPair& pair) {
+    if (pair.alternative == &pair) return false;
+    // The right flags are those of the last judgement of each reading,
+    // wherever in the tree it happened.
+    trainingPair* sibling = pair.alternative;
+    while (sibling != &pair && (sibling->flags & trainingPair::right) == 0) sibling = sibling->alternative;
+    if (sibling != &pair) {
+        sibling->flags &= ~static_cast<uint32_t>(trainingPair::pending);
+        pair.flags |= trainingPair::siblingRight | trainingPair::pending;
+        return true;
+    }
+    pair.flags &= ~static_cast<uint32_t>(trainingPair::siblingRight);
+    pair.flags |= trainingPair::pending;
+    return false;
+}
+
 markedReadings markReadings(trainingPair* list) {
     markedReadings marked;
     while (list != nullptr) {
         trainingPair* pair = list;
         list = pair->next;
-        bool setAside = false;
-        if (pair->alternative != pair) {
-            // The right flags are those of the last judgement of each reading,
-            // wherever in the tree it happened.
-            trainingPair* sibling = pair->alternative;
-            while (sibling != pair && (sibling->flags & trainingPair::right) == 0)
-                sibling = sibling->alternative;
-            if (sibling != pair) {
-                sibling->flags &= ~static_cast<uint32_t>(trainingPair::pending);
-                pair->flags |= trainingPair::siblingRight | trainingPair::pending;
-                setAside = true;
-            } else {
-                pair->flags &= ~static_cast<uint32_t>(trainingPair::siblingRight);
-                pair->flags |= trainingPair::pending;
-            }
-        }
-        if (setAside) {
+        if (markReading(*pair)) {
             if (marked.a == nullptr) marked.aLast = pair;
             pair->next = marked.a;
             marked.a = pair;
@@ -639,6 +639,22 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
     return wrongList;
 }
 
+// takePairs for a node whose lists are indexed.
+trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
+                               inductionContext& context) {
+    trainingPair* wrongList = nullptr;
+    lists.take(n, n.pairs, wrongList, context);
+    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+    return wrongList;
+}
+
+// A node indexes its lists once it has had this many children (and again
+// at each doubling, if the lists were short or the counts bounded before)
+// and its lists still hold this many pairs.
+constexpr long childrenBeforeIndex = 16;
+constexpr long pairsToIndex = 4096;
+
 void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context);
 
 // Joins the tasks that one growSubtree call spawned when it ends, also when
@@ -870,9 +886,16 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     // 12. Choose the children one at a time.
     long first = 0;
     ruleNode** link = &n.firstChild;
+    // Set once the node has many children: then it holds n.pairs and wrongList.
+    std::unique_ptr<indexedLists> indexed;
     for (;;) {
-        if (first >= static_cast<long>(candidates.size()))
+        if (first >= static_cast<long>(candidates.size())) {
+            if (indexed) {
+                n.pairs = indexed->rightList();
+                wrongList = indexed->wrongList();
+            }
             reportInductionFailure(candidates, first, wrongList, context);
+        }
         context.comp.bandOffset = bandOffsetFor(static_cast<long>(candidates.size()), q);
         selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
@@ -881,7 +904,21 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             context.parallel->noteNode(context.progress, context.pairsTold);
         else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
-        growChild(*child, takePairs(*child, n.pairs, wrongList, numbered.data(), context), threshold, context);
+        trainingPair* childWrong;
+        if (indexed) {
+            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context);
+        } else {
+            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context);
+            // The whole walk of takePairs has just left every pair of both
+            // lists with neither right nor wrong set, as the index needs.
+            if (!limits.bounded() && first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first)) &&
+                wrongList != nullptr && atLeast(n.pairs, wrongList, pairsToIndex)) {
+                indexed = std::make_unique<indexedLists>(n.pairs, wrongList, context.apply.mode);
+                n.pairs = nullptr;
+                wrongList = nullptr;
+            }
+        }
+        growChild(*child, childWrong, threshold, context);
 
         if (!limits.bounded()) {
             const long removed = removeInapplicable(candidates, first);
@@ -900,7 +937,10 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
 
         // Readings set aside here leave every list but keep their links, so
         // their counts stay with the candidates.
-        wrongList = markReadings(wrongList).b;
+        if (indexed)
+            indexed->markReadings();
+        else
+            wrongList = markReadings(wrongList).b;
 
         if (limits.bounded() && wrongList != nullptr) {
             const long total = listLength(n.pairs) + listLength(wrongList);
@@ -916,8 +956,9 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             }
         }
         link = &child->nextSibling;
-        if (wrongList == nullptr) break;
+        if (indexed ? indexed->wrongEmpty() : wrongList == nullptr) break;
     }
+    if (indexed) n.pairs = indexed->rightList();
 
     // The children's subtrees are grown before the candidates go.
     tasks.join();
