@@ -306,10 +306,11 @@ private:
 
 // The candidates of one count, sketched, and filed in a trie under the
 // literal text that a word must end with (the pattern's ending) or, for those
-// without one, begin with (the ASCII part of its start). A word that holds no
-// '$' or ':' (and, in UTF-8 mode, decodes whole) can only be matched
-// by the candidates filed under its own ends and by the unfiled ones; the
-// others are ruled out unseen.
+// without one, begin with (its start; in UTF-8 mode only its ASCII part
+// unless the pattern decodes canonically). A word that holds no '$' or ':'
+// (and, in UTF-8 mode, decodes canonically) can only be matched by the
+// candidates filed under its own ends and by the unfiled ones; the others
+// are ruled out unseen.
 class sketchedCandidates {
 public:
     sketchedCandidates(vertex* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
@@ -322,6 +323,8 @@ public:
             uint32_t node = byteTrie::none;
             if (r.valid && r.tailLength > 0)
                 node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
+            else if (r.valid && r.headLength > 0 && (mode_ == textMode::bytes || r.canonical))
+                node = trie_.insert(byteTrie::starts, r.headText, r.headLength, false);
             else if (r.valid && r.asciiHeadLength > 0)
                 node = trie_.insert(byteTrie::starts, r.headText, r.asciiHeadLength, false);
             nodeOf[c] = node;
@@ -421,7 +424,7 @@ private:
         wordSketch word;
         sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
         bool lastApplied = false;
-        if (word.plain && (word.valid || mode_ == textMode::bytes)) {
+        if (word.plain && (word.canonical || mode_ == textMode::bytes)) {
             // Mark the candidates filed under the word's ends: its last
             // bytes, read backwards into the '^' before it, and its first
             // bytes, read on into the '$' behind it. Then visit them and
