@@ -20,6 +20,7 @@
 #include "base/failure.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
+#include "tree/candidateTournament.h"
 #include "tree/candidates.h"
 #include "rules/rulePair.h"
 #include "rules/store.h"
@@ -619,8 +620,17 @@ namespace {
 // Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
 // counting for the parent's candidates (by their numbers; null when the
 // lists hold no links). Returns the ones the rule gets wrong.
+// The numbers of the candidates that the pairs of list are linked to.
+void noteLinked(const trainingPair* list, std::vector<uint32_t>& numbers) {
+    for (; list != nullptr; list = list->next)
+        for (uint32_t k = 0; k < list->linkCount; ++k) numbers.push_back(list->vertexPointers[k].candidate());
+}
+
+// With touched given, the numbers of the parent's candidates whose counts
+// go down are added to it.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
-                        vertex* const* parentCandidates, inductionContext& context) {
+                        vertex* const* parentCandidates, inductionContext& context,
+                        std::vector<uint32_t>* touched = nullptr) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -637,6 +647,10 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
         sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
     // 2.-4. The pairs taken stop counting for the parent's candidates.
+    if (touched != nullptr) {
+        noteLinked(n.pairs, *touched);
+        noteLinked(wrongList, *touched);
+    }
     removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
     if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
     return wrongList;
@@ -644,9 +658,13 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
 
 // takePairs for a node whose lists are indexed.
 trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
-                               inductionContext& context) {
+                               inductionContext& context, std::vector<uint32_t>* touched) {
     trainingPair* wrongList = nullptr;
     lists.take(n, n.pairs, wrongList, context);
+    if (touched != nullptr) {
+        noteLinked(n.pairs, *touched);
+        noteLinked(wrongList, *touched);
+    }
     removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
     if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
     return wrongList;
@@ -657,6 +675,8 @@ trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* 
 // and its lists still hold this many pairs.
 constexpr long childrenBeforeIndex = 16;
 constexpr long pairsToIndex = 4096;
+// A node with this many candidates chooses among them through a tournament.
+constexpr size_t candidatesForTournament = 1024;
 
 void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context);
 
@@ -891,6 +911,12 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     ruleNode** link = &n.firstChild;
     // Set once the node has many children: then it holds n.pairs and wrongList.
     std::unique_ptr<indexedLists> indexed;
+    // With many candidates and no bound on the count, the choices and
+    // removals go through a tournament.
+    std::unique_ptr<candidateTournament> tournament;
+    if (!limits.bounded() && candidates.size() >= candidatesForTournament && ranksStrictly(context.comp))
+        tournament = std::make_unique<candidateTournament>(candidates, context.comp);
+    std::vector<uint32_t> touched;
     for (;;) {
         if (first >= static_cast<long>(candidates.size())) {
             if (indexed) {
@@ -900,7 +926,10 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             reportInductionFailure(candidates, first, wrongList, context);
         }
         context.comp.bandOffset = bandOffsetFor(static_cast<long>(candidates.size()), q);
-        selectCandidate(candidates, first, context.comp);
+        if (tournament)
+            tournament->select(first);
+        else
+            selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
         if (context.parallel != nullptr)
@@ -908,10 +937,12 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
         else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
         trainingPair* childWrong;
+        touched.clear();
+        std::vector<uint32_t>* noted = tournament ? &touched : nullptr;
         if (indexed) {
-            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context);
+            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context, noted);
         } else {
-            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context);
+            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, noted);
             // The whole walk of takePairs has just left every pair of both
             // lists with neither right nor wrong set, as the index needs.
             if (!limits.bounded() && first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first)) &&
@@ -921,10 +952,12 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
                 wrongList = nullptr;
             }
         }
+        for (uint32_t number : touched) tournament->changed(number);
         growChild(*child, childWrong, threshold, context);
 
         if (!limits.bounded()) {
-            const long removed = removeInapplicable(candidates, first);
+            const long removed =
+                tournament ? tournament->removeInapplicable(first) : removeInapplicable(candidates, first);
             if (static_cast<long>(candidates.size()) <= first + 1)
                 std::fprintf(context.err,
                              "\n***** destroyed all remaining untested rule candidates because "
