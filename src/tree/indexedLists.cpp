@@ -71,10 +71,11 @@ indexedLists::indexedLists(trainingPair* right, trainingPair* wrong, textMode mo
     byHead_.resize(n);
     for (size_t i = 0; i < n; ++i) byHead_[i] = static_cast<int32_t>(i);
     byTail_ = byHead_;
-    std::sort(byHead_.begin(), byHead_.end(),
-              [&](int32_t a, int32_t b) { return headKeys_[static_cast<size_t>(a)] < headKeys_[static_cast<size_t>(b)]; });
-    std::sort(byTail_.begin(), byTail_.end(),
-              [&](int32_t a, int32_t b) { return tailKeys_[static_cast<size_t>(a)] < tailKeys_[static_cast<size_t>(b)]; });
+    auto byKeys = [](const std::vector<std::string_view>& keys) {
+        return [&keys](int32_t a, int32_t b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; };
+    };
+    std::sort(byHead_.begin(), byHead_.end(), byKeys(headKeys_));
+    std::sort(byTail_.begin(), byTail_.end(), byKeys(tailKeys_));
 }
 
 void indexedLists::unlink(int32_t id, chain& c, std::vector<int32_t>& prev, std::vector<int32_t>& next) {
@@ -156,7 +157,8 @@ void indexedLists::take(const ruleNode& child, trainingPair*& childRight, traini
         // The right list first, then the wrong list, each in its order.
         auto place = [&](int32_t id) -> int64_t {
             if (where_[static_cast<size_t>(id)] == inRight) return id;
-            return static_cast<int64_t>(pairs_.size()) + (wrongReversed_ ? static_cast<int64_t>(pairs_.size()) - id : id);
+            const int64_t n = static_cast<int64_t>(pairs_.size());
+            return n + (wrongReversed_ ? n - id : id);
         };
         std::sort(found_.begin(), found_.end(), [&](int32_t a, int32_t b) { return place(a) < place(b); });
     }

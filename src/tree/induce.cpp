@@ -945,8 +945,8 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, noted);
             // The whole walk of takePairs has just left every pair of both
             // lists with neither right nor wrong set, as the index needs.
-            if (!limits.bounded() && first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first)) &&
-                wrongList != nullptr && atLeast(n.pairs, wrongList, pairsToIndex)) {
+            const bool indexNow = first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first));
+            if (indexNow && !limits.bounded() && wrongList != nullptr && atLeast(n.pairs, wrongList, pairsToIndex)) {
                 indexed = std::make_unique<indexedLists>(n.pairs, wrongList, context.apply.mode);
                 n.pairs = nullptr;
                 wrongList = nullptr;

@@ -71,7 +71,8 @@ bool siblingEnds::trie::anyRelated(std::string_view key, const std::vector<int32
         const int32_t at = open.back();
         open.pop_back();
         if (members(at)) return true;
-        for (int32_t c = nodes_[static_cast<size_t>(at)].firstChild; c >= 0; c = nodes_[static_cast<size_t>(c)].nextSibling)
+        for (int32_t c = nodes_[static_cast<size_t>(at)].firstChild; c >= 0;
+             c = nodes_[static_cast<size_t>(c)].nextSibling)
             open.push_back(c);
     }
     return false;
