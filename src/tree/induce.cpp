@@ -321,13 +321,13 @@ public:
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
+            // Under the longer of the two: fewer words share it.
+            const size_t head = !r.valid ? 0 : (mode_ == textMode::bytes || r.canonical) ? r.headLength : r.asciiHeadLength;
             uint32_t node = byteTrie::none;
-            if (r.valid && r.tailLength > 0)
+            if (r.valid && r.tailLength > 0 && r.tailLength >= head)
                 node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
-            else if (r.valid && r.headLength > 0 && (mode_ == textMode::bytes || r.canonical))
-                node = trie_.insert(byteTrie::starts, r.headText, r.headLength, false);
-            else if (r.valid && r.asciiHeadLength > 0)
-                node = trie_.insert(byteTrie::starts, r.headText, r.asciiHeadLength, false);
+            else if (head > 0)
+                node = trie_.insert(byteTrie::starts, r.headText, head, false);
             nodeOf[c] = node;
         }
         // The candidates of each node in candidate order, closed by n.
@@ -617,17 +617,28 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
 
 namespace {
 
-// Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
-// counting for the parent's candidates (by their numbers; null when the
-// lists hold no links). Returns the ones the rule gets wrong.
 // The numbers of the candidates that the pairs of list are linked to.
 void noteLinked(const trainingPair* list, std::vector<uint32_t>& numbers) {
     for (; list != nullptr; list = list->next)
         for (uint32_t k = 0; k < list->linkCount; ++k) numbers.push_back(list->vertexPointers[k].candidate());
 }
 
-// With touched given, the numbers of the parent's candidates whose counts
-// go down are added to it.
+// Steps 2-4: the pairs a child took stop counting for the parent's
+// candidates; with touched given, the numbers of those whose counts go down
+// are added to it.
+void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* parentCandidates,
+                  inductionContext& context, std::vector<uint32_t>* touched) {
+    if (touched != nullptr) {
+        noteLinked(n.pairs, *touched);
+        noteLinked(wrongList, *touched);
+    }
+    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+}
+
+// Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
+// counting for the parent's candidates (by their numbers; null when the
+// lists hold no links). Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
                         vertex* const* parentCandidates, inductionContext& context,
                         std::vector<uint32_t>* touched = nullptr) {
@@ -646,13 +657,7 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
         notApplicableTail = &parentWrong;
         sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
-    // 2.-4. The pairs taken stop counting for the parent's candidates.
-    if (touched != nullptr) {
-        noteLinked(n.pairs, *touched);
-        noteLinked(wrongList, *touched);
-    }
-    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
-    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+    releaseTaken(n, wrongList, parentCandidates, context, touched);
     return wrongList;
 }
 
@@ -661,12 +666,7 @@ trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* 
                                inductionContext& context, std::vector<uint32_t>* touched) {
     trainingPair* wrongList = nullptr;
     lists.take(n, n.pairs, wrongList, context);
-    if (touched != nullptr) {
-        noteLinked(n.pairs, *touched);
-        noteLinked(wrongList, *touched);
-    }
-    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
-    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+    releaseTaken(n, wrongList, parentCandidates, context, touched);
     return wrongList;
 }
 
