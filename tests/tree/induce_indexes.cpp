@@ -30,9 +30,9 @@ const char* const patterns[] = {
     "ab$",     "cb$",      "^ab",      "b$",
 };
 
-bool bruteForce(const std::vector<std::string>& later, const std::string& x) {
-    for (const std::string& y : later)
-        if (comparePatterns(y.c_str(), x.c_str()) != 4) return true;
+bool bruteForce(const std::vector<const char*>& later, const char* x) {
+    for (const char* y : later)
+        if (comparePatterns(y, x) != 4) return true;
     return false;
 }
 
@@ -44,11 +44,11 @@ TEST(siblingEnds, findsACompatibleSiblingExactlyWhenComparePatternsDoes) {
             one.add(y);
             EXPECT_EQ(one.anyCompatible(x), comparePatterns(y, x) != 4) << y << " / " << x;
         }
-    std::vector<std::string> later;
+    std::vector<const char*> later;
     siblingEnds chain;
     for (size_t k = 0; k < std::size(patterns); k += 3) {
         later.push_back(patterns[k]);
-        chain.add(later.back().c_str());
+        chain.add(patterns[k]);
         for (const char* x : patterns) EXPECT_EQ(chain.anyCompatible(x), bruteForce(later, x)) << x << " after " << k;
     }
     // Endings that all conflict leave the whole words, which are compared
