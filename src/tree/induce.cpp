@@ -322,7 +322,8 @@ public:
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
             // Under the longer of the two: fewer words share it.
-            const size_t head = !r.valid ? 0 : (mode_ == textMode::bytes || r.canonical) ? r.headLength : r.asciiHeadLength;
+            const bool wholeHead = mode_ == textMode::bytes || r.canonical;
+            const size_t head = !r.valid ? 0 : wholeHead ? r.headLength : r.asciiHeadLength;
             uint32_t node = byteTrie::none;
             if (r.valid && r.tailLength > 0 && r.tailLength >= head)
                 node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
@@ -945,7 +946,8 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, noted);
             // The whole walk of takePairs has just left every pair of both
             // lists with neither right nor wrong set, as the index needs.
-            const bool indexNow = first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first));
+            const bool indexNow =
+                first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first));
             if (indexNow && !limits.bounded() && wrongList != nullptr && atLeast(n.pairs, wrongList, pairsToIndex)) {
                 indexed = std::make_unique<indexedLists>(n.pairs, wrongList, context.apply.mode);
                 n.pairs = nullptr;
