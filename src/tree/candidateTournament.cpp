@@ -22,6 +22,7 @@ candidateTournament::candidateTournament(std::vector<vertex*>& candidates, compe
     tree_.assign(2 * leaves_, -1);
     position_.resize(n);
     queued_.assign(n, 0);
+    marked_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         position_[i] = static_cast<int32_t>(i);
         tree_[leaves_ + i] = static_cast<int32_t>(i);
@@ -84,6 +85,14 @@ void candidateTournament::changed(uint32_t number) {
         queued_[number] = 1;
         inapplicable_.push_back(number);
     }
+}
+
+void candidateTournament::refresh() {
+    for (uint32_t number : markedList_) {
+        marked_[number] = 0;
+        changed(number);
+    }
+    markedList_.clear();
 }
 
 long candidateTournament::removeInapplicable(long first) {

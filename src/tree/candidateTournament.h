@@ -26,12 +26,20 @@ public:
 
     // selectCandidate(candidates, first, comp).
     void select(long first);
-    // The counts of the candidate numbered number went down.
-    void changed(uint32_t number);
+    // The counts of the candidate numbered number may have gone down: told
+    // once for each of its links, taken into account once, by refresh.
+    void mayHaveChanged(uint32_t number) {
+        if (marked_[number] == 0) {
+            marked_[number] = 1;
+            markedList_.push_back(number);
+        }
+    }
+    void refresh();
     // removeInapplicable(candidates, first).
     long removeInapplicable(long first);
 
 private:
+    void changed(uint32_t number);
     bool better(int32_t a, int32_t b) const;  // the candidate at b beats the one at a
     int32_t best(int32_t a, int32_t b) const;
     void update(size_t position);
@@ -44,6 +52,8 @@ private:
     std::vector<int32_t> position_;  // by number, -1 once released
     std::vector<uint8_t> queued_;    // by number: in inapplicable_
     std::vector<uint32_t> inapplicable_;  // numbers of candidates with no pair left to count
+    std::vector<uint8_t> marked_;         // by number: in markedList_
+    std::vector<uint32_t> markedList_;
 };
 
 }  // namespace brantle

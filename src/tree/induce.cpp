@@ -618,23 +618,23 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
 
 namespace {
 
-// The numbers of the candidates that the pairs of list are linked to.
-void noteLinked(const trainingPair* list, std::vector<uint32_t>& numbers) {
+// Tells the tournament which candidates the pairs of list are linked to.
+void noteLinked(const trainingPair* list, candidateTournament& tournament) {
     for (; list != nullptr; list = list->next)
-        for (uint32_t k = 0; k < list->linkCount; ++k) numbers.push_back(list->vertexPointers[k].candidate());
+        for (uint32_t k = 0; k < list->linkCount; ++k) tournament.mayHaveChanged(list->vertexPointers[k].candidate());
 }
 
 // Steps 2-4: the pairs a child took stop counting for the parent's
-// candidates; with touched given, the numbers of those whose counts go down
-// are added to it.
+// candidates; the tournament, if any, is told whose counts went down.
 void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* parentCandidates,
-                  inductionContext& context, std::vector<uint32_t>* touched) {
-    if (touched != nullptr) {
-        noteLinked(n.pairs, *touched);
-        noteLinked(wrongList, *touched);
+                  inductionContext& context, candidateTournament* tournament) {
+    if (tournament != nullptr) {
+        noteLinked(n.pairs, *tournament);
+        noteLinked(wrongList, *tournament);
     }
     removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
     if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+    if (tournament != nullptr) tournament->refresh();
 }
 
 // Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
@@ -642,7 +642,7 @@ void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* par
 // lists hold no links). Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
                         vertex* const* parentCandidates, inductionContext& context,
-                        std::vector<uint32_t>* touched = nullptr) {
+                        candidateTournament* tournament = nullptr) {
     // 1. Take the pairs the rule applies to: first those of the parent's right
     //    list, then those of its wrong list; the rest go back in order.
     trainingPair* wrongList = nullptr;
@@ -658,16 +658,16 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
         notApplicableTail = &parentWrong;
         sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
     }
-    releaseTaken(n, wrongList, parentCandidates, context, touched);
+    releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }
 
 // takePairs for a node whose lists are indexed.
 trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
-                               inductionContext& context, std::vector<uint32_t>* touched) {
+                               inductionContext& context, candidateTournament* tournament) {
     trainingPair* wrongList = nullptr;
     lists.take(n, n.pairs, wrongList, context);
-    releaseTaken(n, wrongList, parentCandidates, context, touched);
+    releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }
 
@@ -917,7 +917,6 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     std::unique_ptr<candidateTournament> tournament;
     if (!limits.bounded() && candidates.size() >= candidatesForTournament && ranksStrictly(context.comp))
         tournament = std::make_unique<candidateTournament>(candidates, context.comp);
-    std::vector<uint32_t> touched;
     for (;;) {
         if (first >= static_cast<long>(candidates.size())) {
             if (indexed) {
@@ -938,12 +937,10 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
         else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
         trainingPair* childWrong;
-        touched.clear();
-        std::vector<uint32_t>* noted = tournament ? &touched : nullptr;
         if (indexed) {
-            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context, noted);
+            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context, tournament.get());
         } else {
-            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, noted);
+            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, tournament.get());
             // The whole walk of takePairs has just left every pair of both
             // lists with neither right nor wrong set, as the index needs.
             const bool indexNow =
@@ -954,7 +951,6 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
                 wrongList = nullptr;
             }
         }
-        for (uint32_t number : touched) tournament->changed(number);
         growChild(*child, childWrong, threshold, context);
 
         if (!limits.bounded()) {

@@ -126,8 +126,9 @@ TEST(candidateTournament, choosesAndRemovesAsThePassOverTheArray) {
                     int32_t* counts[] = {&v->RR, &v->WR, &v->RW, &v->WW};
                     for (int32_t* c : counts) *c = *c > 0 ? *c - 1 : 0;
                 }
-                if (twins.numbered[1][number] != nullptr) tournament.changed(number);
+                if (twins.numbered[1][number] != nullptr) tournament.mayHaveChanged(number);
             }
+            tournament.refresh();
             const long removedByArray = removeInapplicable(twins.arrays[0], first);
             const long removedByTournament = tournament.removeInapplicable(first);
             EXPECT_EQ(removedByArray, removedByTournament) << name << " after choice " << first;
