@@ -637,27 +637,33 @@ void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* par
     if (tournament != nullptr) tournament->refresh();
 }
 
+}  // namespace
+
+trainingPair* sortBothLists(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
+                            inductionContext& context) {
+    trainingPair* wrongList = nullptr;
+    trainingPair** wrongTail = &wrongList;
+    trainingPair** rightTail = &n.pairs;
+    trainingPair* list = parentRight;
+    parentRight = nullptr;
+    trainingPair** notApplicableTail = &parentRight;
+    sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
+    list = parentWrong;
+    parentWrong = nullptr;
+    notApplicableTail = &parentWrong;
+    sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
+    return wrongList;
+}
+
+namespace {
+
 // Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
 // counting for the parent's candidates (by their numbers; null when the
 // lists hold no links). Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
                         vertex* const* parentCandidates, inductionContext& context,
                         candidateTournament* tournament = nullptr) {
-    // 1. Take the pairs the rule applies to: first those of the parent's right
-    //    list, then those of its wrong list; the rest go back in order.
-    trainingPair* wrongList = nullptr;
-    {
-        trainingPair** wrongTail = &wrongList;
-        trainingPair** rightTail = &n.pairs;
-        trainingPair* list = parentRight;
-        parentRight = nullptr;
-        trainingPair** notApplicableTail = &parentRight;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
-        list = parentWrong;
-        parentWrong = nullptr;
-        notApplicableTail = &parentWrong;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
-    }
+    trainingPair* wrongList = sortBothLists(n, parentRight, parentWrong, context);
     releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }

@@ -176,21 +176,7 @@ struct listsUnderTest {
         nodes.push_back(std::make_unique<ruleNode>(pass.store->getVertex(fullRulePair(pattern, replacement), isNew)));
         return *nodes.back();
     }
-    // Both lists sorted under the node's rule, as takePairs does it.
-    trainingPair* sort(ruleNode& n) {
-        trainingPair* childWrong = nullptr;
-        trainingPair** wrongTail = &childWrong;
-        trainingPair** rightTail = &n.pairs;
-        trainingPair* list = right;
-        right = nullptr;
-        trainingPair** notApplicable = &right;
-        sortPairs(n, list, notApplicable, wrongTail, rightTail, pass.context);
-        list = wrong;
-        wrong = nullptr;
-        notApplicable = &wrong;
-        sortPairs(n, list, notApplicable, wrongTail, rightTail, pass.context);
-        return childWrong;
-    }
+    trainingPair* sort(ruleNode& n) { return sortBothLists(n, right, wrong, pass.context); }
     std::vector<uint32_t> flags() const {
         std::vector<uint32_t> all;
         for (int32_t i = 0; i < pass.pairs.count; ++i) all.push_back(pass.pairs.pairs[i].flags);
