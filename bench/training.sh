@@ -2,28 +2,31 @@
 # Times training runs of a build on real word lists: wall and CPU seconds,
 # peak memory and microseconds per pair, the median of RUNS runs each.
 #
-#   bench/training.sh [-r RUNS] [-j THREADS] [-f FUNCTION] BRANTLE LIST...
+#   bench/training.sh [-r RUNS] [-j THREADS] [-f FUNCTION] [-s] BRANTLE LIST...
 #
 # Every run trains "-f FUNCTION -c 2 -o rules -e xx" (two passes where the
 # list has homographs) in a fresh folder under $TMPDIR, with "-j THREADS"
-# when -j is given (builds before -j existed must be run without it). Run two
+# when -j is given (builds before -j existed must be run without it) and
+# with "-s" (suffix-only rules) when -s is given. Run two
 # builds one after the other in the same session and compare the medians:
 # the machines are shared, so only figures taken side by side mean much.
 set -euo pipefail
 runs=3
 threads=
 function=sugar
-while getopts "r:j:f:" opt; do
+suffixOnly=
+while getopts "r:j:f:s" opt; do
     case $opt in
         r) runs=$OPTARG ;;
         j) threads=$OPTARG ;;
         f) function=$OPTARG ;;
+        s) suffixOnly=-s ;;
         *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -lt 2 ]; then
-    echo "usage: $0 [-r RUNS] [-j THREADS] [-f FUNCTION] BRANTLE LIST..." >&2
+    echo "usage: $0 [-r RUNS] [-j THREADS] [-f FUNCTION] [-s] BRANTLE LIST..." >&2
     exit 2
 fi
 brantle=$(realpath "$1")
@@ -43,7 +46,7 @@ for list in "$@"; do
         rm -rf "$scratch/run"
         mkdir "$scratch/run"
         if ! (cd "$scratch/run" && /usr/bin/time -f "%e %U %S %M" -o "$scratch/time" \
-            "$brantle" -i "$list" -f "$function" -c 2 -o rules -e xx ${threads:+-j "$threads"} >/dev/null 2>&1); then
+            "$brantle" -i "$list" $suffixOnly -f "$function" -c 2 -o rules -e xx ${threads:+-j "$threads"} >/dev/null 2>&1); then
             echo "training failed on $list" >&2
             exit 1
         fi

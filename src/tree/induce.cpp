@@ -20,11 +20,13 @@
 #include "base/failure.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
+#include "tree/candidateTournament.h"
 #include "tree/candidates.h"
 #include "rules/rulePair.h"
 #include "rules/store.h"
 #include "rules/vertexPointer.h"
 #include "tree/comp/comp.h"
+#include "tree/indexedLists.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
 #include "tree/parallelInduction.h"
@@ -120,7 +122,8 @@ bool longerThan(const trainingPair* list, size_t n) {
     return false;
 }
 
-// The judgement of the node's rule on one pair, and the pair's mask when it applies.
+}  // namespace
+
 judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
                           const applyOptions& apply) {
     wordSketch word;
@@ -136,8 +139,6 @@ judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, training
     }
     return j;
 }
-
-}  // namespace
 
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
                trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
@@ -174,28 +175,28 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     }
 }
 
+bool markReading(trainingPair& pair) {
+    if (pair.alternative == &pair) return false;
+    // The right flags are those of the last judgement of each reading,
+    // wherever in the tree it happened.
+    trainingPair* sibling = pair.alternative;
+    while (sibling != &pair && (sibling->flags & trainingPair::right) == 0) sibling = sibling->alternative;
+    if (sibling != &pair) {
+        sibling->flags &= ~static_cast<uint32_t>(trainingPair::pending);
+        pair.flags |= trainingPair::siblingRight | trainingPair::pending;
+        return true;
+    }
+    pair.flags &= ~static_cast<uint32_t>(trainingPair::siblingRight);
+    pair.flags |= trainingPair::pending;
+    return false;
+}
+
 markedReadings markReadings(trainingPair* list) {
     markedReadings marked;
     while (list != nullptr) {
         trainingPair* pair = list;
         list = pair->next;
-        bool setAside = false;
-        if (pair->alternative != pair) {
-            // The right flags are those of the last judgement of each reading,
-            // wherever in the tree it happened.
-            trainingPair* sibling = pair->alternative;
-            while (sibling != pair && (sibling->flags & trainingPair::right) == 0)
-                sibling = sibling->alternative;
-            if (sibling != pair) {
-                sibling->flags &= ~static_cast<uint32_t>(trainingPair::pending);
-                pair->flags |= trainingPair::siblingRight | trainingPair::pending;
-                setAside = true;
-            } else {
-                pair->flags &= ~static_cast<uint32_t>(trainingPair::siblingRight);
-                pair->flags |= trainingPair::pending;
-            }
-        }
-        if (setAside) {
+        if (markReading(*pair)) {
             if (marked.a == nullptr) marked.aLast = pair;
             pair->next = marked.a;
             marked.a = pair;
@@ -306,10 +307,11 @@ private:
 
 // The candidates of one count, sketched, and filed in a trie under the
 // literal text that a word must end with (the pattern's ending) or, for those
-// without one, begin with (the ASCII part of its start). A word that holds no
-// '$' or ':' (and, in UTF-8 mode, decodes whole) can only be matched
-// by the candidates filed under its own ends and by the unfiled ones; the
-// others are ruled out unseen.
+// without one, begin with (its start; in UTF-8 mode only its ASCII part
+// unless the pattern decodes canonically). A word that holds no '$' or ':'
+// (and, in UTF-8 mode, decodes canonically) can only be matched by the
+// candidates filed under its own ends and by the unfiled ones; the others
+// are ruled out unseen.
 class sketchedCandidates {
 public:
     sketchedCandidates(vertex* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
@@ -319,11 +321,14 @@ public:
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
+            // Under the longer of the two: fewer words share it.
+            const bool wholeHead = mode_ == textMode::bytes || r.canonical;
+            const size_t head = !r.valid ? 0 : wholeHead ? r.headLength : r.asciiHeadLength;
             uint32_t node = byteTrie::none;
-            if (r.valid && r.tailLength > 0)
+            if (r.valid && r.tailLength > 0 && r.tailLength >= head)
                 node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
-            else if (r.valid && r.asciiHeadLength > 0)
-                node = trie_.insert(byteTrie::starts, r.headText, r.asciiHeadLength, false);
+            else if (head > 0)
+                node = trie_.insert(byteTrie::starts, r.headText, head, false);
             nodeOf[c] = node;
         }
         // The candidates of each node in candidate order, closed by n.
@@ -421,7 +426,7 @@ private:
         wordSketch word;
         sketchWord(p->word, static_cast<size_t>(p->wordLength), word);
         bool lastApplied = false;
-        if (word.plain && (word.valid || mode_ == textMode::bytes)) {
+        if (word.plain && (word.canonical || mode_ == textMode::bytes)) {
             // Mark the candidates filed under the word's ends: its last
             // bytes, read backwards into the '^' before it, and its first
             // bytes, read on into the '$' behind it. Then visit them and
@@ -613,31 +618,72 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
 
 namespace {
 
+// Tells the tournament which candidates the pairs of list are linked to.
+void noteLinked(const trainingPair* list, candidateTournament& tournament) {
+    for (; list != nullptr; list = list->next)
+        for (uint32_t k = 0; k < list->linkCount; ++k) tournament.mayHaveChanged(list->vertexPointers[k].candidate());
+}
+
+// Steps 2-4: the pairs a child took stop counting for the parent's
+// candidates; the tournament, if any, is told whose counts went down.
+void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* parentCandidates,
+                  inductionContext& context, candidateTournament* tournament) {
+    if (tournament != nullptr) {
+        noteLinked(n.pairs, *tournament);
+        noteLinked(wrongList, *tournament);
+    }
+    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
+    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+    if (tournament != nullptr) tournament->refresh();
+}
+
+}  // namespace
+
+trainingPair* sortBothLists(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
+                            inductionContext& context) {
+    trainingPair* wrongList = nullptr;
+    trainingPair** wrongTail = &wrongList;
+    trainingPair** rightTail = &n.pairs;
+    trainingPair* list = parentRight;
+    parentRight = nullptr;
+    trainingPair** notApplicableTail = &parentRight;
+    sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
+    list = parentWrong;
+    parentWrong = nullptr;
+    notApplicableTail = &parentWrong;
+    sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
+    return wrongList;
+}
+
+namespace {
+
 // Steps 1-4: the pairs the rule applies to leave the parent's lists and stop
 // counting for the parent's candidates (by their numbers; null when the
 // lists hold no links). Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
-                        vertex* const* parentCandidates, inductionContext& context) {
-    // 1. Take the pairs the rule applies to: first those of the parent's right
-    //    list, then those of its wrong list; the rest go back in order.
-    trainingPair* wrongList = nullptr;
-    {
-        trainingPair** wrongTail = &wrongList;
-        trainingPair** rightTail = &n.pairs;
-        trainingPair* list = parentRight;
-        parentRight = nullptr;
-        trainingPair** notApplicableTail = &parentRight;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
-        list = parentWrong;
-        parentWrong = nullptr;
-        notApplicableTail = &parentWrong;
-        sortPairs(n, list, notApplicableTail, wrongTail, rightTail, context);
-    }
-    // 2.-4. The pairs taken stop counting for the parent's candidates.
-    removeVertexPointersOfList(n.pairs, context.links, parentCandidates);
-    if (wrongList != nullptr) removeVertexPointersOfList(wrongList, context.links, parentCandidates);
+                        vertex* const* parentCandidates, inductionContext& context,
+                        candidateTournament* tournament = nullptr) {
+    trainingPair* wrongList = sortBothLists(n, parentRight, parentWrong, context);
+    releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }
+
+// takePairs for a node whose lists are indexed.
+trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
+                               inductionContext& context, candidateTournament* tournament) {
+    trainingPair* wrongList = nullptr;
+    lists.take(n, n.pairs, wrongList, context);
+    releaseTaken(n, wrongList, parentCandidates, context, tournament);
+    return wrongList;
+}
+
+// A node indexes its lists once it has had this many children (and again
+// at each doubling, if the lists were short or the counts bounded before)
+// and its lists still hold this many pairs.
+constexpr long childrenBeforeIndex = 16;
+constexpr long pairsToIndex = 4096;
+// A node with this many candidates chooses among them through a tournament.
+constexpr size_t candidatesForTournament = 1024;
 
 void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, inductionContext& context);
 
@@ -870,21 +916,52 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     // 12. Choose the children one at a time.
     long first = 0;
     ruleNode** link = &n.firstChild;
+    // Set once the node has many children: then it holds n.pairs and wrongList.
+    std::unique_ptr<indexedLists> indexed;
+    // With many candidates and no bound on the count, the choices and
+    // removals go through a tournament.
+    std::unique_ptr<candidateTournament> tournament;
+    if (!limits.bounded() && candidates.size() >= candidatesForTournament && ranksStrictly(context.comp))
+        tournament = std::make_unique<candidateTournament>(candidates, context.comp);
     for (;;) {
-        if (first >= static_cast<long>(candidates.size()))
+        if (first >= static_cast<long>(candidates.size())) {
+            if (indexed) {
+                n.pairs = indexed->rightList();
+                wrongList = indexed->wrongList();
+            }
             reportInductionFailure(candidates, first, wrongList, context);
+        }
         context.comp.bandOffset = bandOffsetFor(static_cast<long>(candidates.size()), q);
-        selectCandidate(candidates, first, context.comp);
+        if (tournament)
+            tournament->select(first);
+        else
+            selectCandidate(candidates, first, context.comp);
         ruleNode* child = new ruleNode(candidates[static_cast<size_t>(first)]);
         *link = child;
         if (context.parallel != nullptr)
             context.parallel->noteNode(context.progress, context.pairsTold);
         else if (context.report && ++context.progress.nodes % inductionContext::nodesPerReport == 0)
             context.report(context.progress);
-        growChild(*child, takePairs(*child, n.pairs, wrongList, numbered.data(), context), threshold, context);
+        trainingPair* childWrong;
+        if (indexed) {
+            childWrong = takeIndexedPairs(*child, *indexed, numbered.data(), context, tournament.get());
+        } else {
+            childWrong = takePairs(*child, n.pairs, wrongList, numbered.data(), context, tournament.get());
+            // The whole walk of takePairs has just left every pair of both
+            // lists with neither right nor wrong set, as the index needs.
+            const bool indexNow =
+                first >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first));
+            if (indexNow && !limits.bounded() && wrongList != nullptr && atLeast(n.pairs, wrongList, pairsToIndex)) {
+                indexed = std::make_unique<indexedLists>(n.pairs, wrongList, context.apply.mode);
+                n.pairs = nullptr;
+                wrongList = nullptr;
+            }
+        }
+        growChild(*child, childWrong, threshold, context);
 
         if (!limits.bounded()) {
-            const long removed = removeInapplicable(candidates, first);
+            const long removed =
+                tournament ? tournament->removeInapplicable(first) : removeInapplicable(candidates, first);
             if (static_cast<long>(candidates.size()) <= first + 1)
                 std::fprintf(context.err,
                              "\n***** destroyed all remaining untested rule candidates because "
@@ -900,7 +977,10 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
 
         // Readings set aside here leave every list but keep their links, so
         // their counts stay with the candidates.
-        wrongList = markReadings(wrongList).b;
+        if (indexed)
+            indexed->markReadings();
+        else
+            wrongList = markReadings(wrongList).b;
 
         if (limits.bounded() && wrongList != nullptr) {
             const long total = listLength(n.pairs) + listLength(wrongList);
@@ -916,8 +996,9 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
             }
         }
         link = &child->nextSibling;
-        if (wrongList == nullptr) break;
+        if (indexed ? indexed->wrongEmpty() : wrongList == nullptr) break;
     }
+    if (indexed) n.pairs = indexed->rightList();
 
     // The children's subtrees are grown before the candidates go.
     tasks.join();

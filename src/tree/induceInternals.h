@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/apply.h"
 #include "tree/ruleNode.h"
 
 namespace brantle {
@@ -49,6 +50,22 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
 // ends its list and is advanced. Pairs the rule applies to get its match mask.
 void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
                trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context);
+
+// The judgement of the node's rule (sketched as rule) on one pair, as
+// sortPairs makes it; the pair gets its mask when the rule applies.
+judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
+                          const applyOptions& apply);
+
+// Step 1 of taking a child's pairs: sortPairs under n's rule over the
+// parent's right list, then over its wrong list. The pairs the rule gets
+// right go to n.pairs, those it gets wrong are returned, both in the order
+// met; the rest stay in the parent's lists in their order.
+trainingPair* sortBothLists(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
+                            inductionContext& context);
+
+// What markReadings does to one reading of a wrong list: true when it has a
+// right sibling and is set aside.
+bool markReading(trainingPair& pair);
 
 // A wrong list split by markReadings. Both lists hold their pairs in the
 // reverse of the order met; aLast is the last pair of a (null when a is empty).

@@ -9,6 +9,7 @@
 #include "tree/inductionContext.h"
 #include "tree/judge.h"
 #include "tree/ruleNode.h"
+#include "tree/siblingEnds.h"
 
 namespace brantle {
 
@@ -68,10 +69,17 @@ int pruneByCutoff(ruleNode* x, int cutoff) {
 
 namespace {
 
+// Chains at least this long have their settled part filed by its ends.
+constexpr size_t chainToFile = 64;
+
 // Steps after the children and the later siblings of x have been settled:
-// returns x, or what takes its place when x goes.
-ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context) {
-    if (x->nextSibling && (x->firstChild || overlapsLaterSibling(x->nextSibling, x))) return x;
+// returns x, or what takes its place when x goes. later, when given, holds
+// the patterns of x's later siblings.
+ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const siblingEnds* later) {
+    if (x->nextSibling &&
+        (x->firstChild ||
+         (later != nullptr ? later->anyCompatible(x->rule->pattern()) : overlapsLaterSibling(x->nextSibling, x))))
+        return x;
     if (!parent) return x;
     if (x->pairs) {
         if (!parent->nextSibling && !parent->pairs) return x;
@@ -111,10 +119,21 @@ ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& contex
     for (ruleNode* n : chain)
         if (n->firstChild) n->firstChild = pruneRedundant(n->firstChild, n, context);
     ruleNode* rest = nullptr;
+    // In a long chain each node would be compared with all that follow it.
+    siblingEnds later;
+    const bool filed = chain.size() >= chainToFile;
     for (size_t i = chain.size(); i-- > 0;) {
         ruleNode* n = chain[i];
         if (n->nextSibling) n->nextSibling = rest;
-        rest = settle(n, parent, context);
+        ruleNode* settled = settle(n, parent, context, filed ? &later : nullptr);
+        if (filed && settled == n) {
+            later.add(n->rule->pattern());
+        } else if (filed && settled != rest) {
+            // n went, and its children took the place of the empty rest.
+            later.clear();
+            for (ruleNode* y = settled; y; y = y->nextSibling) later.add(y->rule->pattern());
+        }
+        rest = settled;
     }
     return rest;
 }

@@ -124,6 +124,12 @@ int koud(const vertex& a, const vertex& b) {
 
 #undef CRITERION
 
+bool ranksStrictly(const competition& comp) {
+    // Every fixed function but affiksFEW, whose regime is picked by its
+    // first argument alone, is a lexicographic order.
+    return comp.weighted == nullptr && comp.fixed != nullptr && comp.fixed != affiksFEW;
+}
+
 int parms(const vertex& a, const vertex& b, competition& state) {
     if (a.RR == b.RR && a.WR == b.WR && a.RW == b.RW && a.WW == b.WW) return 0;
     // s + 4 <= 12 equals s < 12 for row starts and never reads past the weights.

@@ -53,6 +53,12 @@ struct competition {
     int compare(const vertex& a, const vertex& b) { return weighted ? weighted(a, b, *this) : fixed(a, b); }
 };
 
+// True when comp ranks candidates by a strict weak order (ties are
+// transitive and "b beats a" excludes "a beats b", as in a lexicographic
+// order over sums of counts) and counts nothing while doing so: then the
+// best of a set can be found from the best of its parts.
+bool ranksStrictly(const competition& comp);
+
 struct competitionEntry {
     bool computeParms;
     const char* index;

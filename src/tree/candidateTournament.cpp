@@ -1,0 +1,134 @@
+#include "tree/candidateTournament.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "rules/rulePair.h"
+#include "rules/store.h"
+#include "tree/comp/comp.h"
+
+namespace brantle {
+
+namespace {
+
+bool appliesToNone(const vertex& v) { return v.RR == 0 && v.WR == 0 && v.RW == 0 && v.WW == 0; }
+
+}  // namespace
+
+candidateTournament::candidateTournament(std::vector<vertex*>& candidates, competition& comp)
+    : candidates_(candidates), comp_(comp) {
+    const size_t n = candidates.size();
+    while (leaves_ < n) leaves_ *= 2;
+    tree_.assign(2 * leaves_, -1);
+    position_.resize(n);
+    queued_.assign(n, 0);
+    marked_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        position_[i] = static_cast<int32_t>(i);
+        tree_[leaves_ + i] = static_cast<int32_t>(i);
+        if (appliesToNone(*candidates[i])) {
+            queued_[i] = 1;
+            inapplicable_.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    for (size_t k = leaves_; k-- > 1;) tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+bool candidateTournament::better(int32_t a, int32_t b) const {
+    return comp_.compare(*candidates_[static_cast<size_t>(a)], *candidates_[static_cast<size_t>(b)]) > 0;
+}
+
+int32_t candidateTournament::best(int32_t a, int32_t b) const {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return better(a, b) ? b : a;
+}
+
+void candidateTournament::update(size_t position) {
+    size_t k = leaves_ + position;
+    tree_[k] = position < candidates_.size() ? static_cast<int32_t>(position) : -1;
+    for (k /= 2; k >= 1; k /= 2) tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+// The first position above after in [lo, hi) whose candidate beats current.
+// A range whose best does not beat it holds none that does.
+int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size_t after,
+                                         const vertex& current) const {
+    if (hi <= after + 1 || tree_[node] < 0) return -1;
+    if (lo > after && comp_.compare(current, *candidates_[static_cast<size_t>(tree_[node])]) <= 0) return -1;
+    if (hi - lo == 1) return static_cast<int32_t>(lo);
+    const size_t mid = lo + (hi - lo) / 2;
+    const int32_t left = firstBetter(2 * node, lo, mid, after, current);
+    return left >= 0 ? left : firstBetter(2 * node + 1, mid, hi, after, current);
+}
+
+void candidateTournament::select(long first) {
+    const size_t f = static_cast<size_t>(first);
+    for (size_t after = f;;) {
+        const int32_t s = firstBetter(1, 0, leaves_, after, *candidates_[f]);
+        if (s < 0) return;
+        const size_t p = static_cast<size_t>(s);
+        std::swap(candidates_[f], candidates_[p]);
+        position_[candidates_[f]->number] = static_cast<int32_t>(f);
+        position_[candidates_[p]->number] = s;
+        update(f);
+        update(p);
+        after = p;
+    }
+}
+
+void candidateTournament::changed(uint32_t number) {
+    const int32_t at = position_[number];
+    if (at < 0) return;
+    update(static_cast<size_t>(at));
+    if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
+        queued_[number] = 1;
+        inapplicable_.push_back(number);
+    }
+}
+
+void candidateTournament::refresh() {
+    for (uint32_t number : markedList_) {
+        marked_[number] = 0;
+        changed(number);
+    }
+    markedList_.clear();
+}
+
+long candidateTournament::removeInapplicable(long first) {
+    // The pass of removeInapplicable meets these in the order of their
+    // positions; one moved into a freed slot waits for a later pass.
+    std::vector<std::pair<int32_t, uint32_t>> met;
+    std::vector<uint32_t> waiting;
+    for (uint32_t number : inapplicable_) {
+        const int32_t at = position_[number];
+        if (at > first)
+            met.emplace_back(at, number);
+        else
+            queued_[number] = 0;  // chosen, or released
+    }
+    std::sort(met.begin(), met.end());
+    long removed = 0;
+    for (const auto& [at, number] : met) {
+        if (position_[number] != at) continue;  // moved in front of the pass
+        const size_t s = static_cast<size_t>(at);
+        releaseVertex(candidates_[s]);
+        position_[number] = -1;
+        queued_[number] = 0;
+        ++removed;
+        const size_t last = candidates_.size() - 1;
+        if (last != s) {
+            vertex* moved = candidates_[last];
+            candidates_[s] = moved;
+            position_[moved->number] = at;
+            if (queued_[moved->number] != 0) waiting.push_back(moved->number);
+        }
+        candidates_.pop_back();
+        update(s);
+        update(last);
+    }
+    inapplicable_ = std::move(waiting);
+    return removed;
+}
+
+}  // namespace brantle

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace brantle {
+
+class vertex;
+struct competition;
+
+// The untested candidates of a node in a tree of matches, each inner node
+// holding the best of its range (the leftmost of equals), so that choosing a
+// child costs some log n comparisons instead of n. It gives exactly what
+// selectCandidate and removeInapplicable do to the array, swaps and moves
+// included, for competition functions that rank by a strict weak order and
+// count nothing (see ranksStrictly). The pass over the array that
+// selectCandidate makes swaps in each candidate that beats the one in front;
+// the tree finds those one after the other without looking at the others.
+class candidateTournament {
+public:
+    // candidates are numbered by their index (their links name them so);
+    // the array is changed only through this object from now on.
+    candidateTournament(std::vector<vertex*>& candidates, competition& comp);
+    candidateTournament(const candidateTournament&) = delete;
+    candidateTournament& operator=(const candidateTournament&) = delete;
+
+    // selectCandidate(candidates, first, comp).
+    void select(long first);
+    // The counts of the candidate numbered number may have gone down: told
+    // once for each of its links, taken into account once, by refresh.
+    void mayHaveChanged(uint32_t number) {
+        if (marked_[number] == 0) {
+            marked_[number] = 1;
+            markedList_.push_back(number);
+        }
+    }
+    void refresh();
+    // removeInapplicable(candidates, first).
+    long removeInapplicable(long first);
+
+private:
+    void changed(uint32_t number);
+    bool better(int32_t a, int32_t b) const;  // the candidate at b beats the one at a
+    int32_t best(int32_t a, int32_t b) const;
+    void update(size_t position);
+    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, const vertex& current) const;
+
+    std::vector<vertex*>& candidates_;
+    competition& comp_;
+    size_t leaves_ = 1;
+    std::vector<int32_t> tree_;      // position of the best of each range, -1 for none
+    std::vector<int32_t> position_;  // by number, -1 once released
+    std::vector<uint8_t> queued_;    // by number: in inapplicable_
+    std::vector<uint32_t> inapplicable_;  // numbers of candidates with no pair left to count
+    std::vector<uint8_t> marked_;         // by number: in markedList_
+    std::vector<uint32_t> markedList_;
+};
+
+}  // namespace brantle
