@@ -5,7 +5,7 @@
 #   tools/fuzz.sh                      build every target, list them
 #   tools/fuzz.sh TARGET [OPTION]...   build, then fuzz TARGET
 #
-# TARGET is a file name of fuzz/ without "Fuzzer.cpp" (wordList, training, tokeniser,
+# TARGET is a file name of fuzz/ without "Fuzzer.cpp" (wordList, training, tokeniser, modelFile,
 # optionFile, ruleFile, meld). OPTIONs go to libFuzzer; without -runs= or
 # -max_total_time= the run lasts 60 seconds. -jobs=N -workers=N fuzzes in N
 # processes (-runs= then counts per job).
