@@ -20,4 +20,5 @@ echo
 echo "With the bundled models (brantle-lemmatise --lang de|en --text), token and lemmas:"
 cd ..
 echo "Es gibt viele Häuser in der Stadt. Die Kinder spielten im Garten." | build/brantle-lemmatise --lang de --text
+echo
 echo "The children were running and the mice ran away." | build/brantle-lemmatise --lang en --text
