@@ -129,7 +129,11 @@ py::list pythonLemmatiser::lemmatise(py::handle word, py::handle upos, bool back
     std::string bytes;
     const textKind kind = readInput(word, bytes, "word");
     py::list result;
-    if (!upos.is_none()) {
+    if (!upos.is_none() && backoff) {
+        // The lemmatiser kept for this call keeps its buffers and walkers.
+        const std::string tag = tagOf(upos);
+        for (const std::string_view lemma : single_.lemmatise(bytes, wordContext{tag})) result.append(toPython(lemma, kind));
+    } else if (!upos.is_none()) {
         const std::string tag = tagOf(upos);
         for (const std::string& lemma : rules_.lemmatise(bytes, wordContext{tag}, backoff))
             result.append(toPython(lemma, kind));
