@@ -74,6 +74,8 @@ public:
 private:
     struct loaded;
     explicit ruleSet(std::shared_ptr<const loaded> rules);
+    // fromBytes, keeping the bytes without a copy.
+    static ruleSet fromOwnedBytes(std::string&& bytes, const std::string& name);
     std::shared_ptr<const loaded> rules_;
 
     friend class lemmatiser;

@@ -73,14 +73,6 @@ lemmaSource sourceOf(lemmatiser& lemmas) {
     };
 }
 
-capitals readingOf(casePolicy policy) {
-    switch (policy) {
-    case casePolicy::lower: return capitals::lower;
-    case casePolicy::automatic: return capitals::automatic;
-    default: return capitals::keep;
-    }
-}
-
 // A tagged model's lemmas in their place in the text; it reads capitals
 // itself, under the policy.
 taggedLemmaSource taggedSourceOf(lemmatiser& lemmas, casePolicy policy) {
@@ -100,6 +92,14 @@ std::string tagOf(py::handle upos) {
 }
 
 }  // namespace
+
+capitals readingOf(casePolicy policy) {
+    switch (policy) {
+    case casePolicy::lower: return capitals::lower;
+    case casePolicy::automatic: return capitals::automatic;
+    default: return capitals::keep;
+    }
+}
 
 pythonLemmatiser::pythonLemmatiser(ruleSet rules, std::string language)
     : rules_(std::move(rules)), language_(std::move(language)), single_(rules_) {}

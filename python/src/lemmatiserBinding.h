@@ -42,6 +42,9 @@ private:
     std::optional<bool> capitalsAreLexical_;
 };
 
+// How the library reads capitals under a case policy.
+capitals readingOf(casePolicy policy);
+
 // A rule set from a path (str, bytes, os.PathLike), the bytes of a rule file
 // (any other bytes-like object) or a Lemmatiser.
 ruleSet ruleSetOf(pybind11::handle source);

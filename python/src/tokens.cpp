@@ -90,11 +90,8 @@ py::list pythonLemmatiser::tokens(py::handle text, const std::string& casing) {
                 wordLemmas.clear();
                 if (rules_.tagged()) {
                     // A tagged model reads capitals itself.
-                    const capitals reading = caseOptions.policy == casePolicy::automatic ? capitals::automatic
-                                             : caseOptions.policy == casePolicy::lower   ? capitals::lower
-                                                                                         : capitals::keep;
                     const std::vector<std::string_view>& given =
-                        rules.lemmatise(piece.text, wordContext{{}, sentenceStart, reading});
+                        rules.lemmatise(piece.text, wordContext{{}, sentenceStart, readingOf(caseOptions.policy)});
                     wordLemmas.assign(given.begin(), given.end());
                 } else {
                     cased(piece.text, sentenceStart, wordLemmas);

@@ -46,19 +46,23 @@ ruleSet ruleSet::load(const std::string& path) {
     std::string bytes;
     std::string message;
     if (!readWholeFile(path, bytes, message)) refuse(message);
-    return fromBytes(bytes, path);
+    return fromOwnedBytes(std::move(bytes), path);
 }
 
 ruleSet ruleSet::fromBytes(std::string_view bytes, const std::string& name) {
+    return fromOwnedBytes(std::string(bytes), name);
+}
+
+ruleSet ruleSet::fromOwnedBytes(std::string&& bytes, const std::string& name) {
     auto rules = std::make_shared<loaded>();
     std::string message;
     const std::string named = name.empty() ? std::string() : name + ": ";
     if (isTaggedModel(bytes)) {
         rules->model.emplace();
-        if (!rules->model->parse(bytes, message)) refuse(named + "not a valid model file: " + message);
+        if (!rules->model->adopt(std::move(bytes), message)) refuse(named + "not a valid model file: " + message);
     } else {
         ruleFile file;
-        if (!file.parse(bytes, message)) refuse(named + "not a valid compact rule file: " + message);
+        if (!file.adopt(std::move(bytes), message)) refuse(named + "not a valid compact rule file: " + message);
         rules->index.emplace(std::move(file));
     }
     return ruleSet(std::move(rules));

@@ -51,4 +51,8 @@ bool readBoundedLine(std::istream& in, std::string& line, size_t limit, lineRead
     }
 }
 
+std::string lineTooLong(const std::string& name, uint64_t line) {
+    return name + ":" + std::to_string(line) + ": line longer than " + std::to_string(longestLine) + " bytes\n";
+}
+
 }  // namespace brantle

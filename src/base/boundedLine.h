@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -19,5 +20,9 @@ struct lineRead {
 // input (or on a read error: in.bad()). After a cut line the next call
 // goes on with the rest of that line.
 bool readBoundedLine(std::istream& in, std::string& line, size_t limit, lineRead& how);
+
+// The message for a line over longestLine: "NAME:LINE: line longer than
+// 1048576 bytes" and a line feed.
+std::string lineTooLong(const std::string& name, uint64_t line);
 
 }  // namespace brantle

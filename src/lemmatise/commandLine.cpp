@@ -409,9 +409,7 @@ void lemmatiseWordStream(std::istream& in, const std::string& name, const tagged
     for (uint64_t number = 1; readBoundedLine(in, line, longestLine, how); ++number) {
         if (how.cut) {
             std::fflush(stdout);
-            throw error(formatted("%s:%llu: line longer than %zu bytes\n", name.c_str(),
-                                  static_cast<unsigned long long>(number), longestLine),
-                        2);
+            throw error(lineTooLong(name, number), 2);
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t tab = tagColumn ? line.find('\t') : std::string::npos;
@@ -493,9 +491,7 @@ int runRunningText(const lemmaSource& source, const caseSettings& casing, textMo
         const uint64_t cut = lemmatiseConllu(in, out, source, options, report).cutLine;
         if (cut == 0) return;
         out.flush();
-        throw error(formatted("%s:%llu: line longer than %zu bytes\n", name.c_str(),
-                              static_cast<unsigned long long>(cut), longestLine),
-                    2);
+        throw error(lineTooLong(name, cut), 2);
     });
 }
 
@@ -689,7 +685,7 @@ int lemmatiseMain(int argc, char** argv) {
     }
     if (isTaggedModel(bytes)) {
         taggedModel model;
-        if (!model.parse(bytes, error)) {
+        if (!model.adopt(std::move(bytes), error)) {
             std::fprintf(stderr, "brantle-lemmatise: %s: not a valid model file: %s\n", s.rules.c_str(),
                          error.c_str());
             return 2;

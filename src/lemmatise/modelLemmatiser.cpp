@@ -5,9 +5,9 @@
 namespace brantle {
 
 modelLemmatiser::modelLemmatiser(const taggedModel& model, lemmaOptions options)
-    : model_(model), options_(options), trees_(model.trees()) {
+    : model_(model), options_(options) {
     options_.preferSpecific = false;  // a model's trees are alternatives, not a melded list
-    for (const indexedRules* tree : trees_) {
+    for (const indexedRules* tree : model.trees()) {
         walkers_.push_back(std::make_unique<treeWalker>(*tree));
         choosers_.push_back(std::make_unique<lemmaChooser>(*walkers_.back(), options_));
     }
@@ -77,10 +77,7 @@ size_t modelLemmatiser::lemmatise(std::string_view word, std::string_view upos, 
             return lemmas_.size();
         }
     }
-    size_t tree = 0;
-    if (const indexedRules* own = upos.empty() ? nullptr : model_.treeOf(upos))
-        while (trees_[tree] != own) ++tree;
-    lemmaChooser& chooser = *choosers_[tree];
+    lemmaChooser& chooser = *choosers_[upos.empty() ? 0 : model_.treeIndexOf(upos)];
     const size_t n = chooser.lemmatise(readings[count - 1]);
     // The word list answers for forms the text never showed; where it gives
     // several lemmas, the tree's comes first when it is one of them.

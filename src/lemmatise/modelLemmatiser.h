@@ -51,10 +51,10 @@ private:
 
     const taggedModel& model_;
     lemmaOptions options_;
-    // A walker and a chooser for every tree, in the order of model.trees().
+    // A walker and a chooser for every tree, in the order of model.trees()
+    // (taggedModel::treeIndexOf).
     std::vector<std::unique_ptr<treeWalker>> walkers_;
     std::vector<std::unique_ptr<lemmaChooser>> choosers_;
-    std::vector<const indexedRules*> trees_;
     std::string lower_, title_;  // the word's readings in small letters and in title case
     std::vector<std::string_view> lemmas_;
     bool seen_ = false;

@@ -53,11 +53,13 @@ std::string unterminated(const std::string& section) {
 bool rare(uint64_t times, uint64_t top) { return times * 100 < top; }
 
 bool readReading(std::string_view name, modelCase& reading) {
-    if (name == "keep") reading = modelCase::keep;
-    else if (name == "lower") reading = modelCase::lower;
-    else if (name == "title") reading = modelCase::title;
-    else return false;
-    return true;
+    for (const modelCase r : {modelCase::keep, modelCase::lower, modelCase::title}) {
+        if (name == readingName(r)) {
+            reading = r;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The row of a shape's name in a case table; false for no shape's.
@@ -83,6 +85,11 @@ std::unique_ptr<indexedRules> loadTree(std::string_view bytes, const std::string
 }
 
 }  // namespace
+
+const char* readingName(modelCase reading) {
+    static constexpr const char* names[] = {"keep", "lower", "title"};
+    return names[static_cast<size_t>(reading)];
+}
 
 bool isTaggedModel(std::string_view bytes) { return bytes.substr(0, magic.size()) == magic; }
 
@@ -131,7 +138,9 @@ std::string writeTaggedModel(modelParts parts) {
     return header + "end\n" + body;
 }
 
-bool taggedModel::parse(std::string_view bytes, std::string& error) {
+bool taggedModel::adopt(std::string&& owned, std::string& error) {
+    bytes_ = std::move(owned);
+    const std::string_view bytes(bytes_);
     if (!isTaggedModel(bytes)) {
         error = "not a model file (no \"brantle-model 1\" line)";
         return false;
@@ -166,7 +175,6 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
         }
         sections.push_back(std::move(s));
     }
-    bytes_ = std::string(bytes);
     for (const section& s : sections) {
         if (s.size > bytes.size() - at) {
             error = "model section '" + s.name + "' runs past the end of the file";
@@ -228,10 +236,15 @@ bool taggedModel::parse(std::string_view bytes, std::string& error) {
     return true;
 }
 
+size_t taggedModel::treeIndexOf(std::string_view upos) const {
+    for (size_t k = 0; k < trees_.size(); ++k)
+        if (trees_[k].first == upos) return k + 1;
+    return 0;
+}
+
 const indexedRules* taggedModel::treeOf(std::string_view upos) const {
-    for (const auto& [tag, tree] : trees_)
-        if (tag == upos) return tree.get();
-    return nullptr;
+    const size_t k = treeIndexOf(upos);
+    return k == 0 ? nullptr : trees_[k - 1].second.get();
 }
 
 std::vector<const indexedRules*> taggedModel::trees() const {

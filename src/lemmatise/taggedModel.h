@@ -70,6 +70,8 @@ std::string writeTaggedModel(modelParts parts);
 
 // How the capitals of a word are read before its lemma is looked up.
 enum class modelCase : uint8_t { keep, lower, title };
+// Its name in a model file: "keep", "lower" or "title".
+const char* readingName(modelCase reading);
 // The case shape of a word as the model sorts words; none for words without
 // capitals and for mixtures.
 enum class capitalShape : uint8_t { none, start, inside, capitals };
@@ -84,12 +86,17 @@ class taggedModel {
 public:
     // Parses a model file; false with a message naming the problem (and the
     // section it is in) when it is not a valid one.
-    bool parse(std::string_view bytes, std::string& error);
+    bool parse(std::string_view bytes, std::string& error) { return adopt(std::string(bytes), error); }
+    // The same, keeping the bytes without a copy.
+    bool adopt(std::string&& bytes, std::string& error);
 
     textMode mode() const { return general_->mode(); }
     const indexedRules& general() const { return *general_; }
     // The tree of a tag, or null when the tag has none.
     const indexedRules* treeOf(std::string_view upos) const;
+    // The place in trees() of the tree of a tag: 0 (the general tree) when
+    // the tag has none of its own.
+    size_t treeIndexOf(std::string_view upos) const;
     // Every tree: the general one first, then those of the tags.
     std::vector<const indexedRules*> trees() const;
     // The tag of the k-th tree of a tag (trees()[k + 1]).

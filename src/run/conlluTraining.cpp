@@ -35,18 +35,16 @@ private:
 };
 
 // How the lemma of a word of a capital shape was written.
-const char* readingOf(capitalShape shape, std::string_view lemma) {
+modelCase readingOf(capitalShape shape, std::string_view lemma) {
     switch (caseOfWord(lemma, textMode::utf8)) {
     case wordCase::noCapitals:
-        return "lower";
+        return modelCase::lower;
     case wordCase::capitalised:
-        return shape == capitalShape::capitals ? "title" : "keep";
+        return shape == capitalShape::capitals ? modelCase::title : modelCase::keep;
     default:
-        return "keep";
+        return modelCase::keep;
     }
 }
-
-constexpr const char* readingNames[] = {"keep", "lower", "title"};
 
 // For every tag (and "_" for all words), the reading most words of each
 // capital shape had; equal counts go to keep, then lower. known: whether a
@@ -59,8 +57,7 @@ std::vector<modelParts::caseReading> caseReadings(const std::vector<treebankToke
         if (shape == capitalShape::none) continue;
         const bool isKnown = known(toLowerText(t.form, textMode::utf8)) ||
                              (shape == capitalShape::capitals && known(titleCase(t.form, textMode::utf8)));
-        const std::string reading = readingOf(shape, t.lemma);
-        const size_t r = reading == "keep" ? 0 : reading == "lower" ? 1 : 2;
+        const size_t r = static_cast<size_t>(readingOf(shape, t.lemma));
         const size_t row = static_cast<size_t>(shape) + (isKnown ? 0 : 4);
         ++counts["_"][row][r];
         if (upos) ++counts[t.upos][row][r];
@@ -73,7 +70,8 @@ std::vector<modelParts::caseReading> caseReadings(const std::vector<treebankToke
             size_t best = 0;
             for (size_t r = 1; r < 3; ++r)
                 if (c[r] > c[best]) best = r;
-            rows.push_back({tag, shapeName(static_cast<capitalShape>(s & 3), s < 4), readingNames[best]});
+            rows.push_back(
+                {tag, shapeName(static_cast<capitalShape>(s & 3), s < 4), readingName(static_cast<modelCase>(best))});
         }
     }
     return rows;
@@ -122,9 +120,7 @@ void readTreebank(const std::string& path, std::vector<treebankToken>& tokens) {
                           reader.sentenceStart()});
     }
     if (reader.cut())
-        throw error(path + ":" + std::to_string(reader.lineNumber()) + ": line longer than " +
-                        std::to_string(longestLine) + " bytes\n",
-                    2);
+        throw error(lineTooLong(path, reader.lineNumber()), 2);
     if (in.bad()) throw error("cannot read the CoNLL-U file " + path + ": read error\n", 2);
 }
 

@@ -30,9 +30,7 @@ void pairList::read(std::istream& in, const std::string& name) {
         ++entry->second;
     }
     if (reader.cut())
-        throw error(name + ":" + std::to_string(reader.lineNumber()) + ": line longer than " +
-                        std::to_string(longestLine) + " bytes\n",
-                    2);
+        throw error(lineTooLong(name, reader.lineNumber()), 2);
     if (in.bad()) throw error(name + ": read error\n", 2);
 }
 
