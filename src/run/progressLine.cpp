@@ -19,14 +19,14 @@ std::string startText(double seconds) {
 }
 
 void progressLine::report(int pass, long nodes, long pairsPlaced, clock::time_point now) {
-    if (due(now)) show(progressText(pass, nodes, pairsPlaced, seconds(now)), now);
+    if (due(pass, now)) show(progressText(pass, nodes, pairsPlaced, seconds(now)), pass, now);
 }
 
 void progressLine::reportTime(clock::time_point now) {
-    if (due(now)) show(startText(seconds(now)), now);
+    if (due(now)) show(startText(seconds(now)), 0, now);
 }
 
-void progressLine::show(std::string text, clock::time_point now) {
+void progressLine::show(std::string text, int pass, clock::time_point now) {
     const size_t width = text.size();
     if (width < width_) text.append(width_ - width, ' ');
     std::fprintf(stream_, "\r%s", text.c_str());
@@ -34,6 +34,7 @@ void progressLine::show(std::string text, clock::time_point now) {
     shown_ = true;
     lastShown_ = now;
     width_ = width;
+    shownPass_ = pass;
 }
 
 void progressLine::clear() {

@@ -1,5 +1,5 @@
 // The progress line: its text, rewriting in place over a longer text, at
-// most one text per interval, blanking it before other output; kept alive
+// most one text per interval but a pass's first figures at once, blanking it before other output; kept alive
 // between the trainer's reports.
 #include "run/progressLine.h"
 #include "run/liveProgress.h"
@@ -63,6 +63,21 @@ TEST(ProgressLine, RewritesInPlaceAtMostOncePerInterval) {
 
     line.clear();
     EXPECT_EQ(out.text(), shown + "\r" + std::string(fourth.size() - 1, ' ') + "\r");
+}
+
+TEST(ProgressLine, APassesFirstFiguresGoOutAtOnce) {
+    caught out;
+    const progressLine::clock::time_point t0{};
+    progressLine line(out.get(), t0, milliseconds(250));
+    line.reportTime(t0 + milliseconds(260));
+    line.report(1, 1024, 10, t0 + milliseconds(300));  // over the seconds alone
+    line.report(1, 2048, 20, t0 + milliseconds(400));  // too soon, same pass
+    line.report(2, 1024, 30, t0 + milliseconds(450));  // a new pass
+    line.reportTime(t0 + milliseconds(500));           // too soon
+    const std::string first = "\rtraining: 0.3 s";
+    const std::string second = "\rpass 1: 1,024 nodes, 10 pairs placed, 0.3 s";
+    const std::string third = "\rpass 2: 1,024 nodes, 30 pairs placed, 0.5 s";
+    EXPECT_EQ(out.text(), first + second + third);
 }
 
 TEST(ProgressLine, NothingToClearWhenNothingWasShown) {
