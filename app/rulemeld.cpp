@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "lemmatise/commandLine.h"
+#include "run/lemmatiseCommand.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -1,4 +1,4 @@
-#include "text/pairsMain.h"
+#include "run/pairsCommand.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "lemmatise/commandLine.h"
+#include "run/lemmatiseCommand.h"
 
 #include <fcntl.h>
 #include <unistd.h>
