@@ -20,21 +20,19 @@
 #include "base/failure.h"
 #include "base/printable.h"
 #include "brantle/error.h"
-#include "brantle/version.h"
-#include "brantle/error.h"
 #include "lemmatise/bundledModels.h"
 #include "lemmatise/conlluEvaluation.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/lemmaChoice.h"
 #include "lemmatise/lemmaSources.h"
-#include "lemmatise/meld.h"
 #include "lemmatise/modelLemmatiser.h"
 #include "lemmatise/parallelLemmatise.h"
 #include "lemmatise/ruleFile.h"
 #include "lemmatise/stdoutStream.h"
 #include "lemmatise/taggedModel.h"
 #include "lemmatise/treeWalker.h"
+#include "run/lemmatiseArguments.h"
 #include "text/casePolicy.h"
 #include "text/conllu.h"
 #include "text/textOutput.h"
@@ -42,329 +40,6 @@
 namespace brantle {
 
 namespace {
-
-constexpr const char* version = BRANTLE_VERSION;
-
-const char* lemmatiseHelp =
-    "Usage: brantle-lemmatise [OPTION]... RULES [FILE]...\n"
-    "  or:  brantle-lemmatise --lang=CODE [OPTION]... [FILE]...\n"
-    "  or:  brantle-lemmatise --list-models\n"
-    "  or:  brantle-lemmatise --select=LO:HI [OPTION]... [FILE]...\n"
-    "Lemmatise the words of each FILE (standard input when there is none or FILE\n"
-    "is -) with the compact rule file RULES, as written by brantle or rulemeld, or\n"
-    "with a tagged model written by brantle-train --conllu.\n"
-    "\n"
-    "One word per line in (a line feed or CR LF ends it); one line out: the word,\n"
-    "a tab and its lemmas, distinct and in the order of the trees in RULES,\n"
-    "separated by tabs. Rules that change nothing give the word itself. With a\n"
-    "tagged model a word may be followed by a tab and its UPOS tag.\n"
-    "\n"
-    "  -s, --separator=TEXT  put TEXT between the lemmas of a word (default: tab)\n"
-    "  -u, --unbuffered      write every answer at once (interactive use)\n"
-    "  -j, --jobs=N          lemmatise on N threads (default 1; not with -u); the\n"
-    "                        output is the same\n"
-    "  -r, --rules           print every rule of RULES: depth, pattern, replacement\n"
-    "\n"
-    "Models that come with brantle:\n"
-    "      --lang=CODE       lemmatise with the model of the language CODE in place\n"
-    "                        of RULES (and tokenise running text by its rules)\n"
-    "      --list-models     list the models: code, source and accuracy, one line\n"
-    "                        each; they are looked for in $BRANTLE_MODELS, else in\n"
-    "                        share/brantle/models beside the program's folder\n"
-    "\n"
-    "Choosing lemmas:\n"
-    "      --first           give only the first lemma\n"
-    "      --prefer-specific give one lemma: that of the first tree that has a rule\n"
-    "                        of its own for the word, not just its root's identity\n"
-    "                        rule (an exception list melded before a general model)\n"
-    "      --no-backoff      leave empty lemmas empty; by default a lemma that comes\n"
-    "                        out empty is replaced by the word itself\n"
-    "      --case=POLICY     keep (the word as it is), lower (lower-cased) or auto\n"
-    "                        (capitals at a sentence start or in a word in capitals\n"
-    "                        are read as small letters unless the rules show that\n"
-    "                        capitals belong to the words); default auto for --text\n"
-    "                        and --conllu, keep otherwise\n"
-    "\n"
-    "Running text and CoNLL-U:\n"
-    "      --text            read running text (UTF-8, or single bytes for a rule\n"
-    "                        file trained on them) and write one token per line: the\n"
-    "                        token, a tab and its lemmas separated by tabs (other\n"
-    "                        characters are their own lemma), an empty line between\n"
-    "                        sentences\n"
-    "      --format=FORMAT   with --text: tsv (as above, the default), vertical (each\n"
-    "                        sentence between <s> and </s>, lemmas joined by |) or\n"
-    "                        inline (the text as it is, each word followed by / and\n"
-    "                        its lemmas joined by |)\n"
-    "      --language=CODE   with --text: cut the text into tokens by the rules of\n"
-    "                        the language CODE, as its treebanks do (da, de, en,\n"
-    "                        fr, nl, sv; other codes get the generic rules, the\n"
-    "                        default)\n"
-    "      --conllu          read CoNLL-U and write it back byte for byte with the\n"
-    "                        first lemma of the FORM (with a tagged model: of the\n"
-    "                        FORM and its UPOS) in every LEMMA that is _;\n"
-    "                        malformed lines are reported (file and line) on standard\n"
-    "                        error and passed through unchanged\n"
-    "      --overwrite       with --conllu: replace every LEMMA\n"
-    "\n"
-    "Evaluation:\n"
-    "  -e, --evaluate        read the FILEs as one word list of full forms and\n"
-    "                        lemmas and report accuracy: a pair is right when its\n"
-    "                        lemma is among the lemmas given for its full form\n"
-    "                        (any-of), and right at top-1 when it is the first\n"
-    "                        lemma given; with --conllu: the lemma accuracy over\n"
-    "                        the word lines of CoNLL-U FILEs, with the baseline\n"
-    "                        lemma = form, seen and unseen words, and by UPOS\n"
-    "  -n, --columns=COLS    columns of a word list: 1 full form, 2 lemma, other\n"
-    "                        characters columns to ignore (default 123)\n"
-    "  -m, --mistakes        list the pairs that are wrong at top-1: full form,\n"
-    "                        lemma, lemmas given\n"
-    "  -b, --brief           print only one line: pairs, right pairs, accuracy (%),\n"
-    "                        forms with several lemmas, of those the forms with all\n"
-    "                        lemmas given, number of rules, pairs right at top-1,\n"
-    "                        top-1 accuracy (%), words with an empty lemma\n"
-    "                        (tab-separated)\n"
-    "\n"
-    "Splitting word lists:\n"
-    "      --select=LO:HI    copy the data lines of the FILEs whose full form falls\n"
-    "                        into the buckets LO to HI-1 of 100 (a hash of the\n"
-    "                        full form, so all lines of a form go the same way)\n"
-    "      --salt=TEXT       hash with TEXT for a split independent of others\n"
-    "\n"
-    "  -h, --help            show this text and exit\n"
-    "  -V, --version         show the version and exit\n"
-    "\n"
-    "Exit status: 0 on success (also when --conllu passed malformed lines through),\n"
-    "1 for a usage error, 2 when a file cannot be read or written or RULES is not a\n"
-    "valid compact rule file.\n";
-
-const char* rulemeldHelp =
-    "Usage: rulemeld FIRST SECOND OUTPUT\n"
-    "Combine two compact rule files into OUTPUT, whose rules give for every word\n"
-    "the lemmas of FIRST followed by those of SECOND (without repeats). OUTPUT may\n"
-    "be FIRST or SECOND; it is replaced only once it has been written whole.\n"
-    "\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "Exit status: 0 on success, 1 for a usage error, 2 when an input is not a\n"
-    "valid compact rule file or a file cannot be read or written.\n";
-
-struct settings {
-    std::string rules;
-    std::vector<std::string> files;
-    std::string separator = "\t";
-    std::string columns = "123";
-    std::string salt;
-    bool unbuffered = false;
-    unsigned jobs = 1;
-    bool dump = false;
-    bool evaluateMode = false;
-    bool mistakes = false;
-    bool brief = false;
-    bool select = false;
-    unsigned selectFrom = 0;
-    unsigned selectTo = 0;
-    // Choosing lemmas, case, running text and CoNLL-U.
-    lemmaOptions choice;
-    bool noBackoff = false;
-    casePolicy casing = casePolicy::keep;
-    bool caseGiven = false;
-    bool text = false;
-    bool conllu = false;
-    bool overwrite = false;
-    textFormat format = textFormat::tsv;
-    bool formatGiven = false;
-    std::string language;
-    bool languageGiven = false;
-    bool separatorGiven = false;
-    // The models that come with brantle.
-    std::string lang;
-    bool listModels = false;
-};
-
-int usageError(const char* program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
-                 program);
-    return 1;
-}
-
-bool parseRange(const std::string& text, unsigned& from, unsigned& to) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-    char* end = nullptr;
-    const unsigned long a = std::strtoul(text.c_str(), &end, 10);
-    if (end != text.c_str() + colon) return false;
-    const unsigned long b = std::strtoul(text.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || a > b || b > 100) return false;
-    from = static_cast<unsigned>(a);
-    to = static_cast<unsigned>(b);
-    return true;
-}
-
-// A language code as ISO 639 writes them: two or three small letters.
-bool isLanguageCode(const std::string& code) {
-    if (code.size() < 2 || code.size() > 3) return false;
-    for (char c : code)
-        if (c < 'a' || c > 'z') return false;
-    return true;
-}
-
-// The options of lemma choice, case, running text and CoNLL-U: what goes
-// with what, and the case policy by mode. Returns -1 to go on, otherwise the
-// exit status.
-int checkTextOptions(const char* program, settings& s) {
-    if (s.text && s.conllu) return usageError(program, "--text and --conllu exclude each other");
-    const bool choosing = s.choice.first || s.choice.preferSpecific || s.noBackoff || s.caseGiven;
-    if ((s.text || s.conllu || choosing) && (s.dump || s.select))
-        return usageError(program, "--rules and --select take no options of lemmatising");
-    if (s.text && s.evaluateMode) return usageError(program, "--text cannot be combined with --evaluate");
-    if (s.conllu && s.evaluateMode && s.overwrite) return usageError(program, "--overwrite does not go with --evaluate");
-    if (s.formatGiven && !s.text) return usageError(program, "--format goes with --text");
-    if (s.languageGiven && !s.text) return usageError(program, "--language goes with --text");
-    // A bundled model's language also chooses the tokenisation rules.
-    if (!s.languageGiven && !s.lang.empty()) s.language = s.lang;
-    if (s.overwrite && !s.conllu) return usageError(program, "--overwrite goes with --conllu");
-    if (s.separatorGiven && (s.text || s.conllu))
-        return usageError(program, "--separator does not go with --text or --conllu");
-    s.choice.backoff = !s.noBackoff;
-    if (!s.caseGiven && (s.text || s.conllu)) s.casing = casePolicy::automatic;
-    return -1;
-}
-
-// Parses the command line; returns -1 to go on, otherwise the exit status.
-int parseArguments(int argc, char** argv, settings& s) {
-    const char* program = "brantle-lemmatise";
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // The value of an option: after '=', attached to a short option, or
-        // the next argument.
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-                hasValue = true;
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            value = arg.substr(2);
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) -> int {
-            if (hasValue) return usageError(program, "option '" + name + "' takes no value");
-            target = true;
-            return -1;
-        };
-        int status = -1;
-        if (name == "-h" || name == "--help") {
-            std::fputs(lemmatiseHelp, stdout);
-            return 0;
-        } else if (name == "-V" || name == "--version") {
-            std::printf("brantle-lemmatise %s\n", version);
-            return 0;
-        } else if (name == "-s" || name == "--separator") {
-            if (!takeValue()) return usageError(program, "option '" + name + "' needs a value");
-            s.separator = value;
-            s.separatorGiven = true;
-        } else if (name == "-n" || name == "--columns") {
-            if (!takeValue()) return usageError(program, "option '" + name + "' needs a value");
-            s.columns = value;
-        } else if (name == "--select") {
-            if (!takeValue() || !parseRange(value, s.selectFrom, s.selectTo))
-                return usageError(program, "--select needs LO:HI with 0 <= LO <= HI <= 100");
-            s.select = true;
-        } else if (name == "-j" || name == "--jobs") {
-            char* end = nullptr;
-            const unsigned long n = takeValue() ? std::strtoul(value.c_str(), &end, 10) : 0;
-            if (n < 1 || n > 1024 || *end != '\0' || value[0] == '-' || value[0] == '+')
-                return usageError(program, "option '" + name + "' needs a number from 1 to 1024");
-            s.jobs = static_cast<unsigned>(n);
-        } else if (name == "--salt") {
-            if (!takeValue()) return usageError(program, "option '--salt' needs a value");
-            s.salt = value;
-        } else if (name == "-u" || name == "--unbuffered") {
-            status = flag(s.unbuffered);
-        } else if (name == "-r" || name == "--rules") {
-            status = flag(s.dump);
-        } else if (name == "-e" || name == "--evaluate") {
-            status = flag(s.evaluateMode);
-        } else if (name == "-m" || name == "--mistakes") {
-            status = flag(s.mistakes);
-        } else if (name == "-b" || name == "--brief") {
-            status = flag(s.brief);
-        } else if (name == "--first") {
-            status = flag(s.choice.first);
-        } else if (name == "--prefer-specific") {
-            status = flag(s.choice.preferSpecific);
-        } else if (name == "--no-backoff") {
-            status = flag(s.noBackoff);
-        } else if (name == "--case") {
-            if (!takeValue() || !parseCasePolicy(value, s.casing))
-                return usageError(program, "--case needs keep, lower or auto");
-            s.caseGiven = true;
-        } else if (name == "--text") {
-            status = flag(s.text);
-        } else if (name == "--conllu") {
-            status = flag(s.conllu);
-        } else if (name == "--overwrite") {
-            status = flag(s.overwrite);
-        } else if (name == "--lang") {
-            if (!takeValue() || value.empty()) return usageError(program, "--lang needs a language code");
-            s.lang = value;
-        } else if (name == "--list-models") {
-            status = flag(s.listModels);
-        } else if (name == "--format") {
-            if (!takeValue() || !parseTextFormat(value, s.format))
-                return usageError(program, "--format needs tsv, vertical or inline");
-            s.formatGiven = true;
-        } else if (name == "--language") {
-            if (!takeValue() || !isLanguageCode(value))
-                return usageError(program, "--language needs a language code of two or three small letters");
-            s.language = value;
-            s.languageGiven = true;
-        } else {
-            return usageError(program, "unknown option '" + name + "'");
-        }
-        if (status >= 0) return status;
-    }
-    if (s.listModels) {
-        if (argc != 2) return usageError(program, "--list-models takes no other arguments");
-        return -1;
-    }
-    if (!s.lang.empty() && s.select) return usageError(program, "--lang cannot be combined with --select");
-    if (!s.select && s.lang.empty()) {
-        if (positional.empty()) return usageError(program, "no rule file given");
-        s.rules = positional.front();
-        positional.erase(positional.begin());
-    }
-    if ((s.mistakes || s.brief) && !s.evaluateMode)
-        return usageError(program, "--mistakes and --brief go with --evaluate");
-    if (s.select && (s.evaluateMode || s.dump))
-        return usageError(program, "--select cannot be combined with --evaluate or --rules");
-    if (const int status = checkTextOptions(program, s); status >= 0) return status;
-    s.files = positional;
-    if (s.files.empty()) s.files.push_back("-");
-    return -1;
-}
 
 bool readInput(const std::string& name, std::string& bytes, std::string& error) {
     if (name != "-") return readWholeFile(name, bytes, error);
@@ -401,7 +76,7 @@ int lemmatiseFile(const indexedRules& index, const std::string& name, const line
 // model, where a word may be followed by a tab and its UPOS tag
 // (tagColumn). A line longer than longestLine ends the run with a message.
 void lemmatiseWordStream(std::istream& in, const std::string& name, const taggedLemmaSource& lemmas, bool tagColumn,
-                         const settings& s) {
+                         const lemmatiseSettings& s) {
     std::string line;
     std::string out;
     std::vector<std::string> found;
@@ -430,7 +105,7 @@ void lemmatiseWordStream(std::istream& in, const std::string& name, const tagged
 
 // Runs read on every input (standard input for "-"), with the name that
 // messages give it; the exit status.
-int eachInput(const settings& s, const std::function<void(std::istream&, const std::string&)>& read) {
+int eachInput(const lemmatiseSettings& s, const std::function<void(std::istream&, const std::string&)>& read) {
     for (const std::string& name : s.files) {
         if (name == "-") {
             read(std::cin, "standard input");
@@ -459,7 +134,7 @@ int eachInput(const settings& s, const std::function<void(std::istream&, const s
 // Malformed CoNLL-U lines are warnings: they are passed through and the
 // exit status stays 0.
 int runRunningText(const lemmaSource& source, const caseSettings& casing, textMode mode,
-                   const taggedLemmaSource* tagged, const settings& s) {
+                   const taggedLemmaSource* tagged, const lemmatiseSettings& s) {
     stdoutBuffer buffer(s.unbuffered);
     std::ostream out(&buffer);
     if (s.text) {
@@ -501,7 +176,7 @@ double percent(size_t part, size_t whole) { return whole ? 100.0 * double(part) 
 
 // The word lists of the FILEs, read whole into inputs; false after a message
 // when one cannot be read.
-bool readEvaluationLists(const settings& s, std::vector<std::string>& inputs, std::vector<wordListEntry>& entries) {
+bool readEvaluationLists(const lemmatiseSettings& s, std::vector<std::string>& inputs, std::vector<wordListEntry>& entries) {
     inputs.resize(s.files.size());
     std::vector<wordListEntry> part;
     for (size_t k = 0; k < s.files.size(); ++k) {
@@ -521,7 +196,7 @@ bool readEvaluationLists(const settings& s, std::vector<std::string>& inputs, st
 
 // What -e reports of a word list, for rules or trees in all.
 void reportEvaluation(const lemmaSource& source, const std::vector<wordListEntry>& entries, size_t rules,
-                      size_t trees, const std::function<unsigned long long()>& emptyWords, const settings& s) {
+                      size_t trees, const std::function<unsigned long long()>& emptyWords, const lemmatiseSettings& s) {
     const evaluationResult r = evaluate(source, entries, s.mistakes);
     const unsigned long long empty = emptyWords();
     for (const evaluationResult::mistake& m : r.mistakes) {
@@ -550,7 +225,7 @@ void reportEvaluation(const lemmaSource& source, const std::vector<wordListEntry
     }
 }
 
-int runEvaluation(const indexedRules& index, const settings& s) {
+int runEvaluation(const indexedRules& index, const lemmatiseSettings& s) {
     std::vector<std::string> inputs;
     std::vector<wordListEntry> entries;
     if (!readEvaluationLists(s, inputs, entries)) return 2;
@@ -567,7 +242,7 @@ int runEvaluation(const indexedRules& index, const settings& s) {
 }
 
 // -e --conllu: the lemma accuracy over the word lines of the FILEs.
-int runConlluEvaluation(const taggedLemmaSource& source, const std::function<bool()>& lastSeen, const settings& s) {
+int runConlluEvaluation(const taggedLemmaSource& source, const std::function<bool()>& lastSeen, const lemmatiseSettings& s) {
     conlluScore score;
     const int status = eachInput(s, [&](std::istream& in, const std::string& name) {
         const conlluDiagnostic report = [&](uint64_t line, const std::string& problem) {
@@ -583,7 +258,7 @@ int runConlluEvaluation(const taggedLemmaSource& source, const std::function<boo
 
 // Lemmatising with a tagged model: the tag of a word from the UPOS column of
 // CoNLL-U, or from a second column of a word per line.
-int runModel(const taggedModel& model, const settings& s) {
+int runModel(const taggedModel& model, const lemmatiseSettings& s) {
     if (s.dump) {
         const std::vector<const indexedRules*> trees = model.trees();
         for (size_t t = 0; t < trees.size(); ++t) {
@@ -623,7 +298,7 @@ int runModel(const taggedModel& model, const settings& s) {
     });
 }
 
-int runSelection(const settings& s) {
+int runSelection(const lemmatiseSettings& s) {
     std::vector<wordListEntry> entries;
     for (const std::string& name : s.files) {
         std::string bytes;
@@ -656,8 +331,8 @@ int lemmatiseMain(int argc, char** argv) {
     // written through stdio only, so standard input need not be kept in
     // step with stdio.
     std::ios::sync_with_stdio(false);
-    settings s;
-    const int status = parseArguments(argc, argv, s);
+    lemmatiseSettings s;
+    const int status = parseLemmatiseArguments(argc, argv, s);
     if (status >= 0) return status;
     if (s.select) {
         const int result = runSelection(s);
@@ -743,35 +418,6 @@ int lemmatiseMain(int argc, char** argv) {
         if (status) return status;
     }
     return finish();
-}
-
-int rulemeldMain(int argc, char** argv) {
-    const char* program = "rulemeld";
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "-h" || arg == "--help")) {
-            std::fputs(rulemeldHelp, stdout);
-            return 0;
-        } else if (!optionsEnded && (arg == "-V" || arg == "--version")) {
-            std::printf("rulemeld %s\n", version);
-            return 0;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return usageError(program, "unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 3) return usageError(program, "expected three file names: FIRST SECOND OUTPUT");
-    std::string error;
-    if (!meldRuleFiles(files[0], files[1], files[2], error)) {
-        std::fputs(error.c_str(), stderr);
-        return 2;
-    }
-    return 0;
 }
 
 }  // namespace brantle

@@ -2,8 +2,7 @@
 
 namespace brantle {
 
-// The programs brantle-lemmatise and rulemeld; each returns its exit status.
+// The program brantle-lemmatise; returns its exit status.
 int lemmatiseMain(int argc, char** argv);
-int rulemeldMain(int argc, char** argv);
 
 }  // namespace brantle
