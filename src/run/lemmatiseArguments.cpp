@@ -136,7 +136,8 @@ int checkTextOptions(lemmatiseSettings& s) {
     if ((s.text || s.conllu || choosing) && (s.dump || s.select))
         return reportUsageError(program, "--rules and --select take no options of lemmatising");
     if (s.text && s.evaluateMode) return reportUsageError(program, "--text cannot be combined with --evaluate");
-    if (s.conllu && s.evaluateMode && s.overwrite) return reportUsageError(program, "--overwrite does not go with --evaluate");
+    if (s.conllu && s.evaluateMode && s.overwrite)
+        return reportUsageError(program, "--overwrite does not go with --evaluate");
     if (s.formatGiven && !s.text) return reportUsageError(program, "--format goes with --text");
     if (s.languageGiven && !s.text) return reportUsageError(program, "--language goes with --text");
     // A bundled model's language also chooses the tokenisation rules.

@@ -49,6 +49,7 @@ constexpr optionSpec optionTable[] = {
 
 int pairsMain(int argc, char** argv) {
     pairListOptions options;
+    // Each option a whole argument as it stands: "-uc" and "--upos=1" are unknown.
     const parsedCommandLine line = parseCommandLine(argc, argv, optionTable, optionSyntax{});
     for (const optionUse& use : line.options) {
         switch (optionId(use.id)) {

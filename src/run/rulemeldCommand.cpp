@@ -36,6 +36,7 @@ constexpr optionSpec optionTable[] = {
 }  // namespace
 
 int rulemeldMain(int argc, char** argv) {
+    // Each option a whole argument as it stands: "-hV" is unknown.
     const parsedCommandLine line = parseCommandLine(argc, argv, optionTable, optionSyntax{});
     // The first of --help and --version answers; what follows is not read.
     if (!line.options.empty()) {
