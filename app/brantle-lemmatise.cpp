@@ -3,7 +3,7 @@
 
 #include "brantle/error.h"
 
-#include "lemmatise/commandLine.h"
+#include "run/lemmatiseCommand.h"
 
 int main(int argc, char** argv) {
     try {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <new>
 
-#include "text/pairsMain.h"
+#include "run/pairsCommand.h"
 
 int main(int argc, char** argv) {
     try {

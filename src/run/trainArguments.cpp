@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
+#include "run/optionParser.h"
 #include "tree/comp/comp.h"
 
 namespace brantle {
@@ -17,24 +17,32 @@ enum class optionId {
     conllu, noUpos, lexicon, minTagPairs, help, version
 };
 
-struct optionDefinition {
-    const char* name;  // long form
-    char letter;       // short form, 0 when there is none
-    bool takesValue;
-    optionId id;
+constexpr optionValue noValue = optionValue::none;
+constexpr optionValue takesValue = optionValue::required;
+
+constexpr optionSpec optionTable[] = {
+    {int(optionId::function), "function", 'f', takesValue},
+    {int(optionId::cutoff), "cutoff", 'c', takesValue},
+    {int(optionId::suffixOnly), "suffix-only", 's', noValue},
+    {int(optionId::language), "language", 'l', takesValue},
+    {int(optionId::columns), "columns", 'n', takesValue},
+    {int(optionId::outputDir), "output-dir", 'o', takesValue},
+    {int(optionId::name), "name", 0, takesValue},
+    {int(optionId::reports), "reports", 'r', noValue},
+    {int(optionId::threads), "threads", 'j', takesValue},
+    {int(optionId::weights), "weights", 'w', takesValue},
+    {int(optionId::verbose), "verbose", 'v', noValue},
+    {int(optionId::quiet), "quiet", 'q', noValue},
+    {int(optionId::conllu), "conllu", 0, noValue},
+    {int(optionId::noUpos), "no-upos", 0, noValue},
+    {int(optionId::lexicon), "lexicon", 0, takesValue},
+    {int(optionId::minTagPairs), "min-tag-pairs", 0, takesValue},
+    {int(optionId::help), "help", 'h', noValue},
+    {int(optionId::version), "version", 'V', noValue},
 };
 
-const optionDefinition optionTable[] = {
-    {"function", 'f', true, optionId::function},     {"cutoff", 'c', true, optionId::cutoff},
-    {"suffix-only", 's', false, optionId::suffixOnly}, {"language", 'l', true, optionId::language},
-    {"columns", 'n', true, optionId::columns},       {"output-dir", 'o', true, optionId::outputDir},
-    {"name", 0, true, optionId::name},               {"reports", 'r', false, optionId::reports},
-    {"threads", 'j', true, optionId::threads},       {"weights", 'w', true, optionId::weights},
-    {"verbose", 'v', false, optionId::verbose},      {"quiet", 'q', false, optionId::quiet},
-    {"conllu", 0, false, optionId::conllu},          {"no-upos", 0, false, optionId::noUpos},
-    {"lexicon", 0, true, optionId::lexicon},         {"min-tag-pairs", 0, true, optionId::minTagPairs},
-    {"help", 'h', false, optionId::help},            {"version", 'V', false, optionId::version},
-};
+// Long names cut short, bundled short flags, values after '=' or attached.
+constexpr optionSyntax gnuSyntax{.abbreviations = true, .bundling = true, .attachedValues = true};
 
 // A whole decimal number from low to high, nothing else.
 bool readNumber(const std::string& text, int low, int high, int& value) {
@@ -49,26 +57,10 @@ bool readNumber(const std::string& text, int low, int high, int& value) {
     return true;
 }
 
-// The long option that name is or abbreviates uniquely; null otherwise
-// (ambiguous tells which).
-const optionDefinition* findLong(std::string_view name, bool& ambiguous) {
-    ambiguous = false;
-    const optionDefinition* found = nullptr;
-    for (const optionDefinition& definition : optionTable) {
-        const std::string_view full = definition.name;
-        if (full == name) return &definition;
-        if (full.substr(0, name.size()) == name) {
-            ambiguous = found != nullptr;
-            found = &definition;
-        }
-    }
-    return ambiguous ? nullptr : found;
-}
-
-const optionDefinition* findShort(char letter) {
-    for (const optionDefinition& definition : optionTable)
-        if (definition.letter == letter) return &definition;
-    return nullptr;
+const char* longName(optionId id) {
+    for (const optionSpec& spec : optionTable)
+        if (spec.id == int(id)) return spec.name;
+    return "";
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
@@ -89,10 +81,10 @@ const competitionEntry* findFunction(const std::string& name) {
 }
 
 // Stores one option's value; false with a message when the value is bad.
-bool apply(const optionDefinition& definition, const std::string& value, parsedArguments& parsed) {
+bool apply(optionId id, const std::string& value, parsedArguments& parsed) {
     trainArguments& a = parsed.arguments;
-    const std::string option = std::string("--") + definition.name;
-    switch (definition.id) {
+    const std::string option = std::string("--") + longName(id);
+    switch (id) {
     case optionId::function:
         a.function = value;
         a.functionGiven = true;
@@ -210,60 +202,13 @@ parsedArguments parseTrainArguments(int argc, const char* const* argv) {
         parsed.message = message;
         return parsed;
     };
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg[1] == '-') {
-            const size_t eq = arg.find('=');
-            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            bool ambiguous = false;
-            const optionDefinition* definition = findLong(name, ambiguous);
-            if (!definition) return fail((ambiguous ? "ambiguous option '--" : "unknown option '--") + name + "'");
-            std::string value;
-            if (definition->takesValue) {
-                if (eq != std::string::npos) {
-                    value = arg.substr(eq + 1);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
-                    return fail(std::string("option '--") + definition->name + "' needs a value");
-                }
-            } else if (eq != std::string::npos) {
-                return fail(std::string("option '--") + definition->name + "' takes no value");
-            }
-            if (!apply(*definition, value, parsed)) return fail(parsed.message);
-            if (parsed.what != parsedArguments::run) return parsed;
-            continue;
-        }
-        // Short options: flags may be bundled; a value is the rest of the
-        // argument or the next one.
-        for (size_t k = 1; k < arg.size(); ++k) {
-            const optionDefinition* definition = findShort(arg[k]);
-            if (!definition) return fail(std::string("unknown option '-") + arg[k] + "'");
-            std::string value;
-            if (definition->takesValue) {
-                if (k + 1 < arg.size()) {
-                    value = arg.substr(k + 1);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
-                    return fail(std::string("option '-") + arg[k] + "' needs a value");
-                }
-                k = arg.size();
-            }
-            if (!apply(*definition, value, parsed)) return fail(parsed.message);
-            if (parsed.what != parsedArguments::run) return parsed;
-        }
+    const parsedCommandLine line = parseCommandLine(argc, argv, optionTable, gnuSyntax);
+    for (const optionUse& use : line.options) {
+        if (!apply(optionId(use.id), use.value, parsed)) return fail(parsed.message);
+        if (parsed.what != parsedArguments::run) return parsed;
     }
+    if (!line.error.empty()) return fail(line.error);
+    const std::vector<std::string>& positional = line.operands;
     if (parsed.arguments.conllu) {
         if (positional.empty()) return fail("no CoNLL-U file given");
         parsed.arguments.conlluFiles = positional;

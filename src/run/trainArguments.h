@@ -1,7 +1,7 @@
 #pragma once
 // The command line of brantle-train: GNU-style long options (with short
-// forms for most), read without getopt so that no process-wide parser state
-// is touched.
+// forms for most, long names cut short, short flags bundled), read with the
+// programs' option parser.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "text/pairsMain.h"
+#include "run/pairsCommand.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brantle/error.h"
+#include "run/optionParser.h"
 #include "text/trainingPairs.h"
 
 namespace brantle {
@@ -35,37 +36,35 @@ const char* help =
     "Exit status: 0 on success, 1 for a usage error, 2 when a file cannot be read\n"
     "or holds a malformed line (the message names the file and the line).\n";
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(), program);
-    return 1;
-}
+enum class optionId { upos, count, help, version };
+
+constexpr optionSpec optionTable[] = {
+    {int(optionId::upos), "upos", 'u'},
+    {int(optionId::count), "count", 'c'},
+    {int(optionId::help), "help", 'h'},
+    {int(optionId::version), "version", 'V'},
+};
 
 }  // namespace
 
 int pairsMain(int argc, char** argv) {
     pairListOptions options;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-u" || arg == "--upos") {
-            options.upos = true;
-        } else if (arg == "-c" || arg == "--count") {
-            options.count = true;
-        } else if (arg == "-h" || arg == "--help") {
+    // Each option a whole argument as it stands: "-uc" and "--upos=1" are unknown.
+    const parsedCommandLine line = parseCommandLine(argc, argv, optionTable, optionSyntax{});
+    for (const optionUse& use : line.options) {
+        switch (optionId(use.id)) {
+        case optionId::upos: options.upos = true; break;
+        case optionId::count: options.count = true; break;
+        case optionId::help:
             std::fputs(help, stdout);
             return 0;
-        } else if (arg == "-V" || arg == "--version") {
+        case optionId::version:
             std::printf("%s %s\n", program, version);
             return 0;
-        } else {
-            return usageError("unknown option '" + arg + "'");
         }
     }
+    if (!line.error.empty()) return reportUsageError(program, line.error);
+    std::vector<std::string> files = line.operands;
     if (files.empty()) files.push_back("-");
 
     pairList pairs(options);
