@@ -35,6 +35,7 @@ TEST(FormattedInChunks, ThreadsWriteTheBytesOfOneThreadInOrder) {
     }
 }
 
+// ctest label: threads
 TEST(FormattedInChunks, NoStreamWritesNothingAndAFailingChunkStopsTheWrite) {
     threadPool threads(3);
     bool called = false;
