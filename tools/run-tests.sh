@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitize the build uses
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize/); with
-# --threads, ThreadSanitizer (in build-tsan/), and only the tests of code
-# that runs on several threads are run.
+# --threads, ThreadSanitizer (in build-tsan/), and only the tests labelled
+# threads (those of code that runs on several threads; tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
@@ -15,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 elif [ "${1:-}" = "--threads" ]; then
   dir=build-tsan
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRANTLE_THREAD_SANITIZE=ON -DBRANTLE_BENCHMARKS=OFF)
-  select=(-R 'Thread|Parallel')
+  select=(-L threads)
 fi
 jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}"

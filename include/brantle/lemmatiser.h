@@ -54,6 +54,12 @@ public:
     // Whether this is a tagged model, and the tags that have trees of their own.
     bool tagged() const;
     std::vector<std::string> tags() const;
+    // Whether the rules treat capitals as part of the words, as German nouns
+    // are, so that capitals::automatic keeps a capitalised word's capital
+    // at the start of a sentence: so when enough of the rules that change a
+    // word begin with a capital. False for a tagged model, which reads
+    // capitals as its training text showed them.
+    bool capitalsArePartOfWords() const;
     // The file's bytes as loaded.
     const std::string& bytes() const;
 
@@ -107,6 +113,26 @@ private:
     struct state;
     std::unique_ptr<state> state_;
 };
+
+// The lemmas of many words, kept flat: word k has counts[k] lemmas, which
+// follow those of the words before it; lemma j is text from ends[j - 1]
+// (0 for the first) to ends[j].
+struct lemmaLists {
+    std::string text;
+    std::vector<size_t> ends;
+    std::vector<size_t> counts;
+};
+
+// The lemmas of every word, in the order given, as a lemmatiser gives them:
+// with tags[k] as the UPOS tag of words[k] when tags is not empty (an empty
+// tag for none), backoff as for ruleSet::lemmatise. The words are shared
+// out between threads threads (0: one per hardware thread), fewer when
+// there are too few words to be worth a thread; the lemmas are the same on
+// any number. Throws std::invalid_argument when tags is neither empty nor
+// as long as words, and brantle::error ("Cannot start a thread: ...", exit
+// status -1) when the system will not start a thread.
+lemmaLists lemmatiseMany(const ruleSet& rules, const std::vector<std::string>& words,
+                         const std::vector<std::string>& tags, unsigned threads = 0, bool backoff = true);
 
 // The bytes of the rule file that rulemeld writes for first and second: the
 // trees of first followed by those of second, so that it gives for every

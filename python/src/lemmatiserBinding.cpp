@@ -2,20 +2,11 @@
 
 #include <pybind11/stl.h>
 
-#include <algorithm>
-#include <exception>
-#include <istream>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/threadStart.h"
-#include "capitals.h"
-#include "text/casePolicy.h"
-#include "text/conllu.h"
-#include "text/textOutput.h"
-#include "wordLines.h"
+#include "brantle/text.h"
 
 namespace py = pybind11;
 
@@ -23,66 +14,7 @@ namespace brantle::python {
 
 namespace {
 
-// Below this many words a thread costs more than it saves.
-constexpr size_t wordsPerThread = 256;
-
-// An input stream over bytes that it does not copy.
-class viewBuffer : public std::streambuf {
-public:
-    explicit viewBuffer(std::string_view bytes) {
-        char* begin = const_cast<char*>(bytes.data());
-        setg(begin, begin, begin + bytes.size());
-    }
-};
-
 const char* modeName(textMode mode) { return mode == textMode::utf8 ? "utf8" : "bytes"; }
-
-casePolicy policyOf(const std::string& name) {
-    casePolicy policy = casePolicy::keep;
-    if (!parseCasePolicy(name, policy)) throw py::value_error("case must be keep, lower or auto, not " + name);
-    return policy;
-}
-
-// The lemmas of a block of words, kept flat: every lemma's end in text, and
-// every word's number of lemmas.
-struct lemmaBlock {
-    std::string text;
-    std::vector<size_t> ends;
-    std::vector<size_t> counts;
-};
-
-void lemmatiseBlock(const ruleSet& rules, bool backoff, const std::vector<std::string>& words,
-                    const std::vector<std::string>& tags, size_t from, size_t to, lemmaBlock& block) {
-    lemmatiser lemmas(rules, backoff);
-    block.counts.reserve(to - from);
-    for (size_t i = from; i < to; ++i) {
-        const std::vector<std::string_view>& found =
-            tags.empty() ? lemmas.lemmatise(words[i]) : lemmas.lemmatise(words[i], wordContext{tags[i]});
-        for (const std::string_view lemma : found) {
-            block.text.append(lemma);
-            block.ends.push_back(block.text.size());
-        }
-        block.counts.push_back(found.size());
-    }
-}
-
-lemmaSource sourceOf(lemmatiser& lemmas) {
-    return [&lemmas](std::string_view word, std::vector<std::string>& out) {
-        const std::vector<std::string_view>& found = lemmas.lemmatise(word);
-        out.assign(found.begin(), found.end());
-    };
-}
-
-// A tagged model's lemmas in their place in the text; it reads capitals
-// itself, under the policy.
-taggedLemmaSource taggedSourceOf(lemmatiser& lemmas, casePolicy policy) {
-    return [&lemmas, policy](std::string_view word, std::string_view upos, bool sentenceStart,
-                             std::vector<std::string>& out) {
-        const std::vector<std::string_view>& found =
-            lemmas.lemmatise(word, wordContext{upos, sentenceStart, readingOf(policy)});
-        out.assign(found.begin(), found.end());
-    };
-}
 
 // A UPOS tag given from Python: None for none.
 std::string tagOf(py::handle upos) {
@@ -93,12 +25,10 @@ std::string tagOf(py::handle upos) {
 
 }  // namespace
 
-capitals readingOf(casePolicy policy) {
-    switch (policy) {
-    case casePolicy::lower: return capitals::lower;
-    case casePolicy::automatic: return capitals::automatic;
-    default: return capitals::keep;
-    }
+capitals capitalsOf(const std::string& casing) {
+    const std::optional<capitals> reading = capitalsNamed(casing);
+    if (!reading) throw py::value_error("case must be keep, lower or auto, not " + casing);
+    return *reading;
 }
 
 pythonLemmatiser::pythonLemmatiser(ruleSet rules, std::string language)
@@ -110,19 +40,6 @@ textKind pythonLemmatiser::readInput(py::handle object, std::string& bytes, cons
         throw py::type_error(std::string("the rule file was trained on single-byte text: give the ") + what +
                              " as bytes");
     return kind;
-}
-
-bool pythonLemmatiser::capitalsAreLexical() {
-    if (!capitalsAreLexical_) capitalsAreLexical_ = rulesTreatCapitalsAsLexical(rules_);
-    return *capitalsAreLexical_;
-}
-
-caseSettings pythonLemmatiser::caseSettingsFor(const std::string& casing) {
-    caseSettings settings;
-    settings.policy = policyOf(casing);
-    settings.mode = rules_.mode();
-    if (settings.policy == casePolicy::automatic) settings.capitalsAreLexical = capitalsAreLexical();
-    return settings;
 }
 
 py::list pythonLemmatiser::lemmatise(py::handle word, py::handle upos, bool backoff) {
@@ -159,45 +76,23 @@ py::list pythonLemmatiser::lemmatiseMany(py::iterable words, int threads, bool b
             throw py::value_error("upos must give one tag (or None) for every word: " + std::to_string(tags.size()) +
                                   " tags for " + std::to_string(texts.size()) + " words");
     }
-    size_t count = threads > 0 ? static_cast<size_t>(threads) : std::max(1u, std::thread::hardware_concurrency());
-    count = std::max<size_t>(1, std::min(count, texts.size() / wordsPerThread));
-    std::vector<lemmaBlock> blocks(count);
+    lemmaLists found;
     {
         py::gil_scoped_release released;
-        std::vector<std::exception_ptr> failures(count);
-        std::vector<std::thread> workers;
-        const auto run = [&](size_t k) {
-            try {
-                lemmatiseBlock(rules_, backoff, texts, tags, texts.size() * k / count, texts.size() * (k + 1) / count, blocks[k]);
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
-        };
-        try {
-            for (size_t k = 1; k < count; ++k) workers.push_back(startThread(run, k));
-        } catch (...) {
-            for (std::thread& worker : workers) worker.join();  // they end before the refusal travels on
-            throw;
-        }
-        run(0);
-        for (std::thread& worker : workers) worker.join();
-        for (const std::exception_ptr& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        found = brantle::lemmatiseMany(rules_, texts, tags, static_cast<unsigned>(threads), backoff);
     }
     py::list result(texts.size());
-    size_t word = 0;
-    for (const lemmaBlock& block : blocks) {
-        size_t lemma = 0;
-        size_t start = 0;
-        for (const size_t n : block.counts) {
-            py::list lemmas(n);
-            for (size_t k = 0; k < n; ++k, ++lemma) {
-                const size_t end = block.ends[lemma];
-                lemmas[k] = toPython(std::string_view(block.text).substr(start, end - start), kinds[word]);
-                start = end;
-            }
-            result[word++] = std::move(lemmas);
+    size_t lemma = 0;
+    size_t start = 0;
+    for (size_t word = 0; word < texts.size(); ++word) {
+        const size_t n = found.counts[word];
+        py::list lemmas(n);
+        for (size_t k = 0; k < n; ++k, ++lemma) {
+            const size_t end = found.ends[lemma];
+            lemmas[k] = toPython(std::string_view(found.text).substr(start, end - start), kinds[word]);
+            start = end;
         }
+        result[word] = std::move(lemmas);
     }
     return result;
 }
@@ -207,35 +102,16 @@ py::object pythonLemmatiser::lemmatiseText(py::handle text, const std::string& f
     std::string input;
     const textKind kind = readInput(text, input, "text");
     const bool conllu = format == "conllu";
-    textFormat writtenAs = textFormat::tsv;
-    if (!conllu && !parseTextFormat(format, writtenAs))
-        throw py::value_error("format must be tsv, vertical, inline or conllu, not " + format);
-    const caseSettings caseOptions = caseSettingsFor(casing);
-
-    std::ostringstream out;
+    const std::optional<textLayout> layout = textLayoutNamed(format);
+    if (!conllu && !layout) throw py::value_error("format must be tsv, vertical, inline or conllu, not " + format);
+    const capitals reading = capitalsOf(casing);
+    std::string out;
     {
         py::gil_scoped_release released;
-        viewBuffer buffer(input);
-        std::istream in(&buffer);
-        lemmatiser lemmas(rules_);
-        if (conllu) {
-            conlluOptions options;
-            options.overwrite = overwrite;
-            options.casing = caseOptions;
-            if (rules_.tagged()) options.tagged = taggedSourceOf(lemmas, caseOptions.policy);
-            // Malformed lines pass through unchanged.
-            lemmatiseConllu(in, out, sourceOf(lemmas), options, [](uint64_t, const std::string&) {});
-        } else {
-            textOptions options;
-            options.format = writtenAs;
-            options.mode = rules_.mode();
-            options.language = language_;
-            options.casing = caseOptions;
-            if (rules_.tagged()) options.tagged = taggedSourceOf(lemmas, caseOptions.policy);
-            brantle::lemmatiseText(in, out, sourceOf(lemmas), options);
-        }
+        out = conllu ? lemmatisedConllu(rules_, input, conlluSettings{reading, overwrite})
+                     : lemmatisedText(rules_, input, textSettings{*layout, reading, language_});
     }
-    return toPython(out.view(), kind);
+    return toPython(out, kind);
 }
 
 py::object pythonLemmatiser::lemmatiseLines(py::handle text, const std::string& casing, py::handle separator) {
@@ -243,12 +119,11 @@ py::object pythonLemmatiser::lemmatiseLines(py::handle text, const std::string& 
     const textKind kind = readInput(text, input, "text");
     std::string between;
     readText(separator, between, "separator");
-    const caseSettings caseOptions = caseSettingsFor(casing);
+    const capitals reading = capitalsOf(casing);
     std::string out;
     {
         py::gil_scoped_release released;
-        lemmatiser lemmas(rules_);
-        writeWordLines(input, withCasePolicy(sourceOf(lemmas), caseOptions), between, out);
+        out = lemmatisedWordLines(rules_, input, reading, between);
     }
     return toPython(out, kind);
 }

@@ -2,12 +2,10 @@
 // brantle.Lemmatiser: a loaded rule file and the ways to lemmatise with it.
 #include <pybind11/pybind11.h>
 
-#include <optional>
 #include <string>
 
 #include "brantle/lemmatiser.h"
 #include "pythonText.h"
-#include "text/casePolicy.h"
 
 namespace brantle::python {
 
@@ -32,18 +30,14 @@ private:
     // The kind of a text given in, refused when the rules read single bytes
     // and the text is a str, whose bytes would be UTF-8.
     textKind readInput(pybind11::handle object, std::string& bytes, const char* what) const;
-    bool capitalsAreLexical();
-    // The case settings of a lemmatising call for its casing argument.
-    caseSettings caseSettingsFor(const std::string& casing);
 
     ruleSet rules_;
     std::string language_;
     lemmatiser single_;  // for lemmatise(), which keeps the GIL
-    std::optional<bool> capitalsAreLexical_;
 };
 
-// How the library reads capitals under a case policy.
-capitals readingOf(casePolicy policy);
+// The reading of capitals that a casing argument names (keep, lower, auto).
+capitals capitalsOf(const std::string& casing);
 
 // A rule set from a path (str, bytes, os.PathLike), the bytes of a rule file
 // (any other bytes-like object) or a Lemmatiser.

@@ -6,8 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "lemmatise/bundledModels.h"
+#include "brantle/models.h"
 
 namespace py = pybind11;
 
@@ -21,34 +22,28 @@ namespace {
 #define BRANTLE_PYTHON_TO_MODELS ""
 #endif
 
-// $BRANTLE_MODELS; else, for the module of the build tree, the source tree's
-// models/; else the package's models/ (a wheel's) and the models of the
+// Besides $BRANTLE_MODELS and, for the module of the build tree, the source
+// tree's models/: the package's models/ (a wheel's) and the models of the
 // install prefix (cmake --install).
-modelSearch packageModelSearch(const std::string& packageFolder, const std::string& moduleFile) {
+std::vector<std::string> packageModelFolders(const std::string& packageFolder) {
     namespace fs = std::filesystem;
-    modelSearch search;
-    search.fromEnvironment = environmentModels();
-    if (std::string tree = buildTreeModels(moduleFile); !tree.empty()) {
-        search.folders.push_back(std::move(tree));
-        return search;
-    }
-    search.folders.push_back((fs::path(packageFolder) / "models").string());
+    std::vector<std::string> folders{(fs::path(packageFolder) / "models").string()};
     if (const std::string toModels = BRANTLE_PYTHON_TO_MODELS; !toModels.empty())
-        search.folders.push_back((fs::path(packageFolder) / toModels).lexically_normal().string());
-    return search;
+        folders.push_back((fs::path(packageFolder) / toModels).lexically_normal().string());
+    return folders;
 }
 
-py::tuple modelTuple(const bundledModel& m) { return py::make_tuple(m.code, m.source, m.accuracy, m.path); }
+py::tuple modelTuple(const availableModel& m) { return py::make_tuple(m.code, m.source, m.accuracy, m.path); }
 
 // Every model, or with a code the model of that code alone.
 py::list findPackageModels(const std::string& packageFolder, const std::string& moduleFile, py::object code) {
-    const modelCatalogue catalogue = findModels(packageModelSearch(packageFolder, moduleFile));
+    const std::vector<std::string> folders = packageModelFolders(packageFolder);
     py::list models;
     if (!code.is_none()) {
-        models.append(modelTuple(catalogue.find(code.cast<std::string>())));
+        models.append(modelTuple(findBundledModel(moduleFile, folders, code.cast<std::string>())));
         return models;
     }
-    for (const bundledModel& m : catalogue.models) models.append(modelTuple(m));
+    for (const availableModel& m : findBundledModels(moduleFile, folders)) models.append(modelTuple(m));
     return models;
 }
 

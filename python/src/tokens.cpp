@@ -7,128 +7,44 @@
 #include <string_view>
 #include <vector>
 
+#include "brantle/text.h"
 #include "lemmatiserBinding.h"
-#include "text/tokeniser.h"
 #include "tokens.h"
-#include "unicode/utf8.h"
 
 namespace py = pybind11;
 
 namespace brantle::python {
 
-namespace {
-
-// A token as the tokeniser gave it, with its offsets in bytes.
-struct rawToken {
-    size_t from = 0;
-    size_t to = 0;
-    size_t sentence = 0;
-    bool isWord = false;
-    size_t firstLemma = 0;  // index into the lemmas of all tokens
-    size_t lemmaCount = 0;
-};
-
-// The characters of UTF-8 text as Python decodes it with surrogateescape:
-// one for each complete sequence and one for each byte of a broken one.
-size_t characterCount(std::string_view text) {
-    size_t count = 0;
-    for (size_t at = 0; at < text.size(); ++count) {
-        int32_t codePoint = 0;
-        size_t length = 1;
-        if (readSequence(text.data() + at, text.size() - at, codePoint, length) != sequenceStatus::complete) length = 1;
-        at += length;
-    }
-    return count;
-}
-
-}  // namespace
-
 py::list pythonLemmatiser::tokens(py::handle text, const std::string& casing) {
     std::string input;
     const textKind kind = readInput(text, input, "text");
-    const caseSettings caseOptions = caseSettingsFor(casing);
-    std::vector<rawToken> found;
-    std::vector<std::string> lemmas;
+    const capitals reading = capitalsOf(casing);
+    tokenisedText found;
     {
         py::gil_scoped_release released;
-        lemmatiser rules(rules_);
-        const casedLemmas cased(
-            [&rules](std::string_view word, std::vector<std::string>& out) {
-                const std::vector<std::string_view>& given = rules.lemmatise(word);
-                out.assign(given.begin(), given.end());
-            },
-            caseOptions);
-        size_t offset = 0;
-        size_t sentence = 0;
-        bool sentenceStart = true;  // no word yet in this sentence
-        bool sentenceHasTokens = false;
-        std::vector<std::string> wordLemmas;
-        tokeniser cutter(rules_.mode(), [&](const textPiece& piece) {
-            if (piece.kind == pieceKind::sentenceEnd) {
-                if (sentenceHasTokens) ++sentence;
-                sentenceHasTokens = false;
-                sentenceStart = true;
-                return;
-            }
-            // The pieces follow each other through the text; should a piece
-            // ever not be the text's next bytes, it is looked for further on.
-            size_t at = offset;
-            if (input.compare(at, piece.text.size(), piece.text) != 0) {
-                at = input.find(piece.text, offset);
-                if (at == std::string::npos) at = offset;
-            }
-            offset = at + piece.text.size();
-            if (piece.kind == pieceKind::space) return;
-            rawToken token;
-            token.from = at;
-            token.to = offset;
-            token.sentence = sentence;
-            token.isWord = piece.kind == pieceKind::word;
-            token.firstLemma = lemmas.size();
-            sentenceHasTokens = true;
-            if (token.isWord) {
-                wordLemmas.clear();
-                if (rules_.tagged()) {
-                    // A tagged model reads capitals itself.
-                    const std::vector<std::string_view>& given =
-                        rules.lemmatise(piece.text, wordContext{{}, sentenceStart, readingOf(caseOptions.policy)});
-                    wordLemmas.assign(given.begin(), given.end());
-                } else {
-                    cased(piece.text, sentenceStart, wordLemmas);
-                }
-                sentenceStart = false;
-                if (wordLemmas.empty()) wordLemmas.emplace_back(piece.text);
-                lemmas.insert(lemmas.end(), wordLemmas.begin(), wordLemmas.end());
-            } else {
-                lemmas.emplace_back(piece.text);
-            }
-            token.lemmaCount = lemmas.size() - token.firstLemma;
-            found.push_back(token);
-        }, language_);
-        cutter.feed(input);
-        cutter.finish();
+        found = tokensOf(rules_, input, textSettings{textLayout::tsv, reading, language_});
     }
 
-    py::list result(found.size());
+    py::list result(found.tokens.size());
     size_t bytesCounted = 0;
     size_t characters = 0;
     // Offsets in characters of a str (counted from the last token on), in bytes otherwise.
     const auto place = [&](size_t byteOffset) {
         if (kind == textKind::bytes) return byteOffset;
-        characters += characterCount(std::string_view(input).substr(bytesCounted, byteOffset - bytesCounted));
+        characters += utf8Characters(std::string_view(input).substr(bytesCounted, byteOffset - bytesCounted));
         bytesCounted = byteOffset;
         return characters;
     };
-    for (size_t k = 0; k < found.size(); ++k) {
-        const rawToken& raw = found[k];
+    for (size_t k = 0; k < found.tokens.size(); ++k) {
+        const textToken& raw = found.tokens[k];
         token t;
-        t.text = toPython(std::string_view(input).substr(raw.from, raw.to - raw.from), kind);
+        t.text = toPython(std::string_view(input).substr(raw.start, raw.end - raw.start), kind);
         py::list given(raw.lemmaCount);
-        for (size_t j = 0; j < raw.lemmaCount; ++j) given[j] = toPython(lemmas[raw.firstLemma + j], kind);
+        for (size_t j = 0; j < raw.lemmaCount; ++j) given[j] = toPython(found.lemmas[raw.firstLemma + j], kind);
         t.lemmas = std::move(given);
         t.isWord = raw.isWord;
-        t.start = place(raw.from);
-        t.end = place(raw.to);
+        t.start = place(raw.start);
+        t.end = place(raw.end);
         t.sentence = raw.sentence;
         result[k] = py::cast(std::move(t));
     }

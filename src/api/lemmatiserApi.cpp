@@ -2,9 +2,11 @@
 // lemmatise subsystem.
 #include "brantle/lemmatiser.h"
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
+#include "api/caseReading.h"
 #include "lemmatise/indexedRules.h"
 #include "lemmatise/lemmaChoice.h"
 #include "lemmatise/lemmaSources.h"
@@ -23,14 +25,6 @@ namespace {
 // Load failures end brantle-lemmatise with status 2.
 [[noreturn]] void refuse(const std::string& message) { throw error("brantle-lemmatise: " + message + "\n", 2); }
 
-casePolicy policyOf(capitals reading) {
-    switch (reading) {
-    case capitals::lower: return casePolicy::lower;
-    case capitals::automatic: return casePolicy::automatic;
-    default: return casePolicy::keep;
-    }
-}
-
 }  // namespace
 
 // A plain rule file, or a tagged model.
@@ -38,6 +32,10 @@ struct ruleSet::loaded {
     std::optional<indexedRules> index;
     std::optional<taggedModel> model;
     const indexedRules& general() const { return model ? model->general() : *index; }
+
+    // What the rules show about capitals, worked out when first asked.
+    mutable std::once_flag capitalsRead;
+    mutable bool capitalsArePartOfWords = false;
 };
 
 ruleSet::ruleSet(std::shared_ptr<const loaded> rules) : rules_(std::move(rules)) {}
@@ -75,6 +73,15 @@ size_t ruleSet::treeCount() const {
 }
 const std::string& ruleSet::bytes() const {
     return rules_->model ? rules_->model->bytes() : rules_->index->rules().bytes();
+}
+bool ruleSet::capitalsArePartOfWords() const {
+    // A tagged model reads capitals as its training text showed them.
+    if (rules_->model) return false;
+    std::call_once(rules_->capitalsRead, [this] {
+        rules_->capitalsArePartOfWords =
+            caseSettingsFor(*rules_->index, casePolicy::automatic, rules_->index->mode()).capitalsAreLexical;
+    });
+    return rules_->capitalsArePartOfWords;
 }
 bool ruleSet::tagged() const { return rules_->model.has_value(); }
 std::vector<std::string> ruleSet::tags() const {
@@ -116,7 +123,7 @@ struct lemmatiser::state {
             for (size_t k = 0; k < n; ++k) lemmas.push_back(model->lemma(k));
             return lemmas;
         }
-            if (context.reading == capitals::keep) return plain(word);
+        if (context.reading == capitals::keep) return plain(word);
         // The case policy works on lemma lists of its own.
         if (!cased) {
             const caseSettings settings = caseSettingsFor(*rules->index, policyOf(context.reading), rules->index->mode());

@@ -168,6 +168,7 @@ trainingOptions english() {
     return options;
 }
 
+// ctest label: threads
 TEST(Training, ThreadsTrainIndependently) {
     const trainingOptions options = english();
     const std::vector<std::string> alone = train(sample, options).ruleFiles;

@@ -25,6 +25,7 @@ std::string formatted(size_t count, threadPool* threads) {
     return out.text();
 }
 
+// ctest label: threads
 TEST(FormattedInChunks, ThreadsWriteTheBytesOfOneThreadInOrder) {
     threadPool threads(4);
     for (size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 5000u}) {
@@ -34,6 +35,7 @@ TEST(FormattedInChunks, ThreadsWriteTheBytesOfOneThreadInOrder) {
     }
 }
 
+// ctest label: threads
 TEST(FormattedInChunks, NoStreamWritesNothingAndAFailingChunkStopsTheWrite) {
     threadPool threads(3);
     bool called = false;

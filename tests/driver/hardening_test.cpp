@@ -83,6 +83,7 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
 // so only that report passes the limit, part-way. That is a warning naming
 // the report, and the rule files are those of a run without the limit. (The
 // stream's buffer used to be overrun here; the run then crashed.)
+// ctest label: threads
 TEST(FullDisk, AReportCutShortOnThreadsIsAWarningAndTheRulesAreWhole) {
     const std::string list = std::string(BRANTLE_SHARED_DATA) + "/en-wordnet-exc.txt";
     if (!exists(list)) GTEST_SKIP() << "no " << list;
@@ -308,6 +309,7 @@ TEST(ReadingCap, AFormWithTooManyReadingsIsLeftOut) {
 // No thread can be started. On several threads that is a message naming
 // what failed, a non-zero exit and the earlier rule files kept; on one
 // thread the run needs none.
+// ctest label: threads
 TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
     programOptions how;
     how.environment = {"ASAN_OPTIONS=detect_leaks=0"};
@@ -339,6 +341,7 @@ TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
 // and the search grew fourfold with each m (a minute at m = 12). It stops at
 // its limit with a warning naming the pair, and the run goes on; the pair,
 // without other candidates, gets the rule of its whole texts.
+// ctest label: threads
 TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
     std::string form = "q", lemma = "z";
     for (int m = 0; m < 12; ++m) form += "aabaaa", lemma += "aabaad";

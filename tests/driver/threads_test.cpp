@@ -100,6 +100,7 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     return r;
 }
 
+// ctest label: threads
 TEST(TrainingOnThreads, WritesWhatOneThreadWrites) {
     tempFolder lists;
     const std::string homographs = lists.write("homographs.txt", homographList());

@@ -73,6 +73,7 @@ protected:
 // The script's means are those of the folds done by hand; it picks the row
 // with the best top-1, trains it on the whole list and reports a missing
 // gnuplot instead of leaving the plot out.
+// ctest label: threads
 TEST_F(evaluateCommand, TwoFoldsOfOneFunction) {
     writeFile("list.txt", tinyList());
     ASSERT_EQ(run({BRANTLE_PYTHON3, script, "-b", build, "-l", "en", "-k", "2", "-f", "sugar", "-c", "0-1", "-r",

@@ -39,6 +39,7 @@ std::vector<std::string> backedOff(const std::vector<std::string>& lemmas, const
 // without its line feed; from a file and from standard input, with a
 // separator of its own, and answered line by line. With --first, each
 // word gets its first lemma only.
+// ctest label: threads
 TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
     const std::string sample = std::string(BRANTLE_SOURCE_DIR) + "/data/en-sample.txt";
     ASSERT_EQ(run({BRANTLE_BINARY, "-i", sample, "-f", "sugar", "-c", "0", "-o", "rules", "-e", "en"}), 0) << err();
@@ -107,6 +108,7 @@ TEST_F(lemmatiseParallel, ThreadsWriteWhatOneThreadWrites) {
 
 // Workers that cannot be started: a message and exit status 2 and no
 // answers; one job needs no worker.
+// ctest label: threads
 TEST_F(lemmatiseParallel, ThreadsThatCannotStartAreAMessage) {
     writeFile("s.lem", testing::compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
     writeFile("words.txt", "cats\ndogs\n");
@@ -134,6 +136,7 @@ TEST_F(lemmatiseParallel, ThreadsThatCannotStartAreAMessage) {
     }
 }
 
+// ctest label: threads
 TEST_F(lemmatiseParallel, JobsMustBeANumber) {
     writeFile("s.lem", testing::compactFile({{0, "^:$", "^:$"}, {1, "^:s$", "^:$"}}));
     for (const char* jobs : {"0", "-2", "x", "3x", "1025", ""}) {

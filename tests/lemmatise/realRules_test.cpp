@@ -80,6 +80,7 @@ TEST_F(lemmatiseRealRules, IndexedWalkAgreesWithPlainWalk) {
 // every rule's test and list places, and the lemmas of every form. The
 // rules are trained on every 10th pair of the German list, some thousands
 // of them, which is enough for the work to be split.
+// ctest label: threads
 TEST_F(lemmatiseRealRules, IndexMadeOnThreadsIsTheSingleThreadedOne) {
     const std::string path = std::string(BRANTLE_SHARED_DATA) + "/de-hunspell.txt";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;

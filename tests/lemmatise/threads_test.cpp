@@ -18,6 +18,7 @@ class lemmatiseThreads : public testing::inTempDir {};
 // through the rule set itself, give exactly what one thread gives. The
 // rules are trained on the bundled sample; the words are its full forms,
 // some spoilt so that they are not UTF-8 or spell a character over-long.
+// ctest label: threads
 TEST_F(lemmatiseThreads, SharedRuleSetGivesTheSingleThreadedLemmas) {
     const std::string sample = std::string(BRANTLE_SOURCE_DIR) + "/data/en-sample.txt";
     ASSERT_EQ(run({BRANTLE_BINARY, "-i", sample, "-f", "sugar", "-c", "0", "-o", "rules", "-e", "en"}), 0) << err();

@@ -16,6 +16,7 @@ namespace {
 
 using testing::inductionPass;
 
+// ctest label: threads
 TEST(ParallelInduction, OnlyChildrenWhoseRingsStayWithinThemGrowApart) {
     inductionPass pass("saw\tsee\nsaw\tsaw\nwalked\twalk\nrose\trise\nrose\trose\n");
     trainingPair& see = pass.pair("saw", "see");
@@ -53,6 +54,7 @@ std::shared_ptr<subtreeTask> endedTask(inductionContext& parent, parallelPass& p
     return task;
 }
 
+// ctest label: threads
 TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure) {
     threadPool threads(2);
     parallelPass pass(threads, 1, 1);
@@ -81,6 +83,7 @@ TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure
     }
 }
 
+// ctest label: threads
 TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
     threadPool threads(3);
     parallelPass pass(threads, 1, 1);
@@ -109,6 +112,7 @@ TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
     for (const auto& t : spawned) EXPECT_TRUE(t->joined);
 }
 
+// ctest label: threads
 TEST(ThreadPool, ParallelForCoversEveryIndexOnceAndKeepsSlotsApart) {
     threadPool threads(4);
     std::vector<int> seen(10007, 0);
@@ -128,6 +132,7 @@ TEST(ThreadPool, ParallelForCoversEveryIndexOnceAndKeepsSlotsApart) {
 
 // Signals from outside go to the thread that made the pool, which holds
 // them back around its own critical steps, never to a worker.
+// ctest label: threads
 TEST(ThreadPool, WorkersBlockSignalsFromOutsideAndTheCallerKeepsItsMask) {
     sigset_t before, after;
     pthread_sigmask(SIG_SETMASK, nullptr, &before);
