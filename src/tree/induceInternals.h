@@ -56,7 +56,7 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
 judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
                           const applyOptions& apply);
 
-// Step 1 of taking a child's pairs: sortPairs under n's rule over the
+// The first half of taking a child's pairs: sortPairs under n's rule over the
 // parent's right list, then over its wrong list. The pairs the rule gets
 // right go to n.pairs, those it gets wrong are returned, both in the order
 // met; the rest stay in the parent's lists in their order.

@@ -72,7 +72,7 @@ namespace {
 // Chains at least this long have their settled part filed by its ends.
 constexpr size_t chainToFile = 64;
 
-// Steps after the children and the later siblings of x have been settled:
+// Settles x once its children and later siblings have been settled:
 // returns x, or what takes its place when x goes. later, when given, holds
 // the patterns of x's later siblings.
 ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const siblingEnds* later) {
