@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/strng.h"
 #include "support/program.h"
 #include "support/scratch.h"
 #include "lemmatise/indexedRules.h"
@@ -79,10 +78,7 @@ inline std::string compactFile(const std::vector<ruleLine>& lines) {
     const std::string path = scratch.file("tree.lem");
     const char* name = path.c_str();
     FILE* text = std::tmpfile();
-    {
-        strng empty("");
-        writeRuleTree(root, text, 0, empty, empty);
-    }
+    writeRuleTree(root, text, 0, "", "");
     FILE* compact = std::fopen(name, "wb");
     compactRuleFile(text, compact);
     std::fclose(text);

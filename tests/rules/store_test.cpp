@@ -74,7 +74,6 @@ TEST(Store, SameRuleTwiceGivesOneVertex) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(store.count(), 1);
     EXPECT_EQ(VertexCount, 1);
-    EXPECT_EQ(StrngCount, 0);     // a vertex keeps its texts itself
     EXPECT_EQ(RulePairCount, 1);  // the temporary rules are gone
 }
 
@@ -168,7 +167,6 @@ TEST(Store, ReleaseUnlinksAtTheLastReference) {
     releaseVertex(a);
     EXPECT_TRUE(contents(store).empty());
     EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(StrngCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 
     // The store is still usable afterwards.
@@ -194,7 +192,6 @@ TEST(Store, ReferencedVerticesOutliveTheStore) {
     EXPECT_EQ(VertexCount, 1);
     releaseVertex(kept);  // without touching the freed buckets
     EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(StrngCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 }
 
