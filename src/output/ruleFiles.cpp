@@ -1,12 +1,12 @@
 #include "output/ruleFiles.h"
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/atomicFile.h"
+#include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
 #include "data/trainingPair.h"
@@ -58,7 +58,7 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_vie
     std::vector<size_t> order;
     for (const ruleNode* node = first; node; node = node->nextSibling) {
         const bool hasChildren = node->firstChild != nullptr;
-        splitRule(withoutAnchors(node->rule->pattern()), withoutAnchors(node->rule->replacement()), prefixContext,
+        splitRule(withoutAnchors(node->rule.pattern()), withoutAnchors(node->rule.replacement()), prefixContext,
                   suffixContext, segments, hasChildren ? &own : nullptr);
 
         // Prefix pair first, then the suffix pair, then the infixes in order.
@@ -87,16 +87,11 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_vie
 
 bool compactRuleBytes(const ruleNode* root, std::string& bytes) {
     // The rules' text is made in memory and turned into the compact form.
-    char* textData = nullptr;
-    size_t textSize = 0;
-    FILE* text = open_memstream(&textData, &textSize);
-    if (!text) throw std::bad_alloc();
-    writeRuleTree(root, text, 0, "", "");
-    const bool textMade = std::fclose(text) == 0;
-    const bool compacted = textMade && compactRules(std::string_view(textData, textSize), bytes);
-    std::free(textData);
-    if (!textMade) throw std::bad_alloc();
-    return compacted;
+    memoryStream text;
+    writeRuleTree(root, text.get(), 0, "", "");
+    const std::string lines = text.text();
+    if (std::ferror(text.get())) throw std::bad_alloc();
+    return compactRules(lines, bytes);
 }
 
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,

@@ -22,6 +22,10 @@ fullRulePair::fullRulePair(const char* shortPattern, const char* shortReplacemen
     toFullNotation(shortPattern, shortReplacement, pattern_, replacement_);
 }
 
+fullRulePair::fullRulePair(const rulePair& rule) : pattern_(rule.pattern()), replacement_(rule.replacement()) {
+    ++FullRulePairCount;
+}
+
 void fullRulePair::toFullNotation(const char* shortPattern, const char* shortReplacement, std::string& pattern,
                                   std::string& replacement) {
     const bool patternAnchored = shortPattern[0] == '^';

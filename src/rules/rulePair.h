@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 
@@ -38,6 +39,8 @@ public:
     explicit fullRulePair(const shortRulePair& s);
     // From two texts in short notation (full notation passes through unchanged).
     fullRulePair(const char* shortPattern, const char* shortReplacement);
+    // A copy of the texts of rule.
+    explicit fullRulePair(const rulePair& rule);
     ~fullRulePair() override;
     // What the constructor from two short texts makes, written into pattern
     // and replacement (which must not be the short texts themselves).
@@ -51,20 +54,22 @@ private:
     std::string replacement_;
 };
 
-// A candidate rule shared by the candidate store, candidate arrays and tree nodes.
+// A candidate rule, owned by its candidate store and referenced by the
+// candidate arrays of the node whose pairs proposed it.
 class vertex : public rulePair {
 public:
-    vertex(const rulePair& rule, hash* owner);
+    // owner null: a candidate outside any store, which nobody releases.
     vertex(const char* pattern, const char* replacement, hash* owner);
+    vertex(const rulePair& rule, hash* owner);
     ~vertex() override;
     const char* pattern() const override { return pattern_.c_str(); }
     const char* replacement() const override { return replacement_.c_str(); }
 
-    vertex* next = nullptr;      // next vertex in the same bucket chain
-    vertex** hook = nullptr;     // bucket slot of the chain that holds this vertex
-    int32_t refCount = 0;        // references from candidate arrays and tree nodes
-    uint32_t number = 0;         // among the candidates of its node: the links of pairs name it by this
-    hash* owner;                 // the store, or null once the store is gone
+    std::unique_ptr<vertex> next;  // next vertex in the same bucket chain
+    hash* owner;                   // the store that holds it
+    uint32_t bucket = 0;           // of the chain that holds it
+    int32_t refCount = 0;          // references from candidate arrays
+    uint32_t number = 0;           // among the candidates of its node: the links of pairs name it by this
     // R/W: the pair was right/wrong under the parent rule; R/W/N: the
     // candidate makes it right, wrong, or does not apply.
     int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;

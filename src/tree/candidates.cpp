@@ -444,7 +444,7 @@ int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, con
     return specialise(pair, sink, t, parentRule, first, context);
 }
 
-void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight,
+void addCandidates(trainingPair& pair, hash& store, const rulePair* parentRule, bool pairIsRight,
                    inductionContext& context) {
     storeSink sink(store);
     proposeCandidates(pair, sink, parentRule, pairIsRight, context);

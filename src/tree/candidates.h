@@ -15,7 +15,7 @@ class hash;
 
 // Proposes the candidate rules of one pair under the node's rule (parentRule)
 // into store, in the fixed order that later decides ties.
-void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight,
+void addCandidates(trainingPair& pair, hash& store, const rulePair* parentRule, bool pairIsRight,
                    inductionContext& context);
 
 // Receives the candidates of a pair one by one, in the order of proposal.

@@ -195,10 +195,12 @@ void growChild(ruleNode& child, trainingPair* wrongList, int32_t threshold, indu
 
 }  // namespace
 
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+void induce(ruleTree& tree, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
             inductionContext& context) {
-    trainingPair* wrongList = takePairs(n, parentRight, parentWrong, nullptr, context);
-    if (wrongList != nullptr) growSubtree(n, wrongList, threshold, context);
+    context.nodes = &tree.nodes();
+    trainingPair* wrongList = takePairs(*tree, parentRight, parentWrong, nullptr, context);
+    if (wrongList != nullptr) growSubtree(*tree, wrongList, threshold, context);
+    context.nodes = nullptr;
 }
 
 
@@ -288,10 +290,10 @@ private:
         return candidates_[static_cast<size_t>(first_)];
     }
 
-    ruleNode& addChild(vertex* rule) {
-        ruleNode* child = new ruleNode(rule);
-        *link_ = child;
-        return *child;
+    ruleNode& addChild(const vertex* rule) {
+        ruleNode& child = context_.nodes->make(*rule);
+        *link_ = &child;
+        return child;
     }
 
     void noteNode() {
@@ -393,16 +395,11 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
 }  // namespace
 
 ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
-    vertex* identity;
-    {
-        const fullRulePair rule;
-        bool isNew = false;
-        identity = store.getVertex(rule, isNew);
-    }
-    ruleTree root(new ruleNode(identity));
+    bool isNew = false;
+    ruleTree root(*store.getVertex(fullRulePair(), isNew));
     trainingPair* right = nullptr;
     trainingPair* wrong = trainingList;
-    induce(*root, right, wrong, threshold, context);
+    induce(root, right, wrong, threshold, context);
     if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root.get(), context);
     return root;
 }

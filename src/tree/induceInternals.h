@@ -113,9 +113,9 @@ long removeInapplicable(std::vector<vertex*>& candidates, long first);
 [[noreturn]] void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
                                          const trainingPair* wrongList, inductionContext& context);
 
-// Grows the subtree of n from the parent's two lists; n keeps the pairs its
-// rule gets right, its children take those it gets wrong.
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+// Grows the tree from the root's parent's two lists: the root keeps the
+// pairs its rule gets right, its children take those it gets wrong.
+void induce(ruleTree& tree, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
             inductionContext& context);
 
 ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);

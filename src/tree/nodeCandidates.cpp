@@ -53,7 +53,7 @@ private:
 // Each pair proposes its candidates on its own, in shares on the pass's
 // threads; they go into the store in the order of the pairs, which keeps the
 // store's chains, and so every tie, as they are.
-void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& store, const vertex* parentRule,
+void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& store, const rulePair* parentRule,
                       inductionContext& context) {
     std::vector<trainingPair*> pairs = pairsOf(wrongList);
     const size_t wrongCount = pairs.size();
@@ -104,17 +104,17 @@ void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& st
 void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, hash& store, inductionContext& context) {
     if (context.parallel != nullptr && (longerThan(wrongList, context.parallel->minimumSplitPairs()) ||
                                         longerThan(n.pairs, context.parallel->minimumSplitPairs()))) {
-        proposeOnThreads(wrongList, n.pairs, store, n.rule, context);
+        proposeOnThreads(wrongList, n.pairs, store, &n.rule, context);
         return;
     }
-    for (trainingPair* p = wrongList; p != nullptr; p = p->next) addCandidates(*p, store, n.rule, false, context);
-    for (trainingPair* p = n.pairs; p != nullptr; p = p->next) addCandidates(*p, store, n.rule, true, context);
+    for (trainingPair* p = wrongList; p != nullptr; p = p->next) addCandidates(*p, store, &n.rule, false, context);
+    for (trainingPair* p = n.pairs; p != nullptr; p = p->next) addCandidates(*p, store, &n.rule, true, context);
 }
 
 void holdCandidates(const hash& store, candidateReferences& held) {
     held.list.reserve(static_cast<size_t>(store.count()));
     for (int32_t b = 0; b < store.size(); ++b)
-        for (vertex* v = store.bucketHead(b); v != nullptr; v = v->next) {
+        for (vertex* v = store.bucketHead(b); v != nullptr; v = v->next.get()) {
             ++v->refCount;
             held.list.push_back(v);
         }

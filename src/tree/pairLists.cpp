@@ -61,7 +61,7 @@ judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, training
     if (cannotApply(rule, word, apply.mode))
         setJudgement(pair, j);
     else
-        j = judgePair(*node.rule, pair, out, apply);
+        j = judgePair(node.rule, pair, out, apply);
     if (j != judgement::notApplicable) {
         pair.matchMask.assign(out.mask.data(), out.maskLength);
         pair.hasMatchMask = true;
@@ -74,7 +74,7 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     // Most pairs of the parent do not fit a child's rule; the sketches tell
     // many of them without applying it.
     ruleSketch rule;
-    sketchRule(*node.rule, rule);
+    sketchRule(node.rule, rule);
     auto place = [&](trainingPair* pair, judgement j) {
         pair->next = nullptr;
         trainingPair**& tail = j == judgement::right   ? rightTail

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> contents(const hash& store) {
     std::vector<std::string> all;
     for (int32_t i = 0; i < store.size(); ++i)
-        for (const vertex* v = store.bucketHead(i); v; v = v->next)
+        for (const vertex* v = store.bucketHead(i); v; v = v->next.get())
             all.push_back(std::string(v->pattern()) + "/" + v->replacement());
     return all;
 }
@@ -35,13 +35,24 @@ vertex* get(hash& store, const char* pattern, const char* replacement, bool& isN
     return store.getVertex(rule, isNew);
 }
 
-TEST(HashKey, RotatesAndSignExtends) {
-    EXPECT_EQ(hashKey(""), 0u);
-    EXPECT_EQ(hashKey("a"), 0x61u);
-    EXPECT_EQ(hashKey("ab"), (0x61u << 1) ^ 0x62u);
-    EXPECT_EQ(hashKey("\xE9"), 0xFFFFFFE9u);
-    EXPECT_EQ(hashKey("a\xE9"), 0xC2u ^ 0xFFFFFFE9u);
-    EXPECT_EQ(hashKey("\xE9" "a"), 0xFFFFFFD3u ^ 0x61u);  // the top bit comes round to bit 0
+// The key decides the chains, and with them the order of the candidates and
+// every tie: it must not lose bytes nor depend on how char is signed.
+TEST(HashKey, EveryByteCountsAndHighBytesCountTheSameOnEveryPlatform) {
+    const std::string tail(40, 'a');
+    const struct {
+        std::string a, b;
+    } differ[] = {
+        {"ab", "ba"},                          // order
+        {"x" + tail, "y" + tail},              // a first byte more than 32 bytes back
+        {"\xE9" + tail, "\x69" + tail},        // the high bit of a byte far back
+        {"^:ed$", "^:ed:$"},
+    };
+    for (const auto& d : differ) EXPECT_NE(hashKey(d.a.c_str()), hashKey(d.b.c_str())) << d.a << " " << d.b;
+    // A byte above 0x7F counts as a negative number, whatever plain char is.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char text[2] = {static_cast<char>(b), '\0'};
+        EXPECT_EQ(hashKey(text) >> 8, 0xFFFFFFu) << b;
+    }
 }
 
 TEST(NextPrime, WheelTrialDivision) {
@@ -84,11 +95,10 @@ TEST(Store, SamePatternOtherReplacementSharesTheChain) {
     vertex* b = get(store, "^:ed$", "^:e$", isNew);
     EXPECT_TRUE(isNew);
     ASSERT_NE(a, b);
-    EXPECT_EQ(a->hook, b->hook);
-    EXPECT_EQ(*b->hook, b);  // the newest is at the head
-    EXPECT_EQ(b->next, a);
+    EXPECT_EQ(a->bucket, b->bucket);
+    EXPECT_EQ(store.bucketHead(static_cast<int32_t>(b->bucket)), b);  // the newest is at the head
+    EXPECT_EQ(b->next.get(), a);
     EXPECT_EQ(a->next, nullptr);
-    EXPECT_EQ(store.bucketHead(static_cast<int32_t>(hashKey("^:ed$") % 1009u)), b);
     EXPECT_EQ(get(store, "^:ed$", "^:$", isNew), a);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(store.count(), 2);
@@ -120,13 +130,14 @@ TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
     EXPECT_EQ(store.count(), 1728);
     EXPECT_EQ(contents(store).size(), 1728u);
 
-    // Every vertex sits in the bucket of its pattern, hooked to that slot.
+    // Every vertex sits in the bucket of its pattern and knows it.
     for (int32_t i = 0; i < store.size(); ++i)
-        for (vertex* w = store.bucketHead(i); w; w = w->next) {
+        for (vertex* w = store.bucketHead(i); w; w = w->next.get()) {
             ASSERT_EQ(hashKey(w->pattern()) % 2879u, static_cast<uint32_t>(i));
-            ASSERT_EQ(*w->hook, store.bucketHead(i));
+            ASSERT_EQ(w->bucket, static_cast<uint32_t>(i));
         }
-    // Unlinking goes through the new hooks.
+    // Unlinking finds the vertex in its new bucket.
+    v->refCount = 1;
     releaseVertex(v);
     EXPECT_EQ(store.count(), 1727);
     get(store, rule(7).c_str(), "^:$", isNew);
@@ -177,20 +188,19 @@ TEST(Store, ReleaseUnlinksAtTheLastReference) {
     releaseVertex(again);
 }
 
-TEST(Store, ReferencedVerticesOutliveTheStore) {
-    bool isNew = false;
-    auto* store = new hash(1000);
-    vertex* kept = get(*store, "^:ed$", "^:$", isNew);
-    get(*store, "^:ing$", "^:$", isNew);  // never referenced
-    kept->refCount = 2;
-    delete store;
+TEST(Store, EveryVertexGoesWithTheStore) {
+    {
+        hash store(2);
+        bool isNew = false;
+        vertex* referenced = nullptr;
+        for (int i = 0; i < 50; ++i) {
+            const std::string pattern = "^:" + std::to_string(i % 7) + "$", replacement = "^" + std::to_string(i) + "$";
+            referenced = get(store, pattern.c_str(), replacement.c_str(), isNew);
+        }
+        EXPECT_EQ(VertexCount, 50);
+        referenced->refCount = 1;  // still referenced: it goes with the store all the same
+    }
     EXPECT_EQ(HashCount, 0);
-    EXPECT_EQ(VertexCount, 1);  // the unreferenced one went with the store
-    EXPECT_EQ(kept->owner, nullptr);
-    EXPECT_STREQ(kept->pattern(), "^:ed$");
-    releaseVertex(kept);
-    EXPECT_EQ(VertexCount, 1);
-    releaseVertex(kept);  // without touching the freed buckets
     EXPECT_EQ(VertexCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 }

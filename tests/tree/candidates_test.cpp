@@ -202,8 +202,8 @@ TEST_F(candidateTest, aValidFirstRuleAlreadyHeldIsNotSpecialised) {
     EXPECT_EQ(store.count(), 1);
 }
 
-// Candidates from two pairs with the same pattern share a chain; the later
-// pair's candidate is nearer its head.
+// The store gives the candidates of pairs in the order the pairs came, the
+// later pair's candidate of a pattern first, as the ties between them need.
 TEST_F(candidateTest, pairsReachTheStoreInCallOrder) {
     const vertex* parent = root();
     hash store(1000);
@@ -211,12 +211,11 @@ TEST_F(candidateTest, pairsReachTheStoreInCallOrder) {
     heldPair second("walked", "walks");
     addCandidates(first.pair, store, parent, false, context);
     addCandidates(second.pair, store, parent, false, context);
-    const int32_t bucket = static_cast<int32_t>(hashKey("^:ed$") % static_cast<uint32_t>(store.size()));
-    const vertex* head = store.bucketHead(bucket);
-    ASSERT_NE(head, nullptr);
-    ASSERT_NE(head->next, nullptr);
-    EXPECT_STREQ(head->replacement(), "^:s$");
-    EXPECT_STREQ(head->next->replacement(), "^:$");
+    std::vector<std::string> order;
+    for (int32_t b = 0; b < store.size(); ++b)
+        for (const vertex* v = store.bucketHead(b); v; v = v->next.get())
+            if (std::string(v->pattern()) == "^:ed$") order.emplace_back(v->replacement());
+    EXPECT_EQ(order, (std::vector<std::string>{"^:s$", "^:$"}));
 }
 
 TEST_F(candidateTest, aWrongPairWithoutCandidateIsReported) {

@@ -51,7 +51,7 @@ inline std::vector<std::string> listTexts(const trainingPair* p) {
 }
 
 inline std::string ruleText(const ruleNode& n) {
-    return std::string(n.rule->pattern()) + "\t" + n.rule->replacement();
+    return std::string(n.rule.pattern()) + "\t" + n.rule.replacement();
 }
 
 inline std::vector<const ruleNode*> childrenOf(const ruleNode& n) {
@@ -144,7 +144,7 @@ inline void expectSoundTree(const ruleNode& root, const inductionPass& pass) {
         for (const ruleNode* c : childrenOf(*n)) stack.push_back(c);
         for (const trainingPair* p = n->pairs; p != nullptr; p = p->next) {
             EXPECT_TRUE(seen.insert(p).second) << pairText(*p) << " in two lists";
-            const bool applies = applyRule(*n->rule, p->word, p->wordLength, out, options);
+            const bool applies = applyRule(n->rule, p->word, p->wordLength, out, options);
             EXPECT_TRUE(applies && out.lemmaLength == p->lemmaLength &&
                         std::memcmp(out.lemma.data(), p->lemma, p->lemmaLength) == 0)
                 << pairText(*p) << " under " << ruleText(*n);

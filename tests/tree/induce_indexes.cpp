@@ -172,8 +172,7 @@ struct listsUnderTest {
         pass.trainingList = nullptr;
     }
     ruleNode& node(const char* pattern, const char* replacement) {
-        bool isNew = false;
-        nodes.push_back(std::make_unique<ruleNode>(pass.store->getVertex(fullRulePair(pattern, replacement), isNew)));
+        nodes.push_back(std::make_unique<ruleNode>(fullRulePair(pattern, replacement)));
         return *nodes.back();
     }
     trainingPair* sort(ruleNode& n) { return sortBothLists(n, right, wrong, pass.context); }
@@ -181,12 +180,6 @@ struct listsUnderTest {
         std::vector<uint32_t> all;
         for (int32_t i = 0; i < pass.pairs.count; ++i) all.push_back(pass.pairs.pairs[i].flags);
         return all;
-    }
-    ~listsUnderTest() {
-        for (auto& n : nodes) {
-            n->pairs = nullptr;
-            releaseVertex(n->rule);
-        }
     }
     inductionPass pass;
     trainingPair* right = nullptr;

@@ -122,7 +122,7 @@ protected:
 
 TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
     vertex* ed = rule("^:ed$", "^:$");
-    ruleNode node(ed);
+    ruleNode node(*ed);
     trainingPair& cat = p("cat", "cat");
     cat.matchMask = "===";
     cat.hasMatchMask = true;
@@ -147,8 +147,6 @@ TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
     EXPECT_EQ(p("walked", "walk").flags & (trainingPair::right | trainingPair::wrong), trainingPair::right);
     EXPECT_EQ(p("jumped", "jumped").flags & (trainingPair::right | trainingPair::wrong), trainingPair::wrong);
     EXPECT_EQ(cat.flags & (trainingPair::right | trainingPair::wrong), 0u);
-    node.pairs = nullptr;
-    releaseVertex(node.rule);  // the node's reference
 }
 
 TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {

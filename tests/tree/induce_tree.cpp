@@ -140,10 +140,9 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     reading.next->next->next = &pass.pair("gh", "g");
     reading.next->next->next->next = nullptr;
     pass.trainingList = nullptr;
-    bool isNew = false;
-    pass.root.reset(new ruleNode(pass.store->getVertex(fullRulePair(), isNew)));
+    pass.root = ruleTree(fullRulePair());
     trainingPair* right = nullptr;
-    induce(*pass.root, right, wrong, boundedCountingThreshold, pass.context);
+    induce(pass.root, right, wrong, boundedCountingThreshold, pass.context);
 
     EXPECT_EQ(right, nullptr);
     EXPECT_EQ(wrong, nullptr);
