@@ -12,15 +12,15 @@ declare -A below=(
     [unicode]="base"
     [rules]="unicode base"
     [data]="rules unicode base"
-    [tree/comp]="rules unicode base"
+    [tree/competition]="rules unicode base"
     [text]="unicode base"
-    [tree]="tree/comp data rules unicode base"
-    [output]="tree tree/comp data rules unicode base"
+    [tree]="tree/competition data rules unicode base"
+    [output]="tree tree/competition data rules unicode base"
     [lemmatise]="text data rules unicode base"
-    [driver]="output tree tree/comp lemmatise text data rules unicode base"
-    [search]="driver output tree tree/comp lemmatise text data rules unicode base"
-    [run]="search driver output tree tree/comp lemmatise text data rules unicode base"
-    [api]="run search driver output tree tree/comp lemmatise text data rules unicode base"
+    [driver]="output tree tree/competition lemmatise text data rules unicode base"
+    [search]="driver output tree tree/competition lemmatise text data rules unicode base"
+    [run]="search driver output tree tree/competition lemmatise text data rules unicode base"
+    [api]="run search driver output tree tree/competition lemmatise text data rules unicode base"
 )
 
 broken=0

@@ -58,13 +58,14 @@ void fullRulePair::toFullNotation(const char* shortPattern, const char* shortRep
 
 fullRulePair::~fullRulePair() { --FullRulePairCount; }
 
-vertex::vertex(const rulePair& rule, hash* owner) : vertex(rule.pattern(), rule.replacement(), owner) {}
+candidateRule::candidateRule(const rulePair& rule, candidateStore* owner)
+    : candidateRule(rule.pattern(), rule.replacement(), owner) {}
 
-vertex::vertex(const char* pattern, const char* replacement, hash* owner)
+candidateRule::candidateRule(const char* pattern, const char* replacement, candidateStore* owner)
     : owner(owner), pattern_(pattern), replacement_(replacement) {
     ++VertexCount;
 }
 
-vertex::~vertex() { --VertexCount; }
+candidateRule::~candidateRule() { --VertexCount; }
 
 }  // namespace brantle

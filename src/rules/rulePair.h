@@ -6,7 +6,7 @@
 
 namespace brantle {
 
-class hash;
+class candidateStore;
 
 // A rule: a pattern that a full form must match and a replacement that builds
 // the lemma from what the pattern's wildcards matched. Full notation: "^",
@@ -56,20 +56,20 @@ private:
 
 // A candidate rule, owned by its candidate store and referenced by the
 // candidate arrays of the node whose pairs proposed it.
-class vertex : public rulePair {
+class candidateRule : public rulePair {
 public:
     // owner null: a candidate outside any store, which nobody releases.
-    vertex(const char* pattern, const char* replacement, hash* owner);
-    vertex(const rulePair& rule, hash* owner);
-    ~vertex() override;
+    candidateRule(const char* pattern, const char* replacement, candidateStore* owner);
+    candidateRule(const rulePair& rule, candidateStore* owner);
+    ~candidateRule() override;
     const char* pattern() const override { return pattern_.c_str(); }
     const char* replacement() const override { return replacement_.c_str(); }
 
-    std::unique_ptr<vertex> next;  // next vertex in the same bucket chain
-    hash* owner;                   // the store that holds it
-    uint32_t bucket = 0;           // of the chain that holds it
-    int32_t refCount = 0;          // references from candidate arrays
-    uint32_t number = 0;           // among the candidates of its node: the links of pairs name it by this
+    std::unique_ptr<candidateRule> next;  // next candidate in the same bucket chain
+    candidateStore* owner;                // the store that holds it
+    uint32_t bucket = 0;                  // of the chain that holds it
+    int32_t refCount = 0;                 // references from candidate arrays
+    uint32_t number = 0;  // among the candidates of its node: the links of pairs name it by this
     // R/W: the pair was right/wrong under the parent rule; R/W/N: the
     // candidate makes it right, wrong, or does not apply.
     int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;

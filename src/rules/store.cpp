@@ -47,33 +47,33 @@ int32_t primeSize(uint64_t wanted) {
     return static_cast<int32_t>(nextPrime(static_cast<uint32_t>(wanted)));
 }
 
-// Frees a chain from its head on, one vertex after the other rather than
+// Frees a chain from its head on, one candidate after the other rather than
 // through the destructors of the links.
-void freeChain(std::unique_ptr<vertex>& head) {
+void freeChain(std::unique_ptr<candidateRule>& head) {
     while (head) head = std::move(head->next);
 }
 
 }  // namespace
 
-hash::hash(int32_t minimumSize)
+candidateStore::candidateStore(int32_t minimumSize)
     : buckets_(static_cast<size_t>(primeSize(minimumSize > 0 ? static_cast<uint64_t>(minimumSize) : 0))) {
     ++HashCount;
 }
 
-hash::~hash() {
-    for (std::unique_ptr<vertex>& head : buckets_) freeChain(head);
+candidateStore::~candidateStore() {
+    for (std::unique_ptr<candidateRule>& head : buckets_) freeChain(head);
     --HashCount;
 }
 
-vertex* hash::getVertex(const rulePair& rule, bool& isNew) {
-    return getVertex(rule.pattern(), rule.replacement(), isNew);
+candidateRule* candidateStore::candidateFor(const rulePair& rule, bool& isNew) {
+    return candidateFor(rule.pattern(), rule.replacement(), isNew);
 }
 
-vertex* hash::getVertex(const char* pattern, const char* replacement, bool& isNew) {
+candidateRule* candidateStore::candidateFor(const char* pattern, const char* replacement, bool& isNew) {
     isNew = false;
 
-    // The load is checked before the lookup, so finding an existing vertex
-    // can grow the store too. Above ten million vertices the percentage is
+    // The load is checked before the lookup, so finding an existing candidate
+    // can grow the store too. Above ten million candidates the percentage is
     // taken against size / 100 so that count * 100 stays within 32 bits.
     const int32_t buckets = size();
     int32_t load;
@@ -84,16 +84,16 @@ vertex* hash::getVertex(const char* pattern, const char* replacement, bool& isNe
     if (load > 100) rehash();
 
     const uint32_t bucket = hashKey(pattern) % static_cast<uint32_t>(size());
-    std::unique_ptr<vertex>& head = buckets_[bucket];
+    std::unique_ptr<candidateRule>& head = buckets_[bucket];
 
-    // Vertices with equal patterns share a chain; from the first one with
-    // this pattern on, the vertex with both texts equal is the one wanted.
-    vertex* v = head.get();
+    // Candidates with equal patterns share a chain; from the first one with
+    // this pattern on, the candidate with both texts equal is the one wanted.
+    candidateRule* v = head.get();
     while (v && std::strcmp(v->pattern(), pattern) != 0) v = v->next.get();
     for (; v; v = v->next.get())
         if (std::strcmp(v->replacement(), replacement) == 0 && std::strcmp(v->pattern(), pattern) == 0) return v;
 
-    auto made = std::make_unique<vertex>(pattern, replacement, this);
+    auto made = std::make_unique<candidateRule>(pattern, replacement, this);
     made->bucket = bucket;
     made->next = std::move(head);
     head = std::move(made);
@@ -102,21 +102,21 @@ vertex* hash::getVertex(const char* pattern, const char* replacement, bool& isNe
     return head.get();
 }
 
-void hash::rehash() {
+void candidateStore::rehash() {
     uint64_t t = static_cast<uint64_t>(count_) * 100 / 60;
     if (t % 2 != 0) ++t;
-    std::vector<std::unique_ptr<vertex>> grown(static_cast<size_t>(primeSize(t)));
+    std::vector<std::unique_ptr<candidateRule>> grown(static_cast<size_t>(primeSize(t)));
     const uint32_t newSize = static_cast<uint32_t>(grown.size());
 
     // The relinking order fixes the chain order, and with it the order in
     // which candidates are collected: old buckets from the last down, each
-    // chain from head to tail, every vertex pushed at the head of its new chain.
+    // chain from head to tail, every candidate pushed at the head of its new chain.
     for (size_t i = buckets_.size(); i-- > 0;) {
-        std::unique_ptr<vertex> v = std::move(buckets_[i]);
+        std::unique_ptr<candidateRule> v = std::move(buckets_[i]);
         while (v) {
-            std::unique_ptr<vertex> following = std::move(v->next);
+            std::unique_ptr<candidateRule> following = std::move(v->next);
             v->bucket = hashKey(v->pattern()) % newSize;
-            std::unique_ptr<vertex>& head = grown[v->bucket];
+            std::unique_ptr<candidateRule>& head = grown[v->bucket];
             v->next = std::move(head);
             head = std::move(v);
             v = std::move(following);
@@ -125,15 +125,15 @@ void hash::rehash() {
     buckets_ = std::move(grown);
 }
 
-void hash::remove(vertex* v) {
-    std::unique_ptr<vertex>* slot = &buckets_[v->bucket];
+void candidateStore::remove(candidateRule* v) {
+    std::unique_ptr<candidateRule>* slot = &buckets_[v->bucket];
     while (slot->get() != v) slot = &(*slot)->next;
-    std::unique_ptr<vertex> gone = std::move(*slot);
+    std::unique_ptr<candidateRule> gone = std::move(*slot);
     *slot = std::move(gone->next);
     --count_;
 }
 
-void releaseVertex(vertex* v) {
+void releaseCandidate(candidateRule* v) {
     if (--v->refCount > 0) return;
     v->owner->remove(v);
 }

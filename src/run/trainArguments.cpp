@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

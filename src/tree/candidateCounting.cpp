@@ -47,7 +47,7 @@ struct candidateCounts {
 // parent rule, counted in counts (v itself, or a share of v's counts); the
 // pair's link to v, if any, goes to made.
 template <typename Counts>
-inline void countJudgement(Counts& counts, const vertex& v, const trainingPair& p, bool wasRight, judgement j,
+inline void countJudgement(Counts& counts, const candidateRule& v, const trainingPair& p, bool wasRight, judgement j,
                            std::vector<vertexPointer>& made) {
     switch (j) {
     case judgement::right:
@@ -72,13 +72,13 @@ inline void countJudgement(Counts& counts, const vertex& v, const trainingPair& 
     }
 }
 
-inline void countPair(vertex& v, trainingPair& p, bool wasRight, std::vector<vertexPointer>& made,
+inline void countPair(candidateRule& v, trainingPair& p, bool wasRight, std::vector<vertexPointer>& made,
                       linkArena& arena, inductionContext& context) {
     countJudgement(v, v, p, wasRight, judgePair(v, p, context.judged, context.apply), made);
     attachLinks(p, made, arena, context.links);
 }
 
-void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
+void resetCounts(candidateRule& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
 
 
 // The candidates of one count, sketched, and filed in a trie under the
@@ -90,7 +90,7 @@ void resetCounts(vertex& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0; }
 // are ruled out unseen.
 class sketchedCandidates {
 public:
-    sketchedCandidates(vertex* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
+    sketchedCandidates(candidateRule* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
         : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
           trie_(textLength(candidates, n)) {
         std::vector<uint32_t> nodeOf(n);
@@ -181,7 +181,7 @@ private:
             for (size_t i = begin; i < end; ++i) countOnePair(*pairs[i], wasRight, own);
         });
         for (size_t c = 0; c < n_; ++c) {
-            vertex& v = *candidates_[c];
+            candidateRule& v = *candidates_[c];
             long applied = 0;
             for (const counter& own : counters) {
                 const candidateCounts& share = own.counts[c];
@@ -241,7 +241,7 @@ private:
         attachLinks(*p, own.made, *own.arena, *own.links);
     }
 
-    static size_t textLength(vertex* const* candidates, size_t n) {
+    static size_t textLength(candidateRule* const* candidates, size_t n) {
         size_t total = 0;
         for (size_t c = 0; c < n; ++c) total += std::strlen(candidates[c]->pattern());
         return total;
@@ -273,7 +273,7 @@ private:
         return c + 1 == n_;
     }
 
-    vertex* const* candidates_;
+    candidateRule* const* candidates_;
     size_t n_;
     nodeLinks& links_;
     inductionContext& context_;
@@ -288,7 +288,7 @@ private:
 
 }  // namespace
 
-void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
+void countCandidate(candidateRule& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
                     long rightLimit, nodeLinks& links, inductionContext& context) {
     resetCounts(v);
     std::vector<vertexPointer> made;
@@ -312,7 +312,7 @@ void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainin
 // are not applied: they count the pair as not applicable, and when the last
 // candidate is one of them, the pair ends with neither right nor wrong set,
 // as judgePair leaves it.
-void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
+void countCandidates(std::vector<candidateRule*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
                      nodeLinks& links, inductionContext& context) {
     const size_t from = static_cast<size_t>(first);
@@ -331,7 +331,7 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
     sketched.count(rightList, rightLimit, true);
 }
 
-void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
+void recountUnbounded(std::vector<candidateRule*>& candidates, long first, const std::vector<candidateRule*>& numbered,
                       trainingPair* wrongList, trainingPair* rightList, nodeLinks& links,
                       inductionContext& context) {
     // Every link on a pair still in the node's lists leads to an untested

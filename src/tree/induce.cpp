@@ -21,7 +21,7 @@
 #include "rules/store.h"
 #include "rules/vertexPointer.h"
 #include "tree/candidateTournament.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/indexedLists.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
@@ -58,18 +58,18 @@ countLimits boundedLimits(long wrongLength, long rightLength, int32_t threshold)
     return limits;
 }
 
-void selectCandidate(std::vector<vertex*>& candidates, long first, competition& comp) {
+void selectCandidate(std::vector<candidateRule*>& candidates, long first, competition& comp) {
     const size_t f = static_cast<size_t>(first);
     for (size_t s = f + 1; s < candidates.size(); ++s)
         if (comp.compare(*candidates[f], *candidates[s]) > 0) std::swap(candidates[f], candidates[s]);
 }
 
-long removeInapplicable(std::vector<vertex*>& candidates, long first) {
+long removeInapplicable(std::vector<candidateRule*>& candidates, long first) {
     long removed = 0;
     for (size_t s = static_cast<size_t>(first) + 1; s < candidates.size(); ++s) {
-        vertex* v = candidates[s];
+        candidateRule* v = candidates[s];
         if (v->RR == 0 && v->WR == 0 && v->RW == 0 && v->WW == 0) {
-            releaseVertex(v);
+            releaseCandidate(v);
             candidates[s] = candidates.back();
             candidates.pop_back();
             ++removed;
@@ -78,7 +78,7 @@ long removeInapplicable(std::vector<vertex*>& candidates, long first) {
     return removed;
 }
 
-void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
+void reportInductionFailure(const std::vector<candidateRule*>& candidates, long first,
                             const trainingPair* wrongList, inductionContext& context) {
     const long lastN = static_cast<long>(candidates.size());
     std::string message = formatted("***** first:%ld >= lastN:%ld\n", first, lastN);
@@ -221,7 +221,7 @@ trainingPair* setAsideSiblingRight(trainingPair* wrongList) {
 // candidates, until no pair of its wrong list is left without a child.
 class childChoice {
 public:
-    childChoice(ruleNode& n, trainingPair* wrongList, std::vector<vertex*>& candidates, int32_t threshold,
+    childChoice(ruleNode& n, trainingPair* wrongList, std::vector<candidateRule*>& candidates, int32_t threshold,
                 inductionContext& context)
         : n_(n), wrongList_(wrongList), candidates_(candidates), threshold_(threshold), context_(context),
           initialCount_(static_cast<int32_t>(candidates.size())), bands_(computeBandLimits(initialCount_)),
@@ -281,7 +281,7 @@ private:
     }
 
     // The best untested candidate, moved to index first.
-    vertex* chooseBest() {
+    candidateRule* chooseBest() {
         context_.comp.bandOffset = bandOffsetFor(candidateCount(), bands_);
         if (tournament_)
             tournament_->select(first_);
@@ -290,7 +290,7 @@ private:
         return candidates_[static_cast<size_t>(first_)];
     }
 
-    ruleNode& addChild(const vertex* rule) {
+    ruleNode& addChild(const candidateRule* rule) {
         ruleNode& child = context_.nodes->make(*rule);
         *link_ = &child;
         return child;
@@ -321,7 +321,8 @@ private:
     }
 
     void dropInapplicable() {
-        const long removed = tournament_ ? tournament_->removeInapplicable(first_) : removeInapplicable(candidates_, first_);
+        const long removed =
+            tournament_ ? tournament_->removeInapplicable(first_) : removeInapplicable(candidates_, first_);
         if (candidateCount() <= first_ + 1)
             std::fprintf(context_.err,
                          "\n***** destroyed all remaining untested rule candidates because "
@@ -355,7 +356,7 @@ private:
 
     ruleNode& n_;
     trainingPair* wrongList_;  // null while the lists are indexed
-    std::vector<vertex*>& candidates_;
+    std::vector<candidateRule*>& candidates_;
     const int32_t threshold_;
     inductionContext& context_;
     const int32_t initialCount_;
@@ -363,7 +364,7 @@ private:
     countLimits limits_;
     nodeLinks links_;
     // The candidates by the numbers the count gave them, which the links use.
-    std::vector<vertex*> numbered_;
+    std::vector<candidateRule*> numbered_;
     long first_ = 0;  // candidates before it have been chosen
     ruleNode** link_;  // where the next child goes
     // Set once the node has many children: then it holds n.pairs and the wrong list.
@@ -376,7 +377,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     spawnedTasks tasks(context);
     wrongList = setAsideSiblingRight(wrongList);
     if (wrongList == nullptr) return;
-    auto store = std::make_unique<hash>(1000);
+    auto store = std::make_unique<candidateStore>(1000);
     proposeNodeCandidates(n, wrongList, *store, context);
     candidateReferences held;
     holdCandidates(*store, held);
@@ -394,9 +395,9 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
 
 }  // namespace
 
-ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
+ruleTree buildTree(candidateStore& store, trainingPair* trainingList, int32_t threshold, inductionContext& context) {
     bool isNew = false;
-    ruleTree root(*store.getVertex(fullRulePair(), isNew));
+    ruleTree root(*store.candidateFor(fullRulePair(), isNew));
     trainingPair* right = nullptr;
     trainingPair* wrong = trainingList;
     induce(root, right, wrong, threshold, context);
@@ -404,7 +405,7 @@ ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, i
     return root;
 }
 
-ruleTree buildTree(hash& store, trainingPair* trainingList, inductionContext& context) {
+ruleTree buildTree(candidateStore& store, trainingPair* trainingList, inductionContext& context) {
     return buildTree(store, trainingList, boundedCountingThreshold, context);
 }
 

@@ -20,7 +20,7 @@
 namespace brantle {
 
 void candidateReferences::releaseAll() {
-    for (vertex* v : list) releaseVertex(v);
+    for (candidateRule* v : list) releaseCandidate(v);
     list.clear();
     list.shrink_to_fit();
 }
@@ -53,8 +53,8 @@ private:
 // Each pair proposes its candidates on its own, in shares on the pass's
 // threads; they go into the store in the order of the pairs, which keeps the
 // store's chains, and so every tie, as they are.
-void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& store, const rulePair* parentRule,
-                      inductionContext& context) {
+void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, candidateStore& store,
+                      const rulePair* parentRule, inductionContext& context) {
     std::vector<trainingPair*> pairs = pairsOf(wrongList);
     const size_t wrongCount = pairs.size();
     for (trainingPair* p = rightList; p != nullptr; p = p->next) pairs.push_back(p);
@@ -94,14 +94,15 @@ void proposeOnThreads(trainingPair* wrongList, trainingPair* rightList, hash& st
                 const char* replacement = pattern + std::strlen(pattern) + 1;
                 text = replacement + std::strlen(replacement) + 1;
                 bool isNew = false;
-                store.getVertex(pattern, replacement, isNew);
+                store.candidateFor(pattern, replacement, isNew);
             }
         }
     }
 }
 }  // namespace
 
-void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, hash& store, inductionContext& context) {
+void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, candidateStore& store,
+                           inductionContext& context) {
     if (context.parallel != nullptr && (longerThan(wrongList, context.parallel->minimumSplitPairs()) ||
                                         longerThan(n.pairs, context.parallel->minimumSplitPairs()))) {
         proposeOnThreads(wrongList, n.pairs, store, &n.rule, context);
@@ -111,10 +112,10 @@ void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, hash& sto
     for (trainingPair* p = n.pairs; p != nullptr; p = p->next) addCandidates(*p, store, &n.rule, true, context);
 }
 
-void holdCandidates(const hash& store, candidateReferences& held) {
+void holdCandidates(const candidateStore& store, candidateReferences& held) {
     held.list.reserve(static_cast<size_t>(store.count()));
     for (int32_t b = 0; b < store.size(); ++b)
-        for (vertex* v = store.bucketHead(b); v != nullptr; v = v->next.get()) {
+        for (candidateRule* v = store.bucketHead(b); v != nullptr; v = v->next.get()) {
             ++v->refCount;
             held.list.push_back(v);
         }

@@ -5,8 +5,8 @@
 
 namespace brantle {
 
-class hash;
-class vertex;
+class candidateStore;
+class candidateRule;
 struct inductionContext;
 struct ruleNode;
 struct trainingPair;
@@ -14,7 +14,7 @@ struct trainingPair;
 // A node's candidates, each holding one reference, which the list gives back
 // when it goes, also when the induction fails below the node.
 struct candidateReferences {
-    std::vector<vertex*> list;
+    std::vector<candidateRule*> list;
     candidateReferences() = default;
     candidateReferences(const candidateReferences&) = delete;
     candidateReferences& operator=(const candidateReferences&) = delete;
@@ -25,9 +25,10 @@ struct candidateReferences {
 // Files into store the candidates that the wrong pairs of the node, then its
 // right ones, propose under its rule; long lists on the pass's threads, with
 // the same store as one thread makes.
-void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, hash& store, inductionContext& context);
+void proposeNodeCandidates(const ruleNode& n, trainingPair* wrongList, candidateStore& store,
+                           inductionContext& context);
 
 // Every candidate of store, in its iteration order, into held (one reference each).
-void holdCandidates(const hash& store, candidateReferences& held);
+void holdCandidates(const candidateStore& store, candidateReferences& held);
 
 }  // namespace brantle

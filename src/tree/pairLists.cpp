@@ -163,7 +163,7 @@ void noteLinked(const trainingPair* list, candidateTournament& tournament) {
 
 // The pairs a child took stop counting for the parent's candidates; the
 // tournament, if any, is told whose counts went down.
-void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* parentCandidates,
+void releaseTaken(const ruleNode& n, trainingPair* wrongList, candidateRule* const* parentCandidates,
                   inductionContext& context, candidateTournament* tournament) {
     if (tournament != nullptr) {
         noteLinked(n.pairs, *tournament);
@@ -177,14 +177,14 @@ void releaseTaken(const ruleNode& n, trainingPair* wrongList, vertex* const* par
 }  // namespace
 
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
-                        vertex* const* parentCandidates, inductionContext& context,
+                        candidateRule* const* parentCandidates, inductionContext& context,
                         candidateTournament* tournament) {
     trainingPair* wrongList = sortBothLists(n, parentRight, parentWrong, context);
     releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }
 
-trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
+trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, candidateRule* const* parentCandidates,
                                inductionContext& context, candidateTournament* tournament) {
     trainingPair* wrongList = nullptr;
     lists.take(n, n.pairs, wrongList, context);

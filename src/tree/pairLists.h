@@ -8,7 +8,7 @@ namespace brantle {
 class candidateTournament;
 class indexedLists;
 class threadPool;
-class vertex;
+class candidateRule;
 struct inductionContext;
 struct ruleNode;
 struct trainingPair;
@@ -33,11 +33,11 @@ bool atLeast(const trainingPair* a, const trainingPair* b, long n);
 // lists hold no links); the tournament, if any, is told whose counts went
 // down. Returns the ones the rule gets wrong.
 trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong,
-                        vertex* const* parentCandidates, inductionContext& context,
+                        candidateRule* const* parentCandidates, inductionContext& context,
                         candidateTournament* tournament = nullptr);
 
 // takePairs for a node whose parent's lists are indexed.
-trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, vertex* const* parentCandidates,
+trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, candidateRule* const* parentCandidates,
                                inductionContext& context, candidateTournament* tournament);
 
 }  // namespace brantle

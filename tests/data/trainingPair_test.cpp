@@ -46,10 +46,10 @@ protected:
         pair.linkCount = static_cast<uint32_t>(kinds.size());
         pool.handedOut(kinds.size());
     }
-    hash store{2};
+    candidateStore store{2};
     bool isNew = false;
-    vertex& v = *store.getVertex(fullRulePair(), isNew);
-    vertex* const numbered[1] = {&v};  // v is candidate 0
+    candidateRule& v = *store.candidateFor(fullRulePair(), isNew);
+    candidateRule* const numbered[1] = {&v};  // v is candidate 0
     linkArena arena;
     vertexPointerPool pool;
 };

@@ -10,11 +10,11 @@
 namespace brantle {
 namespace {
 
-// The vertices of a store in its iteration order, as "pattern/replacement".
-std::vector<std::string> contents(const hash& store) {
+// The candidates of a store in its iteration order, as "pattern/replacement".
+std::vector<std::string> contents(const candidateStore& store) {
     std::vector<std::string> all;
     for (int32_t i = 0; i < store.size(); ++i)
-        for (const vertex* v = store.bucketHead(i); v; v = v->next.get())
+        for (const candidateRule* v = store.bucketHead(i); v; v = v->next.get())
             all.push_back(std::string(v->pattern()) + "/" + v->replacement());
     return all;
 }
@@ -30,9 +30,9 @@ private:
     const char* p_;
 };
 
-vertex* get(hash& store, const char* pattern, const char* replacement, bool& isNew) {
+candidateRule* get(candidateStore& store, const char* pattern, const char* replacement, bool& isNew) {
     fullRulePair rule(pattern, replacement);
-    return store.getVertex(rule, isNew);
+    return store.candidateFor(rule, isNew);
 }
 
 // The key decides the chains, and with them the order of the candidates and
@@ -64,23 +64,23 @@ TEST(NextPrime, WheelTrialDivision) {
 }
 
 TEST(Store, SizesAreNextPrimes) {
-    hash node(1000);
-    hash pass(10);
+    candidateStore node(1000);
+    candidateStore pass(10);
     EXPECT_EQ(node.size(), 1009);
     EXPECT_EQ(pass.size(), 11);
     EXPECT_EQ(HashCount, 2);
 }
 
 TEST(Store, SameRuleTwiceGivesOneVertex) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
-    vertex* first = get(store, "ed$", "$", isNew);
+    candidateRule* first = get(store, "ed$", "$", isNew);
     EXPECT_TRUE(isNew);
     EXPECT_STREQ(first->pattern(), "^:ed$");
     EXPECT_STREQ(first->replacement(), "^:$");
     EXPECT_EQ(first->owner, &store);
     EXPECT_EQ(first->refCount, 0);
-    vertex* second = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* second = get(store, "^:ed$", "^:$", isNew);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(second, first);
     EXPECT_EQ(store.count(), 1);
@@ -89,10 +89,10 @@ TEST(Store, SameRuleTwiceGivesOneVertex) {
 }
 
 TEST(Store, SamePatternOtherReplacementSharesTheChain) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
-    vertex* a = get(store, "^:ed$", "^:$", isNew);
-    vertex* b = get(store, "^:ed$", "^:e$", isNew);
+    candidateRule* a = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* b = get(store, "^:ed$", "^:e$", isNew);
     EXPECT_TRUE(isNew);
     ASSERT_NE(a, b);
     EXPECT_EQ(a->bucket, b->bucket);
@@ -105,7 +105,7 @@ TEST(Store, SamePatternOtherReplacementSharesTheChain) {
 }
 
 TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
     auto rule = [](int i) { return "^:" + std::to_string(i) + "$"; };
     for (int i = 0; i < 1020; ++i) {
@@ -114,7 +114,7 @@ TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
         ASSERT_EQ(store.size(), 1009) << i;
     }
     // 1020 held: the next lookup grows the store first, also when it finds.
-    vertex* v = get(store, rule(7).c_str(), "^:$", isNew);
+    candidateRule* v = get(store, rule(7).c_str(), "^:$", isNew);
     EXPECT_FALSE(isNew);
     EXPECT_STREQ(v->pattern(), "^:7$");
     EXPECT_EQ(store.size(), 1709);
@@ -130,15 +130,15 @@ TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
     EXPECT_EQ(store.count(), 1728);
     EXPECT_EQ(contents(store).size(), 1728u);
 
-    // Every vertex sits in the bucket of its pattern and knows it.
+    // Every candidate sits in the bucket of its pattern and knows it.
     for (int32_t i = 0; i < store.size(); ++i)
-        for (vertex* w = store.bucketHead(i); w; w = w->next.get()) {
+        for (candidateRule* w = store.bucketHead(i); w; w = w->next.get()) {
             ASSERT_EQ(hashKey(w->pattern()) % 2879u, static_cast<uint32_t>(i));
             ASSERT_EQ(w->bucket, static_cast<uint32_t>(i));
         }
-    // Unlinking finds the vertex in its new bucket.
+    // Unlinking finds the candidate in its new bucket.
     v->refCount = 1;
-    releaseVertex(v);
+    releaseCandidate(v);
     EXPECT_EQ(store.count(), 1727);
     get(store, rule(7).c_str(), "^:$", isNew);
     EXPECT_TRUE(isNew);
@@ -148,51 +148,51 @@ TEST(Store, RehashRelinksFromTheLastBucketDownAndPushesAtTheHead) {
     // One-letter patterns have the letter as key. Two buckets: h (104) in
     // bucket 0, a (97) and o (111) in bucket 1. After growing to seven
     // buckets all three share bucket 6.
-    hash store(2);
+    candidateStore store(2);
     ASSERT_EQ(store.size(), 2);
     bool isNew = false;
-    for (const char* p : {"h", "a", "o"}) store.getVertex(textRule(p), isNew);
+    for (const char* p : {"h", "a", "o"}) store.candidateFor(textRule(p), isNew);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "o/r", "a/r"}));
-    store.getVertex(textRule("a"), isNew);
+    store.candidateFor(textRule("a"), isNew);
     EXPECT_FALSE(isNew);
     ASSERT_EQ(store.size(), 7);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "a/r", "o/r"}));
 }
 
 TEST(Store, ReleaseUnlinksAtTheLastReference) {
-    hash store(11);
+    candidateStore store(11);
     bool isNew = false;
-    vertex* a = get(store, "^:ed$", "^:$", isNew);
-    vertex* b = get(store, "^:ed$", "^:e$", isNew);
-    vertex* c = get(store, "^:ed$", "^:er$", isNew);
+    candidateRule* a = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* b = get(store, "^:ed$", "^:e$", isNew);
+    candidateRule* c = get(store, "^:ed$", "^:er$", isNew);
     a->refCount = b->refCount = c->refCount = 1;
     ++b->refCount;
-    releaseVertex(b);
+    releaseCandidate(b);
     EXPECT_EQ(VertexCount, 3);
-    releaseVertex(b);  // from the middle of the chain
+    releaseCandidate(b);  // from the middle of the chain
     EXPECT_EQ(VertexCount, 2);
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:er$", "^:ed$/^:$"}));
-    releaseVertex(c);  // the head
+    releaseCandidate(c);  // the head
     EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:$"}));
-    releaseVertex(a);
+    releaseCandidate(a);
     EXPECT_TRUE(contents(store).empty());
     EXPECT_EQ(VertexCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 
     // The store is still usable afterwards.
-    vertex* again = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* again = get(store, "^:ed$", "^:$", isNew);
     EXPECT_TRUE(isNew);
     EXPECT_EQ(contents(store).size(), 1u);
     again->refCount = 1;
-    releaseVertex(again);
+    releaseCandidate(again);
 }
 
 TEST(Store, EveryVertexGoesWithTheStore) {
     {
-        hash store(2);
+        candidateStore store(2);
         bool isNew = false;
-        vertex* referenced = nullptr;
+        candidateRule* referenced = nullptr;
         for (int i = 0; i < 50; ++i) {
             const std::string pattern = "^:" + std::to_string(i % 7) + "$", replacement = "^" + std::to_string(i) + "$";
             referenced = get(store, pattern.c_str(), replacement.c_str(), isNew);

@@ -15,7 +15,7 @@
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 

@@ -18,7 +18,7 @@
 #include "rules/apply.h"
 #include "rules/store.h"
 #include "support/scratch.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/induce.h"
 #include "tree/induceInternals.h"
 #include "rules/vertexPointer.h"
@@ -104,7 +104,7 @@ public:
     std::unique_ptr<wordList> words;
     pairArray pairs;
     trainingPair* trainingList = nullptr;
-    std::unique_ptr<hash> store = std::make_unique<hash>(10);
+    std::unique_ptr<candidateStore> store = std::make_unique<candidateStore>(10);
     ruleTree root;
     competition comp = competitionNamed("sugar");
     vertexPointerPool links;

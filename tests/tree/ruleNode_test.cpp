@@ -21,9 +21,9 @@ TEST_F(RuleNode, ANodeKeepsItsRuleWhenTheCandidateAndItsStoreAreGone) {
     ruleNodeArena arena;
     ruleNode* node = nullptr;
     {
-        hash store(10);
+        candidateStore store(10);
         bool isNew = false;
-        vertex* chosen = store.getVertex(fullRulePair("^:ied$", "^:y$"), isNew);
+        candidateRule* chosen = store.candidateFor(fullRulePair("^:ied$", "^:y$"), isNew);
         node = &arena.make(*chosen);
         EXPECT_EQ(chosen->refCount, 0);  // the node holds no reference
     }
