@@ -19,7 +19,7 @@
 #include "data/wordList.h"
 #include "rules/store.h"
 #include "rules/vertexPointer.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/induce.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
@@ -57,7 +57,7 @@ void run(const char* path) {
     pairArray pairs = makePairs(*words, "123");
     bool unusableReported = false;
     classifyPairs(pairs.pairs.get(), pairs.count, nullptr, "/dev/null", unusableReported, stderr);
-    auto store = std::make_unique<hash>(10);
+    auto store = std::make_unique<candidateStore>(10);
     trainingPair* list = nullptr;
     trainingPair** tail = &list;
     long trainable = 0;

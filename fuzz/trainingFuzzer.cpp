@@ -23,7 +23,7 @@
 #include "driver/training.h"
 #include "fuzzSupport.h"
 #include "lemmatise/ruleFile.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace {
 

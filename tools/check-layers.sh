@@ -31,15 +31,15 @@ declarative=" brantle/error.h brantle/textMode.h brantle/version.h "
 
 # layer: the layers it may use besides itself, from the bottom up. The
 # programs (run) stand above the public API (api) that they use.
-lib="tree tree/comp data rules unicode base"
+lib="tree tree/competition data rules unicode base"
 declare -A below=(
     [base]=""
     [unicode]="base"
     [rules]="unicode base"
     [data]="rules unicode base"
-    [tree/comp]="rules unicode base"
+    [tree/competition]="rules unicode base"
     [text]="unicode base"
-    [tree]="tree/comp data rules unicode base"
+    [tree]="tree/competition data rules unicode base"
     [output]="$lib"
     [lemmatise]="text data rules unicode base"
     [driver]="output $lib lemmatise text"

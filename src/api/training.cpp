@@ -16,7 +16,7 @@
 #include "driver/commands.h"
 #include "driver/training.h"
 #include "search/bestWeights.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

@@ -30,10 +30,10 @@ void forget(trainingPair& pair, vertexPointerPool& pool) {
 
 }  // namespace
 
-void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates) {
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, candidateRule* const* candidates) {
     const vertexPointer* links = pair.vertexPointers;
     for (uint32_t k = 0; k < pair.linkCount; ++k) {
-        vertex* v = candidates[links[k].candidate()];
+        candidateRule* v = candidates[links[k].candidate()];
         switch (links[k].flags()) {
         case vertexPointer::wasRight | vertexPointer::candidateRight:
             --v->RR;
@@ -54,7 +54,7 @@ void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* c
 
 void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool) { forget(pair, pool); }
 
-void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates) {
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, candidateRule* const* candidates) {
     for (trainingPair* pair = first; pair; pair = pair->next) removeVertexPointers(*pair, pool, candidates);
 }
 

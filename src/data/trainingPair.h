@@ -11,7 +11,7 @@ namespace brantle {
 
 class temporaryFileRegistry;
 class threadPool;
-class vertex;
+class candidateRule;
 class vertexPointerPool;
 struct wordList;
 
@@ -51,9 +51,9 @@ struct trainingPair {
 // back to them and its records back to pool (a pool of the pass they came
 // from). candidates are the candidates of the node that counted the pair,
 // by their numbers (null: the pair holds no links).
-void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, vertex* const* candidates);
+void removeVertexPointers(trainingPair& pair, vertexPointerPool& pool, candidateRule* const* candidates);
 // The same for every pair of a next-linked list.
-void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, vertex* const* candidates);
+void removeVertexPointersOfList(trainingPair* first, vertexPointerPool& pool, candidateRule* const* candidates);
 // Gives the pair's records back without reading them: their node's arena
 // and its candidates may be gone.
 void dropVertexPointers(trainingPair& pair, vertexPointerPool& pool);

@@ -48,7 +48,7 @@ std::string numbered(const char* base, int j) { return std::string(base) + std::
 struct trainedPass {
     vertexPointerPool links;
     pairArray pairs;
-    std::unique_ptr<hash> store = std::make_unique<hash>(10);
+    std::unique_ptr<candidateStore> store = std::make_unique<candidateStore>(10);
     ruleTree root;
     int32_t* linksLeft;
     // The threads of the induction and the link counts of its tasks, when

@@ -56,8 +56,8 @@ void writePairLines(const trainingPair* first, FILE* file, reportCounters& count
 void writeWordsReport(const ruleNode* first, FILE* file, int indentation, reportCounters& counts) {
     // Siblings are walked in a loop; only a step down into children recurses.
     for (const ruleNode* node = first; node; node = node->nextSibling) {
-        std::fprintf(file, "%*s|\t{%s\t%s}\n", indentation, "", node->rule->pattern(),
-                     node->rule->replacement());
+        std::fprintf(file, "%*s|\t{%s\t%s}\n", indentation, "", node->rule.pattern(),
+                     node->rule.replacement());
         if (node->pairs) writePairLines(node->pairs, file, counts);
         if (node->firstChild) writeWordsReport(node->firstChild, file, indentation + 1, counts);
     }

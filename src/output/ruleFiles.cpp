@@ -1,15 +1,14 @@
 #include "output/ruleFiles.h"
 
-#include <cstdlib>
-#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/atomicFile.h"
+#include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
-#include "base/strng.h"
 #include "data/trainingPair.h"
 #include "output/splitRule.h"
 #include "rules/rulePair.h"
@@ -20,14 +19,8 @@ namespace brantle {
 namespace {
 
 // The rule text without its "^" and "$".
-strng* withoutAnchors(const strng& text) {
-    long length = static_cast<long>(std::char_traits<char>::length(text.text()));
-    return length >= 2 ? text.substr(1, length - 2) : new strng("");
-}
-
-const char* slotText(const segmentTable& table, size_t i) {
-    const strng* s = table.slot(i);
-    return s ? s->text() : "";
+std::string_view withoutAnchors(std::string_view text) {
+    return text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
 }
 
 long listLength(const trainingPair* pair) {
@@ -57,41 +50,36 @@ double weightedRuleCount(const ruleNode* first) {
     return sum;
 }
 
-void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& prefixContext,
-                   const strng& suffixContext) {
+void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_view prefixContext,
+                   std::string_view suffixContext) {
     // Siblings are walked in a loop; only a step down into children recurses.
+    ruleSegments segments;
+    ownAffixes own;
+    std::vector<size_t> order;
     for (const ruleNode* node = first; node; node = node->nextSibling) {
-        std::unique_ptr<strng> pattern(withoutAnchors(strng(node->rule->pattern())));
-        std::unique_ptr<strng> replacement(withoutAnchors(strng(node->rule->replacement())));
         const bool hasChildren = node->firstChild != nullptr;
-        segmentTable table;
-        strng* prefix = nullptr;
-        strng* suffix = nullptr;
-        splitRule(*pattern, *replacement, prefixContext, suffixContext, table,
-                  hasChildren ? &prefix : nullptr, hasChildren ? &suffix : nullptr);
-        std::unique_ptr<strng> ownPrefix(prefix);
-        std::unique_ptr<strng> ownSuffix(suffix);
+        splitRule(withoutAnchors(node->rule.pattern()), withoutAnchors(node->rule.replacement()), prefixContext,
+                  suffixContext, segments, hasChildren ? &own : nullptr);
 
         // Prefix pair first, then the suffix pair, then the infixes in order.
-        const size_t pairs = table.pairCount();
-        std::vector<size_t> order;
-        order.reserve(pairs);
+        const size_t pairs = segments.pairCount();
+        order.clear();
         if (pairs > 0) order.push_back(0);
         if (pairs > 1) order.push_back(pairs - 1);
         for (size_t k = 1; k + 1 < pairs; ++k) order.push_back(k);
 
         std::fprintf(text, "%d\t", depth);
         for (size_t j = 0; j < order.size(); ++j) {
-            std::fprintf(text, j + 1 < order.size() ? "%s\t%s\t" : "%s\t%s",
-                         slotText(table, 2 * order[j]), slotText(table, 2 * order[j] + 1));
+            const std::string& patternSegment = segments.pattern[order[j]];
+            const std::string_view replacementSegment = segments.replacementOf(order[j]);
+            std::fprintf(text, j + 1 < order.size() ? "%s\t%.*s\t" : "%s\t%.*s", patternSegment.c_str(),
+                         static_cast<int>(replacementSegment.size()), replacementSegment.data());
         }
         std::fputc('\n', text);
 
         if (hasChildren) {
-            strng childPrefix(prefixContext);
-            childPrefix.cat({ownPrefix.get()});
-            strng childSuffix(*ownSuffix);
-            childSuffix.cat({&suffixContext});
+            const std::string childPrefix = std::string(prefixContext) + own.prefix;
+            const std::string childSuffix = own.suffix + std::string(suffixContext);
             writeRuleTree(node->firstChild, text, depth + 1, childPrefix, childSuffix);
         }
     }
@@ -99,20 +87,11 @@ void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& pr
 
 bool compactRuleBytes(const ruleNode* root, std::string& bytes) {
     // The rules' text is made in memory and turned into the compact form.
-    char* textData = nullptr;
-    size_t textSize = 0;
-    FILE* text = open_memstream(&textData, &textSize);
-    if (!text) throw std::bad_alloc();
-    {
-        strng emptyPrefix("");
-        strng emptySuffix("");
-        writeRuleTree(root, text, 0, emptyPrefix, emptySuffix);
-    }
-    const bool textMade = std::fclose(text) == 0;
-    const bool compacted = textMade && compactRules(std::string_view(textData, textSize), bytes);
-    std::free(textData);
-    if (!textMade) throw std::bad_alloc();
-    return compacted;
+    memoryStream text;
+    writeRuleTree(root, text.get(), 0, "", "");
+    const std::string lines = text.text();
+    if (std::ferror(text.get())) throw std::bad_alloc();
+    return compactRules(lines, bytes);
 }
 
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,

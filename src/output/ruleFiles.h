@@ -9,7 +9,6 @@ namespace brantle {
 class atomicFile;
 struct ruleNode;
 struct runSettings;
-class strng;
 
 // Number of nodes in the chain that starts at first and in all their descendants.
 int countRules(const ruleNode* first);
@@ -34,8 +33,8 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
 // Writes the ".lel" lines of the chain that starts at first, each node
 // followed by its descendants, at the given depth. The contexts are what the
 // ancestors' patterns already demand at the start and at the end.
-void writeRuleTree(const ruleNode* first, FILE* text, int depth, const strng& prefixContext,
-                   const strng& suffixContext);
+void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_view prefixContext,
+                   std::string_view suffixContext);
 
 // The compact rule file of the tree, made in memory; false when the tree's
 // jumps do not fit the format's offsets.

@@ -1,65 +1,57 @@
 #include "output/splitRule.h"
 
-#include <cstring>
-#include <memory>
-
 namespace brantle {
-
-segmentTable::~segmentTable() {
-    for (strng* s : slots) delete s;
-}
-
-void segmentTable::put(size_t i, strng* text) {
-    if (i >= slots.size()) slots.resize(i + 1, nullptr);
-    delete slots[i];
-    slots[i] = text;
-}
-
-size_t segmentTable::pairCount() const {
-    size_t n = 0;
-    while (slot(2 * n) != nullptr) ++n;
-    return n;
-}
 
 namespace {
 
-// Puts the ":"-separated segments of text into the slots first, first + 2, ...
-void putSegments(const strng& text, size_t first, segmentTable& table) {
-    const char* t = text.text();
-    long start = 0;
-    size_t i = first;
-    for (long k = 0;; ++k) {
-        if (t[k] == ':' || t[k] == '\0') {
-            table.put(i, text.substr(start, k - start));
-            i += 2;
-            if (t[k] == '\0') break;
-            start = k + 1;
-        }
+// The ':'-separated segments of text, an empty one for each ':' at an end
+// or beside another.
+void putSegments(std::string_view text, std::vector<std::string>& segments) {
+    segments.clear();
+    for (;;) {
+        const size_t colon = text.find(':');
+        segments.emplace_back(text.substr(0, colon));
+        if (colon == std::string_view::npos) return;
+        text.remove_prefix(colon + 1);
     }
 }
 
+bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
 
-void splitRule(const strng& pattern, const strng& replacement, const strng& prefixContext,
-               const strng& suffixContext, segmentTable& table, strng** ownPrefix,
-               strng** ownSuffix) {
-    std::unique_ptr<strng> core(pattern.stripContext(prefixContext, suffixContext));
-    const char* c = core->text();
-    const char* firstColon = std::strchr(c, ':');
-
-    putSegments(*core, 0, table);
-    putSegments(replacement, 1, table);
-
-    if (ownPrefix) {
-        *ownPrefix = firstColon ? core->substr(0, firstColon - c) : new strng("");
-        (*ownPrefix)->trim();
+std::string stripContext(std::string_view text, std::string_view prefix, std::string_view suffix) {
+    size_t begin = 0;
+    while (begin < text.size() && begin < prefix.size() && prefix[begin] == text[begin]) ++begin;
+    // Walk back from the ends while the bytes agree. When the ancestors'
+    // suffix is not wholly found, only the part that agrees is removed.
+    size_t end = text.size();
+    size_t s = suffix.size();
+    while (end > begin && s > 0 && text[end - 1] == suffix[s - 1]) {
+        --end;
+        --s;
     }
-    if (ownSuffix) {
-        // For a whole-word rule the last segment is the whole core.
-        const char* lastColon = std::strrchr(c, ':');
-        *ownSuffix = lastColon ? core->substr(lastColon + 1 - c, -1) : new strng(*core);
-        (*ownSuffix)->trim();
-    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+void splitRule(std::string_view pattern, std::string_view replacement, std::string_view prefixContext,
+               std::string_view suffixContext, ruleSegments& segments, ownAffixes* own) {
+    const std::string core = stripContext(pattern, prefixContext, suffixContext);
+    putSegments(core, segments.pattern);
+    putSegments(replacement, segments.replacement);
+    if (own == nullptr) return;
+    const size_t firstColon = core.find(':');
+    own->prefix = firstColon == std::string::npos ? std::string() : std::string(trimmed(core.substr(0, firstColon)));
+    // For a whole-word rule the last segment is the whole core.
+    const size_t lastColon = core.rfind(':');
+    own->suffix = std::string(trimmed(lastColon == std::string::npos ? std::string_view(core)
+                                                                     : std::string_view(core).substr(lastColon + 1)));
 }
 
 }  // namespace brantle

@@ -1,42 +1,46 @@
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
-
-#include "base/strng.h"
 
 namespace brantle {
 
-// The segments of one rule: even slots 0, 2, 4, ... hold the pattern
-// segments, odd slots the replacement segments, so slots 2k and 2k+1 form
-// segment pair k. The first empty even slot ends the table. The table grows
-// as needed, so any number of segments fits.
-class segmentTable {
-public:
-    segmentTable() = default;
-    segmentTable(const segmentTable&) = delete;
-    segmentTable& operator=(const segmentTable&) = delete;
-    ~segmentTable();
+// The segments of one rule: the ':'-separated parts of its pattern and of
+// its replacement. Pattern segment k and replacement segment k form segment
+// pair k; the pattern decides how many pairs there are.
+struct ruleSegments {
+    std::vector<std::string> pattern;
+    std::vector<std::string> replacement;
 
-    // The strng in slot i, or null when the slot is empty.
-    const strng* slot(size_t i) const { return i < slots.size() ? slots[i] : nullptr; }
-    // Takes ownership of text; a slot that was filled before is released.
-    void put(size_t i, strng* text);
-    // Number of segment pairs: the filled even slots before the first empty one.
-    size_t pairCount() const;
-
-private:
-    std::vector<strng*> slots;
+    size_t pairCount() const { return pattern.size(); }
+    // Replacement segment k, empty when the replacement has fewer segments.
+    std::string_view replacementOf(size_t k) const {
+        return k < replacement.size() ? std::string_view(replacement[k]) : std::string_view();
+    }
 };
 
-// Splits a rule, given without its "^" and "$", into table. The pattern is
-// first stripped of what the ancestors already demand (prefixContext at its
-// start, suffixContext at its end); the replacement is split whole. When
-// ownPrefix / ownSuffix are not null they receive new, trimmed strngs (the
-// caller deletes them): the node's first and last pattern segment after
-// stripping, or for a rule without wildcards the empty text and the whole
-// stripped pattern.
-void splitRule(const strng& pattern, const strng& replacement, const strng& prefixContext,
-               const strng& suffixContext, segmentTable& table, strng** ownPrefix,
-               strng** ownSuffix);
+// A node's own first and last pattern segment, which its children's
+// patterns then need not repeat.
+struct ownAffixes {
+    std::string prefix;
+    std::string suffix;
+};
+
+// text without what it shares with prefix at its start and with suffix at
+// its end; the end match never reaches into the part the start match took.
+std::string stripContext(std::string_view text, std::string_view prefix, std::string_view suffix);
+
+// text without leading and trailing spaces, tabs, line feeds and carriage returns.
+std::string_view trimmed(std::string_view text);
+
+// Splits a rule, given without its "^" and "$", into segments. The pattern
+// is first stripped of what the ancestors already demand (prefixContext at
+// its start, suffixContext at its end); the replacement is split whole.
+// When own is given it receives the trimmed first and last pattern segment
+// after stripping, or for a rule without wildcards the empty text and the
+// whole stripped pattern.
+void splitRule(std::string_view pattern, std::string_view replacement, std::string_view prefixContext,
+               std::string_view suffixContext, ruleSegments& segments, ownAffixes* own);
 
 }  // namespace brantle

@@ -22,6 +22,10 @@ fullRulePair::fullRulePair(const char* shortPattern, const char* shortReplacemen
     toFullNotation(shortPattern, shortReplacement, pattern_, replacement_);
 }
 
+fullRulePair::fullRulePair(const rulePair& rule) : pattern_(rule.pattern()), replacement_(rule.replacement()) {
+    ++FullRulePairCount;
+}
+
 void fullRulePair::toFullNotation(const char* shortPattern, const char* shortReplacement, std::string& pattern,
                                   std::string& replacement) {
     const bool patternAnchored = shortPattern[0] == '^';
@@ -54,13 +58,14 @@ void fullRulePair::toFullNotation(const char* shortPattern, const char* shortRep
 
 fullRulePair::~fullRulePair() { --FullRulePairCount; }
 
-vertex::vertex(const rulePair& rule, hash* owner) : vertex(rule.pattern(), rule.replacement(), owner) {}
+candidateRule::candidateRule(const rulePair& rule, candidateStore* owner)
+    : candidateRule(rule.pattern(), rule.replacement(), owner) {}
 
-vertex::vertex(const char* pattern, const char* replacement, hash* owner)
+candidateRule::candidateRule(const char* pattern, const char* replacement, candidateStore* owner)
     : owner(owner), pattern_(pattern), replacement_(replacement) {
     ++VertexCount;
 }
 
-vertex::~vertex() { --VertexCount; }
+candidateRule::~candidateRule() { --VertexCount; }
 
 }  // namespace brantle

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 
 namespace brantle {
 
-class hash;
+class candidateStore;
 
 // A rule: a pattern that a full form must match and a replacement that builds
 // the lemma from what the pattern's wildcards matched. Full notation: "^",
@@ -38,6 +39,8 @@ public:
     explicit fullRulePair(const shortRulePair& s);
     // From two texts in short notation (full notation passes through unchanged).
     fullRulePair(const char* shortPattern, const char* shortReplacement);
+    // A copy of the texts of rule.
+    explicit fullRulePair(const rulePair& rule);
     ~fullRulePair() override;
     // What the constructor from two short texts makes, written into pattern
     // and replacement (which must not be the short texts themselves).
@@ -51,20 +54,22 @@ private:
     std::string replacement_;
 };
 
-// A candidate rule shared by the candidate store, candidate arrays and tree nodes.
-class vertex : public rulePair {
+// A candidate rule, owned by its candidate store and referenced by the
+// candidate arrays of the node whose pairs proposed it.
+class candidateRule : public rulePair {
 public:
-    vertex(const rulePair& rule, hash* owner);
-    vertex(const char* pattern, const char* replacement, hash* owner);
-    ~vertex() override;
+    // owner null: a candidate outside any store, which nobody releases.
+    candidateRule(const char* pattern, const char* replacement, candidateStore* owner);
+    candidateRule(const rulePair& rule, candidateStore* owner);
+    ~candidateRule() override;
     const char* pattern() const override { return pattern_.c_str(); }
     const char* replacement() const override { return replacement_.c_str(); }
 
-    vertex* next = nullptr;      // next vertex in the same bucket chain
-    vertex** hook = nullptr;     // bucket slot of the chain that holds this vertex
-    int32_t refCount = 0;        // references from candidate arrays and tree nodes
-    uint32_t number = 0;         // among the candidates of its node: the links of pairs name it by this
-    hash* owner;                 // the store, or null once the store is gone
+    std::unique_ptr<candidateRule> next;  // next candidate in the same bucket chain
+    candidateStore* owner;                // the store that holds it
+    uint32_t bucket = 0;                  // of the chain that holds it
+    int32_t refCount = 0;                 // references from candidate arrays
+    uint32_t number = 0;  // among the candidates of its node: the links of pairs name it by this
     // R/W: the pair was right/wrong under the parent rule; R/W/N: the
     // candidate makes it right, wrong, or does not apply.
     int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;

@@ -40,12 +40,6 @@ uint32_t nextPrime(uint32_t n) {
 
 namespace {
 
-vertex** newBuckets(int32_t size) {
-    vertex** b = new vertex*[static_cast<size_t>(size)];
-    for (int32_t i = 0; i < size; ++i) b[i] = nullptr;
-    return b;
-}
-
 // Sizes are signed 32-bit; the largest one is 2^31 - 1, itself a prime.
 int32_t primeSize(uint64_t wanted) {
     constexpr uint64_t largest = std::numeric_limits<int32_t>::max();
@@ -53,109 +47,95 @@ int32_t primeSize(uint64_t wanted) {
     return static_cast<int32_t>(nextPrime(static_cast<uint32_t>(wanted)));
 }
 
+// Frees a chain from its head on, one candidate after the other rather than
+// through the destructors of the links.
+void freeChain(std::unique_ptr<candidateRule>& head) {
+    while (head) head = std::move(head->next);
+}
+
 }  // namespace
 
-hash::hash(int32_t minimumSize)
-    : size_(primeSize(minimumSize > 0 ? static_cast<uint64_t>(minimumSize) : 0)), buckets_(newBuckets(size_)) {
+candidateStore::candidateStore(int32_t minimumSize)
+    : buckets_(static_cast<size_t>(primeSize(minimumSize > 0 ? static_cast<uint64_t>(minimumSize) : 0))) {
     ++HashCount;
 }
 
-hash::~hash() {
-    detachAll();
-    delete[] buckets_;
+candidateStore::~candidateStore() {
+    for (std::unique_ptr<candidateRule>& head : buckets_) freeChain(head);
     --HashCount;
 }
 
-vertex* hash::getVertex(const rulePair& rule, bool& isNew) {
-    return getVertex(rule.pattern(), rule.replacement(), isNew);
+candidateRule* candidateStore::candidateFor(const rulePair& rule, bool& isNew) {
+    return candidateFor(rule.pattern(), rule.replacement(), isNew);
 }
 
-vertex* hash::getVertex(const char* pattern, const char* replacement, bool& isNew) {
+candidateRule* candidateStore::candidateFor(const char* pattern, const char* replacement, bool& isNew) {
     isNew = false;
 
-    // The load is checked before the lookup, so finding an existing vertex
-    // can grow the store too. Above ten million vertices the percentage is
+    // The load is checked before the lookup, so finding an existing candidate
+    // can grow the store too. Above ten million candidates the percentage is
     // taken against size / 100 so that count * 100 stays within 32 bits.
+    const int32_t buckets = size();
     int32_t load;
-    if (count_ >= 10000000 && size_ / 100 > 0)
-        load = count_ / (size_ / 100);
+    if (count_ >= 10000000 && buckets / 100 > 0)
+        load = count_ / (buckets / 100);
     else
-        load = static_cast<int32_t>(static_cast<int64_t>(count_) * 100 / size_);
+        load = static_cast<int32_t>(static_cast<int64_t>(count_) * 100 / buckets);
     if (load > 100) rehash();
 
-    vertex** slot = &buckets_[hashKey(pattern) % static_cast<uint32_t>(size_)];
+    const uint32_t bucket = hashKey(pattern) % static_cast<uint32_t>(size());
+    std::unique_ptr<candidateRule>& head = buckets_[bucket];
 
-    // Vertices with equal patterns share a chain; from the first one with
-    // this pattern on, the vertex with both texts equal is the one wanted.
-    vertex* v = *slot;
-    while (v && std::strcmp(v->pattern(), pattern) != 0) v = v->next;
-    for (; v; v = v->next)
+    // Candidates with equal patterns share a chain; from the first one with
+    // this pattern on, the candidate with both texts equal is the one wanted.
+    candidateRule* v = head.get();
+    while (v && std::strcmp(v->pattern(), pattern) != 0) v = v->next.get();
+    for (; v; v = v->next.get())
         if (std::strcmp(v->replacement(), replacement) == 0 && std::strcmp(v->pattern(), pattern) == 0) return v;
 
-    v = new vertex(pattern, replacement, this);
-    v->next = *slot;
-    *slot = v;
-    v->hook = slot;
+    auto made = std::make_unique<candidateRule>(pattern, replacement, this);
+    made->bucket = bucket;
+    made->next = std::move(head);
+    head = std::move(made);
     ++count_;
     isNew = true;
-    return v;
+    return head.get();
 }
 
-void hash::rehash() {
+void candidateStore::rehash() {
     uint64_t t = static_cast<uint64_t>(count_) * 100 / 60;
     if (t % 2 != 0) ++t;
-    const int32_t newSize = primeSize(t);
-    vertex** newArray = newBuckets(newSize);
+    std::vector<std::unique_ptr<candidateRule>> grown(static_cast<size_t>(primeSize(t)));
+    const uint32_t newSize = static_cast<uint32_t>(grown.size());
 
     // The relinking order fixes the chain order, and with it the order in
     // which candidates are collected: old buckets from the last down, each
-    // chain from head to tail, every vertex pushed at the head of its new chain.
-    for (int32_t i = size_ - 1; i >= 0; --i) {
-        vertex* v = buckets_[i];
+    // chain from head to tail, every candidate pushed at the head of its new chain.
+    for (size_t i = buckets_.size(); i-- > 0;) {
+        std::unique_ptr<candidateRule> v = std::move(buckets_[i]);
         while (v) {
-            vertex* following = v->next;
-            vertex** slot = &newArray[hashKey(v->pattern()) % static_cast<uint32_t>(newSize)];
-            v->next = *slot;
-            *slot = v;
-            v->hook = slot;
-            v = following;
+            std::unique_ptr<candidateRule> following = std::move(v->next);
+            v->bucket = hashKey(v->pattern()) % newSize;
+            std::unique_ptr<candidateRule>& head = grown[v->bucket];
+            v->next = std::move(head);
+            head = std::move(v);
+            v = std::move(following);
         }
     }
-    delete[] buckets_;
-    buckets_ = newArray;
-    size_ = newSize;
+    buckets_ = std::move(grown);
 }
 
-void hash::detachAll() {
-    // Referenced vertices outlive the store; one that nobody references could
-    // never be released, so it dies here.
-    for (int32_t i = 0; i < size_; ++i) {
-        vertex* v = buckets_[i];
-        while (v) {
-            vertex* following = v->next;
-            v->owner = nullptr;
-            v->hook = nullptr;
-            v->next = nullptr;
-            if (v->refCount <= 0) delete v;
-            v = following;
-        }
-        buckets_[i] = nullptr;
-    }
-    count_ = 0;
+void candidateStore::remove(candidateRule* v) {
+    std::unique_ptr<candidateRule>* slot = &buckets_[v->bucket];
+    while (slot->get() != v) slot = &(*slot)->next;
+    std::unique_ptr<candidateRule> gone = std::move(*slot);
+    *slot = std::move(gone->next);
+    --count_;
 }
 
-void releaseVertex(vertex* v) {
+void releaseCandidate(candidateRule* v) {
     if (--v->refCount > 0) return;
-    if (v->owner) {
-        vertex** slot = v->hook;
-        while (*slot && *slot != v) slot = &(*slot)->next;
-        if (*slot == v) {
-            *slot = v->next;
-            v->next = nullptr;
-            --v->owner->count_;
-        }
-    }
-    delete v;
+    v->owner->remove(v);
 }
 
 }  // namespace brantle

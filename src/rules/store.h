@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "rules/rulePair.h"
 
@@ -10,38 +12,36 @@ uint32_t hashKey(const char* text);
 // Smallest prime not below n (2 for n below 2).
 uint32_t nextPrime(uint32_t n);
 
-// The candidate store: every distinct (pattern, replacement) exists once as a vertex.
-class hash {
+// The candidate store: every distinct (pattern, replacement) exists once as
+// a candidate, which the store owns.
+class candidateStore {
 public:
     // Takes nextPrime(minimumSize) buckets (at least 2).
-    explicit hash(int32_t minimumSize);  // HashCount + 1
-    hash(const hash&) = delete;
-    hash& operator=(const hash&) = delete;
-    ~hash();  // detachAll, free the buckets, HashCount - 1
+    explicit candidateStore(int32_t minimumSize);  // HashCount + 1
+    candidateStore(const candidateStore&) = delete;
+    candidateStore& operator=(const candidateStore&) = delete;
+    ~candidateStore();  // frees every candidate, HashCount - 1
 
-    // The vertex with the rule's pattern and replacement, made and pushed at
+    // The candidate with the rule's pattern and replacement, made and pushed at
     // the head of its chain when there is none (isNew then true).
-    vertex* getVertex(const rulePair& rule, bool& isNew);
-    vertex* getVertex(const char* pattern, const char* replacement, bool& isNew);
-    // Empties the store: every vertex loses its owner and chain links, and
-    // those with no reference left (refCount 0) are deleted; referenced ones
-    // live on until their last releaseVertex.
-    void detachAll();
+    candidateRule* candidateFor(const rulePair& rule, bool& isNew);
+    candidateRule* candidateFor(const char* pattern, const char* replacement, bool& isNew);
 
-    int32_t size() const { return size_; }
+    int32_t size() const { return static_cast<int32_t>(buckets_.size()); }
     int32_t count() const { return count_; }
     // Iteration order: bucket 0 upward, each chain from its head along next.
-    vertex* bucketHead(int32_t i) const { return buckets_[i]; }
+    candidateRule* bucketHead(int32_t i) const { return buckets_[static_cast<size_t>(i)].get(); }
 
 private:
-    friend void releaseVertex(vertex* v);
+    friend void releaseCandidate(candidateRule* v);
     void rehash();
-    int32_t size_;
+    // Unlinks v from its chain and frees it.
+    void remove(candidateRule* v);
     int32_t count_ = 0;
-    vertex** buckets_;
+    std::vector<std::unique_ptr<candidateRule>> buckets_;  // the chains' heads
 };
 
-// Drops one reference; at zero unlinks v from its store (if any) and deletes it.
-void releaseVertex(vertex* v);
+// Drops one reference; at zero v leaves its store and is freed.
+void releaseCandidate(candidateRule* v);
 
 }  // namespace brantle

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "base/settings.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

@@ -6,7 +6,7 @@
 
 #include "base/settings.h"
 #include "run/optionParser.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "base/failure.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

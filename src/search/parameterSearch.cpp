@@ -21,7 +21,7 @@
 #include "search/heldOutFold.h"
 #include "search/sampling.h"
 #include "search/trialWeights.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

@@ -6,7 +6,7 @@
 
 #include "base/failure.h"
 #include "base/reportFile.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 

@@ -5,17 +5,17 @@
 
 #include "rules/rulePair.h"
 #include "rules/store.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 
 namespace {
 
-bool appliesToNone(const vertex& v) { return v.RR == 0 && v.WR == 0 && v.RW == 0 && v.WW == 0; }
+bool appliesToNone(const candidateRule& v) { return v.RR == 0 && v.WR == 0 && v.RW == 0 && v.WW == 0; }
 
 }  // namespace
 
-candidateTournament::candidateTournament(std::vector<vertex*>& candidates, competition& comp)
+candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates, competition& comp)
     : candidates_(candidates), comp_(comp) {
     const size_t n = candidates.size();
     while (leaves_ < n) leaves_ *= 2;
@@ -53,7 +53,7 @@ void candidateTournament::update(size_t position) {
 // The first position above after in [lo, hi) whose candidate beats current.
 // A range whose best does not beat it holds none that does.
 int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size_t after,
-                                         const vertex& current) const {
+                                         const candidateRule& current) const {
     if (hi <= after + 1 || tree_[node] < 0) return -1;
     if (lo > after && comp_.compare(current, *candidates_[static_cast<size_t>(tree_[node])]) <= 0) return -1;
     if (hi - lo == 1) return static_cast<int32_t>(lo);
@@ -112,13 +112,13 @@ long candidateTournament::removeInapplicable(long first) {
     for (const auto& [at, number] : met) {
         if (position_[number] != at) continue;  // moved in front of the pass
         const size_t s = static_cast<size_t>(at);
-        releaseVertex(candidates_[s]);
+        releaseCandidate(candidates_[s]);
         position_[number] = -1;
         queued_[number] = 0;
         ++removed;
         const size_t last = candidates_.size() - 1;
         if (last != s) {
-            vertex* moved = candidates_[last];
+            candidateRule* moved = candidates_[last];
             candidates_[s] = moved;
             position_[moved->number] = at;
             if (queued_[moved->number] != 0) waiting.push_back(moved->number);

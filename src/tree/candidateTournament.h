@@ -5,7 +5,7 @@
 
 namespace brantle {
 
-class vertex;
+class candidateRule;
 struct competition;
 
 // The untested candidates of a node in a tree of matches, each inner node
@@ -20,7 +20,7 @@ class candidateTournament {
 public:
     // candidates are numbered by their index (their links name them so);
     // the array is changed only through this object from now on.
-    candidateTournament(std::vector<vertex*>& candidates, competition& comp);
+    candidateTournament(std::vector<candidateRule*>& candidates, competition& comp);
     candidateTournament(const candidateTournament&) = delete;
     candidateTournament& operator=(const candidateTournament&) = delete;
 
@@ -43,9 +43,9 @@ private:
     bool better(int32_t a, int32_t b) const;  // the candidate at b beats the one at a
     int32_t best(int32_t a, int32_t b) const;
     void update(size_t position);
-    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, const vertex& current) const;
+    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, const candidateRule& current) const;
 
-    std::vector<vertex*>& candidates_;
+    std::vector<candidateRule*>& candidates_;
     competition& comp_;
     size_t leaves_ = 1;
     std::vector<int32_t> tree_;      // position of the best of each range, -1 for none

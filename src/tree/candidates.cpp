@@ -245,14 +245,14 @@ void propose(candidateSink& sink, const candidateBuffers& b) {
 // makes no difference to the extraction.
 class storeSink final : public candidateSink {
 public:
-    explicit storeSink(hash& store) : store_(store) {}
+    explicit storeSink(candidateStore& store) : store_(store) {}
     void take(const char* pattern, const char* replacement) override {
         bool isNew = false;
-        store_.getVertex(pattern, replacement, isNew);
+        store_.candidateFor(pattern, replacement, isNew);
     }
 
 private:
-    hash& store_;
+    candidateStore& store_;
 };
 
 int printLength(uint64_t length) {
@@ -438,13 +438,13 @@ int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate
     return specialiseText(b, lemmaLengthOf(pair), sink, t, parentRule, first, context);
 }
 
-int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first,
-               inductionContext& context) {
+int specialise(const trainingPair& pair, candidateStore& store, const ruleTemplate& t, const rulePair* parentRule,
+               int first, inductionContext& context) {
     storeSink sink(store);
     return specialise(pair, sink, t, parentRule, first, context);
 }
 
-void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight,
+void addCandidates(trainingPair& pair, candidateStore& store, const rulePair* parentRule, bool pairIsRight,
                    inductionContext& context) {
     storeSink sink(store);
     proposeCandidates(pair, sink, parentRule, pairIsRight, context);

@@ -11,11 +11,11 @@ namespace brantle {
 
 struct trainingPair;
 struct inductionContext;
-class hash;
+class candidateStore;
 
 // Proposes the candidate rules of one pair under the node's rule (parentRule)
 // into store, in the fixed order that later decides ties.
-void addCandidates(trainingPair& pair, hash& store, const vertex* parentRule, bool pairIsRight,
+void addCandidates(trainingPair& pair, candidateStore& store, const rulePair* parentRule, bool pairIsRight,
                    inductionContext& context);
 
 // Receives the candidates of a pair one by one, in the order of proposal.
@@ -50,8 +50,8 @@ bool isValidCandidate(const shortRulePair& s, const trainingPair& pair, const ru
 // Inserts the valid rules made by turning boundary marks of t into literals,
 // from the first-th boundary mark on; returns how many valid rules it met
 // (those the store already held included).
-int specialise(const trainingPair& pair, hash& store, const ruleTemplate& t, const rulePair* parentRule, int first,
-               inductionContext& context);
+int specialise(const trainingPair& pair, candidateStore& store, const ruleTemplate& t, const rulePair* parentRule,
+               int first, inductionContext& context);
 int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate& t, const rulePair* parentRule,
                int first, inductionContext& context);
 

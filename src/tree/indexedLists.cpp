@@ -119,7 +119,7 @@ void indexedLists::collect(const std::vector<int32_t>& order, const std::vector<
 void indexedLists::take(const ruleNode& child, trainingPair*& childRight, trainingPair*& childWrong,
                         inductionContext& context) {
     ruleSketch rule;
-    sketchRule(*child.rule, rule);
+    sketchRule(child.rule, rule);
     found_.clear();
     ++stamp_;
     // The literal start of the rule that cannotApply compares with every

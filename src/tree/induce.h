@@ -5,7 +5,7 @@
 
 namespace brantle {
 
-class hash;
+class candidateStore;
 struct inductionContext;
 struct ruleNode;
 struct trainingPair;
@@ -15,6 +15,6 @@ constexpr int32_t boundedCountingThreshold = 1000000;
 
 // Builds the rule tree of a pass from the training list (trainable pairs in
 // file order, linked by next). store holds the root's identity rule.
-ruleTree buildTree(hash& store, trainingPair* trainingList, inductionContext& context);
+ruleTree buildTree(candidateStore& store, trainingPair* trainingList, inductionContext& context);
 
 }  // namespace brantle

@@ -9,9 +9,9 @@
 
 namespace brantle {
 
-class hash;
+class candidateStore;
 class nodeLinks;
-class vertex;
+class candidateRule;
 struct inductionContext;
 struct competition;
 struct ruleNode;
@@ -56,7 +56,7 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
 judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, trainingPair& pair, ruleOutput& out,
                           const applyOptions& apply);
 
-// Step 1 of taking a child's pairs: sortPairs under n's rule over the
+// The first half of taking a child's pairs: sortPairs under n's rule over the
 // parent's right list, then over its wrong list. The pairs the rule gets
 // right go to n.pairs, those it gets wrong are returned, both in the order
 // met; the rest stay in the parent's lists in their order.
@@ -80,14 +80,14 @@ markedReadings markReadings(trainingPair* list);
 // pairs of rightList (-1: all), linking v to each pair it counts in RR, RW, WR
 // or WW. The links of a count go into the arenas of the node whose candidates
 // are counted (links), which must outlive every use of them.
-void countCandidate(vertex& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
+void countCandidate(candidateRule& v, trainingPair* wrongList, long wrongLimit, trainingPair* rightList,
                     long rightLimit, nodeLinks& links, inductionContext& context);
 
 // countCandidate for each of candidates[first..] in turn, with the same
 // result, but visiting each pair once for all candidates. With progress set,
 // each candidate's index is printed ("%d \r") first. With first 0 the
 // candidates are numbered by their index first: the links name them by it.
-void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair* wrongList,
+void countCandidates(std::vector<candidateRule*>& candidates, long first, trainingPair* wrongList,
                      long wrongLimit, trainingPair* rightList, long rightLimit, bool progress,
                      nodeLinks& links, inductionContext& context);
 
@@ -95,29 +95,29 @@ void countCandidates(std::vector<vertex*>& candidates, long first, trainingPair*
 // bounded count: the links of those pairs are dropped first (numbered: the
 // candidates by their numbers), so that each pair ends linked once to every
 // candidate that counts it.
-void recountUnbounded(std::vector<vertex*>& candidates, long first, const std::vector<vertex*>& numbered,
+void recountUnbounded(std::vector<candidateRule*>& candidates, long first, const std::vector<candidateRule*>& numbered,
                       trainingPair* wrongList, trainingPair* rightList, nodeLinks& links,
                       inductionContext& context);
 
 // One selection pass: the best of candidates[first..] under comp ends at
 // index first; equally ranked candidates keep their order in front.
-void selectCandidate(std::vector<vertex*>& candidates, long first, competition& comp);
+void selectCandidate(std::vector<candidateRule*>& candidates, long first, competition& comp);
 
 // Releases the untested candidates that apply to no pair left (RR, WR, RW and
 // WW all 0); the last entry moves into each freed slot and is examined only on
 // a later call. Returns the number removed.
-long removeInapplicable(std::vector<vertex*>& candidates, long first);
+long removeInapplicable(std::vector<candidateRule*>& candidates, long first);
 
 // Reports that no untested candidate is left for the pairs of wrongList:
 // throws the error that ends the run with exit status -1.
-[[noreturn]] void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
+[[noreturn]] void reportInductionFailure(const std::vector<candidateRule*>& candidates, long first,
                                          const trainingPair* wrongList, inductionContext& context);
 
-// Grows the subtree of n from the parent's two lists; n keeps the pairs its
-// rule gets right, its children take those it gets wrong.
-void induce(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
+// Grows the tree from the root's parent's two lists: the root keeps the
+// pairs its rule gets right, its children take those it gets wrong.
+void induce(ruleTree& tree, trainingPair*& parentRight, trainingPair*& parentWrong, int32_t threshold,
             inductionContext& context);
 
-ruleTree buildTree(hash& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);
+ruleTree buildTree(candidateStore& store, trainingPair* trainingList, int32_t threshold, inductionContext& context);
 
 }  // namespace brantle

@@ -13,6 +13,7 @@ namespace brantle {
 struct competition;
 class vertexPointerPool;
 class parallelPass;
+class ruleNodeArena;
 struct subtreeTask;
 
 // What the induction of one pass works with besides its pairs, its store and
@@ -46,6 +47,8 @@ struct inductionContext {
     // the tasks spawned into this context's message streams, in order.
     parallelPass* parallel = nullptr;
     std::vector<std::shared_ptr<subtreeTask>> spawned;
+    // Where the nodes of the tree being grown are made.
+    ruleNodeArena* nodes = nullptr;
 };
 
 }  // namespace brantle

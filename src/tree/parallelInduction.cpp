@@ -44,6 +44,7 @@ subtreeTask::subtreeTask(const inductionContext& parent, parallelPass& pass)
     context.out = out.get();
     context.err = err.get();
     context.parallel = parent.parallel;
+    context.nodes = parent.nodes;
 }
 
 namespace {

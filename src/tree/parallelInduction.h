@@ -19,7 +19,7 @@
 #include "base/memoryStream.h"
 #include "base/threadPool.h"
 #include "rules/vertexPointer.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/inductionContext.h"
 
 namespace brantle {

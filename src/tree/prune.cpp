@@ -21,12 +21,6 @@ int32_t support(const ruleNode* x) {
     return n;
 }
 
-// Frees a node that has neither children nor later siblings any more.
-void removeNode(ruleNode* x) {
-    destroySubtree(x);
-    delete x;
-}
-
 // Prunes x's children by support and returns -1 when x keeps a child, else
 // x's support.
 int pruneChildren(ruleNode* x, int cutoff) {
@@ -35,7 +29,6 @@ int pruneChildren(ruleNode* x, int cutoff) {
         if (r >= 0 && r < cutoff) {
             x->firstChild = f->nextSibling;
             f->nextSibling = nullptr;
-            removeNode(f);
             // The new first child survived as a later sibling (support above
             // cutoff, or a child of its own), so it cannot go as a first child.
         }
@@ -61,7 +54,6 @@ int pruneByCutoff(ruleNode* x, int cutoff) {
         if (r >= 0 && r <= cutoff) {
             chain[i - 1]->nextSibling = s->nextSibling;
             s->nextSibling = nullptr;
-            removeNode(s);
         }
     }
     return pruneChildren(x, cutoff);
@@ -72,20 +64,20 @@ namespace {
 // Chains at least this long have their settled part filed by its ends.
 constexpr size_t chainToFile = 64;
 
-// Steps after the children and the later siblings of x have been settled:
+// Settles x once its children and later siblings have been settled:
 // returns x, or what takes its place when x goes. later, when given, holds
 // the patterns of x's later siblings.
 ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const siblingEnds* later) {
     if (x->nextSibling &&
         (x->firstChild ||
-         (later != nullptr ? later->anyCompatible(x->rule->pattern()) : overlapsLaterSibling(x->nextSibling, x))))
+         (later != nullptr ? later->anyCompatible(x->rule.pattern()) : overlapsLaterSibling(x->nextSibling, x))))
         return x;
     if (!parent) return x;
     if (x->pairs) {
         if (!parent->nextSibling && !parent->pairs) return x;
         trainingPair* last = nullptr;
         for (trainingPair* p = x->pairs; p; p = p->next) {
-            if (judgePair(*parent->rule, *p, context.judged, context.apply) != judgement::right) return x;
+            if (judgePair(parent->rule, *p, context.judged, context.apply) != judgement::right) return x;
             last = p;
         }
         // The parent's rule gets every pair of x right: x's pairs go in front.
@@ -101,7 +93,6 @@ ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const
         replacement = x->firstChild;
         x->firstChild = nullptr;
     }
-    removeNode(x);
     return replacement;
 }
 
@@ -127,11 +118,11 @@ ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& contex
         if (n->nextSibling) n->nextSibling = rest;
         ruleNode* settled = settle(n, parent, context, filed ? &later : nullptr);
         if (filed && settled == n) {
-            later.add(n->rule->pattern());
+            later.add(n->rule.pattern());
         } else if (filed && settled != rest) {
             // n went, and its children took the place of the empty rest.
             later.clear();
-            for (ruleNode* y = settled; y; y = y->nextSibling) later.add(y->rule->pattern());
+            for (ruleNode* y = settled; y; y = y->nextSibling) later.add(y->rule.pattern());
         }
         rest = settled;
     }
@@ -140,10 +131,10 @@ ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& contex
 
 bool overlapsLaterSibling(ruleNode* s, ruleNode* x) {
     // comparePatterns splits its texts in place, so it works on copies.
-    std::string xPattern = x->rule->pattern();
+    std::string xPattern = x->rule.pattern();
     std::string yPattern;
     for (ruleNode* y = s; y; y = y->nextSibling) {
-        yPattern = y->rule->pattern();
+        yPattern = y->rule.pattern();
         if (comparePatterns(yPattern.data(), xPattern.data()) != 4) return true;
     }
     return false;

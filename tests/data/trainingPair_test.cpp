@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "dataFixture.h"
 #include "rules/rulePair.h"
+#include "rules/store.h"
 #include "rules/vertexPointer.h"
 
 namespace brantle::testing {
@@ -45,9 +46,10 @@ protected:
         pair.linkCount = static_cast<uint32_t>(kinds.size());
         pool.handedOut(kinds.size());
     }
-    fullRulePair identity;
-    vertex v{identity, nullptr};
-    vertex* const numbered[1] = {&v};  // v is candidate 0
+    candidateStore store{2};
+    bool isNew = false;
+    candidateRule& v = *store.candidateFor(fullRulePair(), isNew);
+    candidateRule* const numbered[1] = {&v};  // v is candidate 0
     linkArena arena;
     vertexPointerPool pool;
 };

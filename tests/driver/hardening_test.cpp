@@ -20,7 +20,7 @@
 #include "driver/training.h"
 #include "support.h"
 #include "support/program.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle::driver_testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "base/settings.h"
 #include "driver/training.h"
 #include "support/scratch.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {

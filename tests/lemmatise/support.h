@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/strng.h"
 #include "support/program.h"
 #include "support/scratch.h"
 #include "lemmatise/indexedRules.h"
@@ -61,9 +60,10 @@ struct ruleLine {
 // the compact rule file.
 inline std::string compactFile(const std::vector<ruleLine>& lines) {
     std::vector<ruleNode*> open;  // the last node seen at each depth
+    ruleNodeArena nodes;
     ruleNode* root = nullptr;
     for (const ruleLine& l : lines) {
-        ruleNode* n = new ruleNode(new vertex(fullRulePair(l.pattern.c_str(), l.replacement.c_str()), nullptr));
+        ruleNode* n = &nodes.make(fullRulePair(l.pattern.c_str(), l.replacement.c_str()));
         open.resize(static_cast<size_t>(l.depth));
         if (l.depth == 0) {
             root = n;
@@ -79,15 +79,10 @@ inline std::string compactFile(const std::vector<ruleLine>& lines) {
     const std::string path = scratch.file("tree.lem");
     const char* name = path.c_str();
     FILE* text = std::tmpfile();
-    {
-        strng empty("");
-        writeRuleTree(root, text, 0, empty, empty);
-    }
+    writeRuleTree(root, text, 0, "", "");
     FILE* compact = std::fopen(name, "wb");
     compactRuleFile(text, compact);
     std::fclose(text);
-    destroySubtree(root);
-    delete root;
     return readFile(name);
 }
 

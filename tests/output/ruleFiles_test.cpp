@@ -12,7 +12,6 @@
 
 #include "base/counters.h"
 #include "base/settings.h"
-#include "base/strng.h"
 #include "support/scratch.h"
 #include "support/treeBuilder.h"
 
@@ -27,8 +26,7 @@ using ruleFilesTest = testing_support::inTempFolder;
 std::string treeText(const ruleNode* root) {
     FILE* file = std::fopen("tree.lel", "w+b");
     EXPECT_NE(file, nullptr);
-    strng empty("");
-    writeRuleTree(root, file, 0, empty, empty);
+    writeRuleTree(root, file, 0, "", "");
     std::fclose(file);
     std::string text = readFile("tree.lel");
     std::remove("tree.lel");
@@ -97,6 +95,13 @@ TEST_F(ruleTreeText, RuleWithMoreThanFortyNineSegments) {
     ruleNode* root = t.identityRoot();
     t.child(root, pattern.c_str(), replacement.c_str());
     EXPECT_EQ(treeText(root), "0\t\t\t\t\n" + expected + "\n");
+}
+
+TEST_F(ruleTreeText, ReplacementWithFewerSegmentsThanItsPattern) {
+    treeBuilder t;
+    ruleNode* root = t.identityRoot();
+    t.child(root, "^a:b:c$", "^x$");
+    EXPECT_EQ(treeText(root), "0\t\t\t\t\n1\ta\tx\tc\t\tb\t\n");
 }
 
 TEST_F(ruleFilesTest, RootOnlyTree) {
@@ -230,19 +235,6 @@ TEST_F(ruleFilesTest, TheNumberFileIsAReportAndNoTextFileIsWritten) {
     EXPECT_FALSE(compactFailed);
     EXPECT_EQ(readFile("rules_0x.lem"), std::string("\0\0\0\0\t\t\t\n", 8));
     EXPECT_FALSE(std::filesystem::exists("target"));
-}
-
-TEST_F(ruleFilesTest, EveryStrngMadeForTheWriteIsReleased) {
-    treeBuilder t;
-    ruleNode* root = t.identityRoot();
-    ruleNode* a = t.child(root, "^un:ed$", "^:$");
-    t.child(a, "^und:eed$", "^:e$");
-    t.child(root, "^a:b:c$", "^d:e:f$");
-    const int32_t before = StrngCount;
-    int32_t rules = 0;
-    double weighted = 0;
-    ASSERT_TRUE(writeRuleFiles(root, "", 0, nullptr, rules, weighted, runSettings{}));
-    EXPECT_EQ(StrngCount, before);
 }
 
 TEST_F(ruleFilesTest, HundredThousandSiblings) {

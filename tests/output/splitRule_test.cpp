@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/counters.h"
-
 namespace brantle {
 namespace {
 
@@ -15,15 +13,17 @@ struct splitCase {
     const char* replacement;
     const char* prefixContext;
     const char* suffixContext;
-    std::vector<std::string> slots;  // pattern, replacement, pattern, replacement, ...
+    std::vector<std::string> pairs;  // pattern, replacement, pattern, replacement, ...
     const char* ownPrefix;
     const char* ownSuffix;
 };
 
-std::vector<std::string> slotTexts(const segmentTable& table) {
+std::vector<std::string> pairTexts(const ruleSegments& segments) {
     std::vector<std::string> texts;
-    for (size_t i = 0; i < 2 * table.pairCount(); ++i)
-        texts.push_back(table.slot(i) ? table.slot(i)->text() : "<empty>");
+    for (size_t k = 0; k < segments.pairCount(); ++k) {
+        texts.push_back(segments.pattern[k]);
+        texts.emplace_back(segments.replacementOf(k));
+    }
     return texts;
 }
 
@@ -43,39 +43,28 @@ TEST(SplitRule, SegmentsAndOwnAffixes) {
         {"unsung", "sing", "un", "ng", {"su", "sing"}, "", "su"},
         // own affixes are trimmed, the segments are not
         {" a :b c ", "x:y", "", "", {" a ", "x", "b c ", "y"}, "a", "b c"},
+        // a replacement with fewer segments leaves the later pairs empty
+        {"a:b:c", "x", "", "", {"a", "x", "b", "", "c", ""}, "a", "c"},
     };
     for (const splitCase& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " -> " + c.replacement);
-        strng pattern(c.pattern), replacement(c.replacement);
-        strng prefixContext(c.prefixContext), suffixContext(c.suffixContext);
-        segmentTable table;
-        strng* ownPrefix = nullptr;
-        strng* ownSuffix = nullptr;
-        splitRule(pattern, replacement, prefixContext, suffixContext, table, &ownPrefix, &ownSuffix);
-        EXPECT_EQ(slotTexts(table), c.slots);
-        EXPECT_EQ(table.slot(2 * table.pairCount()), nullptr);
-        ASSERT_NE(ownPrefix, nullptr);
-        ASSERT_NE(ownSuffix, nullptr);
-        EXPECT_STREQ(ownPrefix->text(), c.ownPrefix);
-        EXPECT_STREQ(ownSuffix->text(), c.ownSuffix);
-        delete ownPrefix;
-        delete ownSuffix;
+        ruleSegments segments;
+        ownAffixes own{"stale", "stale"};
+        splitRule(c.pattern, c.replacement, c.prefixContext, c.suffixContext, segments, &own);
+        EXPECT_EQ(pairTexts(segments), c.pairs);
+        EXPECT_EQ(own.prefix, c.ownPrefix);
+        EXPECT_EQ(own.suffix, c.ownSuffix);
     }
 }
 
-TEST(SplitRule, EveryStrngIsReleasedAndDeclinedAffixesAreNotMade) {
-    const int32_t before = StrngCount;
-    {
-        strng pattern("ab:cd:ef"), replacement("x:y:z"), empty("");
-        segmentTable table;
-        splitRule(pattern, replacement, empty, empty, table, nullptr, nullptr);
-        EXPECT_EQ(table.pairCount(), 3u);
-        EXPECT_EQ(StrngCount, before + 3 + 6);
-    }
-    EXPECT_EQ(StrngCount, before);
+TEST(SplitRule, ReusedSegmentsHoldOnlyTheLastRule) {
+    ruleSegments segments;
+    splitRule("ab:cd:ef", "x:y:z", "", "", segments, nullptr);
+    splitRule("gh", "i", "", "", segments, nullptr);
+    EXPECT_EQ(pairTexts(segments), (std::vector<std::string>{"gh", "i"}));
 }
 
-TEST(SplitRule, MoreThanFortyNineSegmentsAreKept) {
+TEST(SplitRule, ManySegmentsAreKept) {
     std::string pattern, replacement;
     for (int i = 0; i < 120; ++i) {
         if (i) {
@@ -85,17 +74,54 @@ TEST(SplitRule, MoreThanFortyNineSegmentsAreKept) {
         pattern += "p" + std::to_string(i);
         replacement += "r" + std::to_string(i);
     }
-    strng p(pattern.c_str()), r(replacement.c_str()), empty("");
-    segmentTable table;
-    strng* ownSuffix = nullptr;
-    splitRule(p, r, empty, empty, table, nullptr, &ownSuffix);
-    ASSERT_EQ(table.pairCount(), 120u);
-    for (int i = 0; i < 120; ++i) {
-        EXPECT_STREQ(table.slot(2 * i)->text(), ("p" + std::to_string(i)).c_str());
-        EXPECT_STREQ(table.slot(2 * i + 1)->text(), ("r" + std::to_string(i)).c_str());
+    ruleSegments segments;
+    ownAffixes own;
+    splitRule(pattern, replacement, "", "", segments, &own);
+    ASSERT_EQ(segments.pairCount(), 120u);
+    for (size_t i = 0; i < 120; ++i) {
+        EXPECT_EQ(segments.pattern[i], "p" + std::to_string(i));
+        EXPECT_EQ(segments.replacementOf(i), "r" + std::to_string(i));
     }
-    EXPECT_STREQ(ownSuffix->text(), "p119");
-    delete ownSuffix;
+    EXPECT_EQ(own.suffix, "p119");
+}
+
+TEST(SplitRule, TrimmedRemovesOnlyBlanksAtTheEnds) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ""},          {"   ", ""},        {"\t\r\n", ""},         {"  a b \n", "a b"},
+        {"a", "a"},        {"\r\nx\t", "x"},   {"x  ", "x"},           {"  x", "x"},
+        {" \va\f ", "\va\f"},  // other control characters stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimmed(c.text), c.expected) << testing::PrintToString(std::string(c.text));
+}
+
+TEST(SplitRule, StripContextRemovesWhatPrefixAndSuffixShare) {
+    const struct {
+        const char* text;
+        const char* prefix;
+        const char* suffix;
+        const char* expected;
+    } cases[] = {
+        {"abc", "", "", "abc"},
+        {"", "", "", ""},
+        {"walked", "w", "ed", "alk"},
+        {"abcdxyz", "abc", "xyz", "d"},
+        {"abcxyz", "abc", "xyz", ""},
+        {"abab", "aba", "bab", ""},   // the two parts would overlap
+        {"aa", "a", "aa", ""},
+        {"aaa", "a", "a", "a"},
+        {"ab", "abc", "", ""},        // prefix longer than the text
+        {"xbc", "abc", "", "xbc"},
+        {"abqc", "abz", "", "qc"},    // only the bytes that agree
+        {"abcz", "a", "xyz", "bc"},   // suffix not wholly found: only the agreeing end goes
+        {"abc", "", "q", "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stripContext(c.text, c.prefix, c.suffix), c.expected)
+            << '"' << c.text << "\" without \"" << c.prefix << "\" and \"" << c.suffix << '"';
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 namespace brantle {
 namespace {
 
-// The vertices of a store in its iteration order, as "pattern/replacement".
-std::vector<std::string> contents(const hash& store) {
+// The candidates of a store in its iteration order, as "pattern/replacement".
+std::vector<std::string> contents(const candidateStore& store) {
     std::vector<std::string> all;
     for (int32_t i = 0; i < store.size(); ++i)
-        for (const vertex* v = store.bucketHead(i); v; v = v->next)
+        for (const candidateRule* v = store.bucketHead(i); v; v = v->next.get())
             all.push_back(std::string(v->pattern()) + "/" + v->replacement());
     return all;
 }
@@ -30,18 +30,29 @@ private:
     const char* p_;
 };
 
-vertex* get(hash& store, const char* pattern, const char* replacement, bool& isNew) {
+candidateRule* get(candidateStore& store, const char* pattern, const char* replacement, bool& isNew) {
     fullRulePair rule(pattern, replacement);
-    return store.getVertex(rule, isNew);
+    return store.candidateFor(rule, isNew);
 }
 
-TEST(HashKey, RotatesAndSignExtends) {
-    EXPECT_EQ(hashKey(""), 0u);
-    EXPECT_EQ(hashKey("a"), 0x61u);
-    EXPECT_EQ(hashKey("ab"), (0x61u << 1) ^ 0x62u);
-    EXPECT_EQ(hashKey("\xE9"), 0xFFFFFFE9u);
-    EXPECT_EQ(hashKey("a\xE9"), 0xC2u ^ 0xFFFFFFE9u);
-    EXPECT_EQ(hashKey("\xE9" "a"), 0xFFFFFFD3u ^ 0x61u);  // the top bit comes round to bit 0
+// The key decides the chains, and with them the order of the candidates and
+// every tie: it must not lose bytes nor depend on how char is signed.
+TEST(HashKey, EveryByteCountsAndHighBytesCountTheSameOnEveryPlatform) {
+    const std::string tail(40, 'a');
+    const struct {
+        std::string a, b;
+    } differ[] = {
+        {"ab", "ba"},                          // order
+        {"x" + tail, "y" + tail},              // a first byte more than 32 bytes back
+        {"\xE9" + tail, "\x69" + tail},        // the high bit of a byte far back
+        {"^:ed$", "^:ed:$"},
+    };
+    for (const auto& d : differ) EXPECT_NE(hashKey(d.a.c_str()), hashKey(d.b.c_str())) << d.a << " " << d.b;
+    // A byte above 0x7F counts as a negative number, whatever plain char is.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char text[2] = {static_cast<char>(b), '\0'};
+        EXPECT_EQ(hashKey(text) >> 8, 0xFFFFFFu) << b;
+    }
 }
 
 TEST(NextPrime, WheelTrialDivision) {
@@ -53,50 +64,48 @@ TEST(NextPrime, WheelTrialDivision) {
 }
 
 TEST(Store, SizesAreNextPrimes) {
-    hash node(1000);
-    hash pass(10);
+    candidateStore node(1000);
+    candidateStore pass(10);
     EXPECT_EQ(node.size(), 1009);
     EXPECT_EQ(pass.size(), 11);
     EXPECT_EQ(HashCount, 2);
 }
 
 TEST(Store, SameRuleTwiceGivesOneVertex) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
-    vertex* first = get(store, "ed$", "$", isNew);
+    candidateRule* first = get(store, "ed$", "$", isNew);
     EXPECT_TRUE(isNew);
     EXPECT_STREQ(first->pattern(), "^:ed$");
     EXPECT_STREQ(first->replacement(), "^:$");
     EXPECT_EQ(first->owner, &store);
     EXPECT_EQ(first->refCount, 0);
-    vertex* second = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* second = get(store, "^:ed$", "^:$", isNew);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(second, first);
     EXPECT_EQ(store.count(), 1);
     EXPECT_EQ(VertexCount, 1);
-    EXPECT_EQ(StrngCount, 0);     // a vertex keeps its texts itself
     EXPECT_EQ(RulePairCount, 1);  // the temporary rules are gone
 }
 
 TEST(Store, SamePatternOtherReplacementSharesTheChain) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
-    vertex* a = get(store, "^:ed$", "^:$", isNew);
-    vertex* b = get(store, "^:ed$", "^:e$", isNew);
+    candidateRule* a = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* b = get(store, "^:ed$", "^:e$", isNew);
     EXPECT_TRUE(isNew);
     ASSERT_NE(a, b);
-    EXPECT_EQ(a->hook, b->hook);
-    EXPECT_EQ(*b->hook, b);  // the newest is at the head
-    EXPECT_EQ(b->next, a);
+    EXPECT_EQ(a->bucket, b->bucket);
+    EXPECT_EQ(store.bucketHead(static_cast<int32_t>(b->bucket)), b);  // the newest is at the head
+    EXPECT_EQ(b->next.get(), a);
     EXPECT_EQ(a->next, nullptr);
-    EXPECT_EQ(store.bucketHead(static_cast<int32_t>(hashKey("^:ed$") % 1009u)), b);
     EXPECT_EQ(get(store, "^:ed$", "^:$", isNew), a);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(store.count(), 2);
 }
 
 TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
-    hash store(1000);
+    candidateStore store(1000);
     bool isNew = false;
     auto rule = [](int i) { return "^:" + std::to_string(i) + "$"; };
     for (int i = 0; i < 1020; ++i) {
@@ -105,7 +114,7 @@ TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
         ASSERT_EQ(store.size(), 1009) << i;
     }
     // 1020 held: the next lookup grows the store first, also when it finds.
-    vertex* v = get(store, rule(7).c_str(), "^:$", isNew);
+    candidateRule* v = get(store, rule(7).c_str(), "^:$", isNew);
     EXPECT_FALSE(isNew);
     EXPECT_STREQ(v->pattern(), "^:7$");
     EXPECT_EQ(store.size(), 1709);
@@ -121,14 +130,15 @@ TEST(Store, GrowsAtTheFirstLookupAboveFullLoad) {
     EXPECT_EQ(store.count(), 1728);
     EXPECT_EQ(contents(store).size(), 1728u);
 
-    // Every vertex sits in the bucket of its pattern, hooked to that slot.
+    // Every candidate sits in the bucket of its pattern and knows it.
     for (int32_t i = 0; i < store.size(); ++i)
-        for (vertex* w = store.bucketHead(i); w; w = w->next) {
+        for (candidateRule* w = store.bucketHead(i); w; w = w->next.get()) {
             ASSERT_EQ(hashKey(w->pattern()) % 2879u, static_cast<uint32_t>(i));
-            ASSERT_EQ(*w->hook, store.bucketHead(i));
+            ASSERT_EQ(w->bucket, static_cast<uint32_t>(i));
         }
-    // Unlinking goes through the new hooks.
-    releaseVertex(v);
+    // Unlinking finds the candidate in its new bucket.
+    v->refCount = 1;
+    releaseCandidate(v);
     EXPECT_EQ(store.count(), 1727);
     get(store, rule(7).c_str(), "^:$", isNew);
     EXPECT_TRUE(isNew);
@@ -138,63 +148,60 @@ TEST(Store, RehashRelinksFromTheLastBucketDownAndPushesAtTheHead) {
     // One-letter patterns have the letter as key. Two buckets: h (104) in
     // bucket 0, a (97) and o (111) in bucket 1. After growing to seven
     // buckets all three share bucket 6.
-    hash store(2);
+    candidateStore store(2);
     ASSERT_EQ(store.size(), 2);
     bool isNew = false;
-    for (const char* p : {"h", "a", "o"}) store.getVertex(textRule(p), isNew);
+    for (const char* p : {"h", "a", "o"}) store.candidateFor(textRule(p), isNew);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "o/r", "a/r"}));
-    store.getVertex(textRule("a"), isNew);
+    store.candidateFor(textRule("a"), isNew);
     EXPECT_FALSE(isNew);
     ASSERT_EQ(store.size(), 7);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"h/r", "a/r", "o/r"}));
 }
 
 TEST(Store, ReleaseUnlinksAtTheLastReference) {
-    hash store(11);
+    candidateStore store(11);
     bool isNew = false;
-    vertex* a = get(store, "^:ed$", "^:$", isNew);
-    vertex* b = get(store, "^:ed$", "^:e$", isNew);
-    vertex* c = get(store, "^:ed$", "^:er$", isNew);
+    candidateRule* a = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* b = get(store, "^:ed$", "^:e$", isNew);
+    candidateRule* c = get(store, "^:ed$", "^:er$", isNew);
     a->refCount = b->refCount = c->refCount = 1;
     ++b->refCount;
-    releaseVertex(b);
+    releaseCandidate(b);
     EXPECT_EQ(VertexCount, 3);
-    releaseVertex(b);  // from the middle of the chain
+    releaseCandidate(b);  // from the middle of the chain
     EXPECT_EQ(VertexCount, 2);
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:er$", "^:ed$/^:$"}));
-    releaseVertex(c);  // the head
+    releaseCandidate(c);  // the head
     EXPECT_EQ(contents(store), (std::vector<std::string>{"^:ed$/^:$"}));
-    releaseVertex(a);
+    releaseCandidate(a);
     EXPECT_TRUE(contents(store).empty());
     EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(StrngCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 
     // The store is still usable afterwards.
-    vertex* again = get(store, "^:ed$", "^:$", isNew);
+    candidateRule* again = get(store, "^:ed$", "^:$", isNew);
     EXPECT_TRUE(isNew);
     EXPECT_EQ(contents(store).size(), 1u);
     again->refCount = 1;
-    releaseVertex(again);
+    releaseCandidate(again);
 }
 
-TEST(Store, ReferencedVerticesOutliveTheStore) {
-    bool isNew = false;
-    auto* store = new hash(1000);
-    vertex* kept = get(*store, "^:ed$", "^:$", isNew);
-    get(*store, "^:ing$", "^:$", isNew);  // never referenced
-    kept->refCount = 2;
-    delete store;
+TEST(Store, EveryVertexGoesWithTheStore) {
+    {
+        candidateStore store(2);
+        bool isNew = false;
+        candidateRule* referenced = nullptr;
+        for (int i = 0; i < 50; ++i) {
+            const std::string pattern = "^:" + std::to_string(i % 7) + "$", replacement = "^" + std::to_string(i) + "$";
+            referenced = get(store, pattern.c_str(), replacement.c_str(), isNew);
+        }
+        EXPECT_EQ(VertexCount, 50);
+        referenced->refCount = 1;  // still referenced: it goes with the store all the same
+    }
     EXPECT_EQ(HashCount, 0);
-    EXPECT_EQ(VertexCount, 1);  // the unreferenced one went with the store
-    EXPECT_EQ(kept->owner, nullptr);
-    EXPECT_STREQ(kept->pattern(), "^:ed$");
-    releaseVertex(kept);
-    EXPECT_EQ(VertexCount, 1);
-    releaseVertex(kept);  // without touching the freed buckets
     EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(StrngCount, 0);
     EXPECT_EQ(RulePairCount, 0);
 }
 

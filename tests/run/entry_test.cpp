@@ -16,7 +16,7 @@
 #include "run/options.h"
 #include "run/support.h"
 #include "support/program.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {

@@ -9,7 +9,7 @@
 #include "search/trialWeights.h"
 #include "support/program.h"
 #include "support/scratch.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/scratch.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {

@@ -15,7 +15,7 @@
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/inductionContext.h"
 #include "tree/ruleNode.h"
 
@@ -26,25 +26,22 @@ public:
     treeBuilder() = default;
     treeBuilder(const treeBuilder&) = delete;
     treeBuilder& operator=(const treeBuilder&) = delete;
-    ~treeBuilder() {
-        destroy();
-        for (ruleNode* r : moreRoots) free(r);
-    }
+    ~treeBuilder() = default;
 
-    ruleNode* root = nullptr;  // the tree of build(); freed by destroy() or with the builder
+    ruleNode* root = nullptr;  // the tree of build()
     competition comp;
     vertexPointerPool links;
     inductionContext context{comp, links};  // for pruning, which judges pairs
 
-    // A node whose rule no store holds; label names it in describe().
+    // A node of the builder's arena; label names it in describe().
     ruleNode* node(const char* pattern, const char* replacement = "^:$", std::string label = "") {
-        ruleNode* n = new ruleNode(new vertex(fullRulePair(pattern, replacement), nullptr));
+        ruleNode* n = &nodes.make(fullRulePair(pattern, replacement));
         nodeLabels[n] = label.empty() ? std::string(pattern) : label;
         return n;
     }
 
-    // A further root with the identity rule, freed with the builder.
-    ruleNode* identityRoot() { return moreRoots.emplace_back(node("^:$", "^:$")); }
+    // A further root with the identity rule.
+    ruleNode* identityRoot() { return node("^:$", "^:$"); }
 
     // Appends a new node at the end of parent's children.
     ruleNode* child(ruleNode* parent, const char* pattern, const char* replacement) {
@@ -127,19 +124,9 @@ public:
         return root;
     }
 
-    void destroy() {
-        free(root);
-        root = nullptr;
-    }
-
     std::deque<trainingPair> pairs;
 
 private:
-    static void free(ruleNode* r) {
-        if (!r) return;
-        destroySubtree(r);  // walks siblings in a loop: wide trees do not deepen the stack
-        delete r;
-    }
     static std::string token(const char*& p) {
         std::string t;
         while (*p && !std::strchr("[](), ", *p)) t += *p++;
@@ -182,7 +169,7 @@ private:
         return first;
     }
 
-    std::vector<ruleNode*> moreRoots;
+    ruleNodeArena nodes;
     std::deque<std::string> texts;
     std::unordered_map<const ruleNode*, std::string> nodeLabels;
     std::unordered_map<const trainingPair*, std::string> pairLabels;

@@ -9,7 +9,7 @@
 #include "tree/candidates.h"
 #include "rules/store.h"
 #include "tree/candidates_support.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
@@ -83,7 +83,7 @@ void expectSoundCandidates(const heldPair& p, const std::vector<ruleTexts>& foun
 class randomPairs : public ::testing::Test {
 protected:
     std::mt19937 random{20240611};
-    hash parents{1000};
+    candidateStore parents{1000};
     competition comp;
     vertexPointerPool links;
     inductionContext context{comp, links};
@@ -135,7 +135,7 @@ protected:
     void run(const std::vector<std::string>& alphabet, int cases) {
         fullRulePair identity;
         bool isNew = false;
-        const vertex* root = parents.getVertex(identity, isNew);
+        const candidateRule* root = parents.candidateFor(identity, isNew);
         for (int n = 0; n < cases; ++n) {
             const std::string word = text(alphabet, 8);
             heldPair p(word, lemmaFor(word, alphabet));
@@ -147,8 +147,8 @@ protected:
             expectSoundCandidates(p, found, *root, context.apply);
             if (found.empty()) continue;
 
-            const vertex* parent =
-                parents.getVertex(fullRulePair(found[0].first.c_str(), found[0].second.c_str()), isNew);
+            const candidateRule* parent =
+                parents.candidateFor(fullRulePair(found[0].first.c_str(), found[0].second.c_str()), isNew);
             const std::string other = below(2) ? p.word : text(alphabet, 8);
             ruleOutput out;
             if (!applyRule(*parent, other.data(), other.size(), out, context.apply)) continue;

@@ -8,7 +8,7 @@
 #include "tree/candidates.h"
 #include "rules/store.h"
 #include "tree/candidates_support.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "rules/vertexPointer.h"
 #include "tree/inductionContext.h"
 #include "unicode/utf8.h"
@@ -23,16 +23,16 @@ using rules = std::vector<ruleTexts>;
 
 class candidateTest : public ::testing::Test {
 protected:
-    hash parents{10};
+    candidateStore parents{10};
     competition comp;
     vertexPointerPool links;
     inductionContext context{comp, links};
-    const vertex* rule(const char* pattern, const char* replacement) {
+    const candidateRule* rule(const char* pattern, const char* replacement) {
         const fullRulePair f(pattern, replacement);
         bool isNew = false;
-        return parents.getVertex(f, isNew);
+        return parents.candidateFor(f, isNew);
     }
-    const vertex* root() { return rule("^:$", "^:$"); }
+    const candidateRule* root() { return rule("^:$", "^:$"); }
 
     rules propose(heldPair& p, const rulePair* parent, bool pairIsRight = false) {
         recordingSink sink;
@@ -78,7 +78,7 @@ TEST_F(candidateTest, pairsUnderTheRootRule) {
         {"\xC3\xA4", "\xC3\xA3", true, "#", "#", "^\xC3\xA4$", "^\xC3\xA3$", {{"^\xC3\xA4$", "^\xC3\xA3$"}}},
         {"\xC3\xA4", "\xC3\xA3", false, "=#", "=#", "\xA4$", "\xA3$", {{"^:\xA4$", "^:\xA3$"}}},
     };
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     for (const workedExample& e : examples) {
         SCOPED_TRACE(std::string(e.word) + " / " + e.lemma + (e.utf8 ? " (UTF-8)" : " (bytes)"));
         context.apply.mode = e.utf8 ? textMode::utf8 : textMode::bytes;
@@ -94,19 +94,19 @@ TEST_F(candidateTest, pairsUnderTheRootRule) {
         EXPECT_EQ(s.replacement, e.shortReplacement);
         EXPECT_EQ(propose(p, parent), e.inserted);
 
-        hash store(1000);
+        candidateStore store(1000);
         addCandidates(p.pair, store, parent, false, context);
         EXPECT_EQ(store.count(), static_cast<int32_t>(e.inserted.size()));
         for (const ruleTexts& r : e.inserted) {
             bool isNew = true;
-            store.getVertex(fullRulePair(r.first.c_str(), r.second.c_str()), isNew);
+            store.candidateFor(fullRulePair(r.first.c_str(), r.second.c_str()), isNew);
             EXPECT_FALSE(isNew) << r.first << " / " << r.second;
         }
     }
 }
 
 TEST_F(candidateTest, firstRuleEqualToTheParentGetsOneLiteralPerBoundary) {
-    const vertex* parent = rule("^:ed$", "^:$");
+    const candidateRule* parent = rule("^:ed$", "^:$");
     ruleOutput out;
     ASSERT_TRUE(applyRule(*parent, "walked", 6, out, {}));
     heldPair p("walked", "walk", std::string(out.mask.data(), out.maskLength));
@@ -116,7 +116,7 @@ TEST_F(candidateTest, firstRuleEqualToTheParentGetsOneLiteralPerBoundary) {
 
 // Common characters that the parent rule fixed stay literal in the candidate.
 TEST_F(candidateTest, parentLiteralsStayLiteral) {
-    const vertex* parent = rule("^ab:$", "^ab:$");
+    const candidateRule* parent = rule("^ab:$", "^ab:$");
     heldPair p("abcd", "abc", "##==");
     ruleTemplate t;
     alignPair(p.pair, t, context.apply.mode);
@@ -129,7 +129,7 @@ TEST_F(candidateTest, parentLiteralsStayLiteral) {
 // No single literal more gives a rule that yields the lemma, so the search
 // goes one level deeper below each boundary mark in turn.
 TEST_F(candidateTest, deeperSearchRunsOnlyWhenNoSingleLiteralWorks) {
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     {
         heldPair p("bababa", "babba");
         EXPECT_EQ(propose(p, parent), (rules{{"^b:ba:$", "^b:b:$"}}));
@@ -151,7 +151,7 @@ TEST_F(candidateTest, deeperSearchRunsOnlyWhenNoSingleLiteralWorks) {
 }
 
 TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     RuleTemplateCount.store(5);
     ShortRulePairCount.store(7);
     {
@@ -167,7 +167,7 @@ TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
         EXPECT_EQ(sink.countsSeen, (std::vector<std::pair<int32_t, int32_t>>{{7, 9}, {7, 9}}));
     }
     {
-        hash store(1000);
+        candidateStore store(1000);
         heldPair p("bababa", "babba");
         addCandidates(p.pair, store, parent, false, context);
         EXPECT_EQ(store.count(), 1);
@@ -177,7 +177,7 @@ TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
 }
 
 TEST_F(candidateTest, specialiseStartsAtTheGivenBoundaryAndCountsHeldCandidates) {
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     heldPair p("abc", "abc");
     ruleTemplate t;
     alignPair(p.pair, t, context.apply.mode);
@@ -185,7 +185,7 @@ TEST_F(candidateTest, specialiseStartsAtTheGivenBoundaryAndCountsHeldCandidates)
     EXPECT_EQ(specialise(p.pair, sink, t, parent, 2, context), 1);
     EXPECT_EQ(sink.rules, (rules{{"^:c$", "^:c$"}}));
 
-    hash store(1000);
+    candidateStore store(1000);
     EXPECT_EQ(specialise(p.pair, store, t, parent, 1, context), 2);
     EXPECT_EQ(specialise(p.pair, store, t, parent, 1, context), 2);
     EXPECT_EQ(store.count(), 2);
@@ -193,8 +193,8 @@ TEST_F(candidateTest, specialiseStartsAtTheGivenBoundaryAndCountsHeldCandidates)
 }
 
 TEST_F(candidateTest, aValidFirstRuleAlreadyHeldIsNotSpecialised) {
-    const vertex* parent = root();
-    hash store(1000);
+    const candidateRule* parent = root();
+    candidateStore store(1000);
     heldPair walked("walked", "walk");
     heldPair talked("talked", "talk");
     addCandidates(walked.pair, store, parent, false, context);
@@ -202,27 +202,26 @@ TEST_F(candidateTest, aValidFirstRuleAlreadyHeldIsNotSpecialised) {
     EXPECT_EQ(store.count(), 1);
 }
 
-// Candidates from two pairs with the same pattern share a chain; the later
-// pair's candidate is nearer its head.
+// The store gives the candidates of pairs in the order the pairs came, the
+// later pair's candidate of a pattern first, as the ties between them need.
 TEST_F(candidateTest, pairsReachTheStoreInCallOrder) {
-    const vertex* parent = root();
-    hash store(1000);
+    const candidateRule* parent = root();
+    candidateStore store(1000);
     heldPair first("walked", "walk");
     heldPair second("walked", "walks");
     addCandidates(first.pair, store, parent, false, context);
     addCandidates(second.pair, store, parent, false, context);
-    const int32_t bucket = static_cast<int32_t>(hashKey("^:ed$") % static_cast<uint32_t>(store.size()));
-    const vertex* head = store.bucketHead(bucket);
-    ASSERT_NE(head, nullptr);
-    ASSERT_NE(head->next, nullptr);
-    EXPECT_STREQ(head->replacement(), "^:s$");
-    EXPECT_STREQ(head->next->replacement(), "^:$");
+    std::vector<std::string> order;
+    for (int32_t b = 0; b < store.size(); ++b)
+        for (const candidateRule* v = store.bucketHead(b); v; v = v->next.get())
+            if (std::string(v->pattern()) == "^:ed$") order.emplace_back(v->replacement());
+    EXPECT_EQ(order, (std::vector<std::string>{"^:s$", "^:$"}));
 }
 
 TEST_F(candidateTest, aWrongPairWithoutCandidateIsReported) {
-    const vertex* parent = rule("^ab$", "^x$");
+    const candidateRule* parent = rule("^ab$", "^x$");
     heldPair p("ab", "ab", "##");
-    hash store(1000);
+    candidateStore store(1000);
     ::testing::internal::CaptureStderr();
     addCandidates(p.pair, store, parent, false, context);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -354,7 +353,7 @@ TEST_F(candidateTest, validityNeedsAMoreSpecificPatternAndTheExactLemma) {
 
 TEST_F(candidateTest, suffixOnlyCandidatesChangeOnlyTheEnd) {
     context.apply.suffixOnly = true;
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     struct example {
         const char* word;
         const char* lemma;
@@ -392,7 +391,7 @@ TEST_F(candidateTest, suffixOnlyUnpairedWordMarksAreNoBoundaries) {
 }
 
 TEST_F(candidateTest, wordsLongerThanTheOldTextLimits) {
-    const vertex* parent = root();
+    const candidateRule* parent = root();
     const std::string stem(1500, 'x');
     heldPair p(stem + "ed", stem);
     ruleTemplate t;

@@ -18,7 +18,7 @@
 #include "rules/apply.h"
 #include "rules/store.h"
 #include "support/scratch.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 #include "tree/induce.h"
 #include "tree/induceInternals.h"
 #include "rules/vertexPointer.h"
@@ -51,7 +51,7 @@ inline std::vector<std::string> listTexts(const trainingPair* p) {
 }
 
 inline std::string ruleText(const ruleNode& n) {
-    return std::string(n.rule->pattern()) + "\t" + n.rule->replacement();
+    return std::string(n.rule.pattern()) + "\t" + n.rule.replacement();
 }
 
 inline std::vector<const ruleNode*> childrenOf(const ruleNode& n) {
@@ -104,7 +104,7 @@ public:
     std::unique_ptr<wordList> words;
     pairArray pairs;
     trainingPair* trainingList = nullptr;
-    std::unique_ptr<hash> store = std::make_unique<hash>(10);
+    std::unique_ptr<candidateStore> store = std::make_unique<candidateStore>(10);
     ruleTree root;
     competition comp = competitionNamed("sugar");
     vertexPointerPool links;
@@ -144,7 +144,7 @@ inline void expectSoundTree(const ruleNode& root, const inductionPass& pass) {
         for (const ruleNode* c : childrenOf(*n)) stack.push_back(c);
         for (const trainingPair* p = n->pairs; p != nullptr; p = p->next) {
             EXPECT_TRUE(seen.insert(p).second) << pairText(*p) << " in two lists";
-            const bool applies = applyRule(*n->rule, p->word, p->wordLength, out, options);
+            const bool applies = applyRule(n->rule, p->word, p->wordLength, out, options);
             EXPECT_TRUE(applies && out.lemmaLength == p->lemmaLength &&
                         std::memcmp(out.lemma.data(), p->lemma, p->lemmaLength) == 0)
                 << pairText(*p) << " under " << ruleText(*n);

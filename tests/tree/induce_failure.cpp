@@ -23,7 +23,7 @@ struct failure {
     int status = 0;
     std::string out;
 };
-failure reportOf(const std::vector<vertex*>& candidates, long first, const trainingPair* wrong,
+failure reportOf(const std::vector<candidateRule*>& candidates, long first, const trainingPair* wrong,
                  inductionContext& context) {
     failure f;
     ::testing::internal::CaptureStdout();
@@ -39,10 +39,10 @@ failure reportOf(const std::vector<vertex*>& candidates, long first, const train
 
 TEST(induceFailure, theReportListsCandidatesAndUnmatchedPairs) {
     inductionPass pass("walked\twalk\nab\tx\ncd\t\n");
-    std::vector<vertex*> candidates;
+    std::vector<candidateRule*> candidates;
     bool isNew = false;
-    candidates.push_back(pass.store->getVertex(fullRulePair("^:ed$", "^:$"), isNew));
-    candidates.push_back(pass.store->getVertex(fullRulePair("^a:$", "^xa:$"), isNew));
+    candidates.push_back(pass.store->candidateFor(fullRulePair("^:ed$", "^:$"), isNew));
+    candidates.push_back(pass.store->candidateFor(fullRulePair("^a:$", "^xa:$"), isNew));
     trainingPair& ab = pass.pair("ab", "x");
     trainingPair& cd = pass.pair("cd", "");
     ab.next = &cd;

@@ -82,7 +82,7 @@ struct twinCandidates {
             const int32_t rn = static_cast<int32_t>(random.next(3)), wn = static_cast<int32_t>(random.next(3));
             for (int side = 0; side < 2; ++side) {
                 bool isNew = false;
-                vertex* v = stores[side]->getVertex(fullRulePair(pattern.c_str(), "^:$"), isNew);
+                candidateRule* v = stores[side]->candidateFor(fullRulePair(pattern.c_str(), "^:$"), isNew);
                 v->RR = rr, v->WR = wr, v->RW = rw, v->WW = ww, v->RN = rn, v->WN = wn;
                 v->number = static_cast<uint32_t>(i);
                 ++v->refCount;
@@ -94,16 +94,16 @@ struct twinCandidates {
     }
     ~twinCandidates() {
         for (auto& array : arrays)
-            for (vertex* v : array) releaseVertex(v);
+            for (candidateRule* v : array) releaseCandidate(v);
     }
     std::vector<std::string> texts(int side) const {
         std::vector<std::string> out;
-        for (const vertex* v : arrays[side]) out.push_back(v->pattern());
+        for (const candidateRule* v : arrays[side]) out.push_back(v->pattern());
         return out;
     }
-    std::unique_ptr<hash> stores[2] = {std::make_unique<hash>(1000), std::make_unique<hash>(1000)};
-    std::vector<vertex*> arrays[2];
-    std::vector<vertex*> numbered[2];
+    std::unique_ptr<candidateStore> stores[2] = {std::make_unique<candidateStore>(1000), std::make_unique<candidateStore>(1000)};
+    std::vector<candidateRule*> arrays[2];
+    std::vector<candidateRule*> numbered[2];
 };
 
 TEST(candidateTournament, choosesAndRemovesAsThePassOverTheArray) {
@@ -121,7 +121,7 @@ TEST(candidateTournament, choosesAndRemovesAsThePassOverTheArray) {
             for (int k = 0; k < 6; ++k) {
                 const uint32_t number = random.next(300);
                 for (int side = 0; side < 2; ++side) {
-                    vertex* v = twins.numbered[side][number];
+                    candidateRule* v = twins.numbered[side][number];
                     if (v == nullptr) continue;
                     int32_t* counts[] = {&v->RR, &v->WR, &v->RW, &v->WW};
                     for (int32_t* c : counts) *c = *c > 0 ? *c - 1 : 0;
@@ -135,8 +135,8 @@ TEST(candidateTournament, choosesAndRemovesAsThePassOverTheArray) {
             ASSERT_EQ(twins.texts(0), twins.texts(1)) << name << " after choice " << first;
             // Released candidates must not be touched again.
             for (int side = 0; side < 2; ++side) {
-                std::vector<vertex*> present(300, nullptr);
-                for (vertex* v : twins.arrays[side]) present[v->number] = v;
+                std::vector<candidateRule*> present(300, nullptr);
+                for (candidateRule* v : twins.arrays[side]) present[v->number] = v;
                 twins.numbered[side] = present;
             }
         }
@@ -172,8 +172,7 @@ struct listsUnderTest {
         pass.trainingList = nullptr;
     }
     ruleNode& node(const char* pattern, const char* replacement) {
-        bool isNew = false;
-        nodes.push_back(std::make_unique<ruleNode>(pass.store->getVertex(fullRulePair(pattern, replacement), isNew)));
+        nodes.push_back(std::make_unique<ruleNode>(fullRulePair(pattern, replacement)));
         return *nodes.back();
     }
     trainingPair* sort(ruleNode& n) { return sortBothLists(n, right, wrong, pass.context); }
@@ -181,12 +180,6 @@ struct listsUnderTest {
         std::vector<uint32_t> all;
         for (int32_t i = 0; i < pass.pairs.count; ++i) all.push_back(pass.pairs.pairs[i].flags);
         return all;
-    }
-    ~listsUnderTest() {
-        for (auto& n : nodes) {
-            n->pairs = nullptr;
-            releaseVertex(n->rule);
-        }
     }
     inductionPass pass;
     trainingPair* right = nullptr;

@@ -80,9 +80,9 @@ protected:
                "dog\tdog\nzed\tz\nzed\tzed\nbiked\tbiked\n") {}
 
     // A candidate of the store, numbered in the order of first request.
-    vertex* rule(const char* pattern, const char* replacement) {
+    candidateRule* rule(const char* pattern, const char* replacement) {
         bool isNew = false;
-        vertex* v = pass.store->getVertex(fullRulePair(pattern, replacement), isNew);
+        candidateRule* v = pass.store->candidateFor(fullRulePair(pattern, replacement), isNew);
         if (isNew) {
             v->number = static_cast<uint32_t>(numbered.size());
             numbered.push_back(v);
@@ -103,12 +103,12 @@ protected:
         return head;
     }
     // The candidates the pair's links lead to, in order.
-    std::vector<vertex*> linked(const trainingPair& pair) {
-        std::vector<vertex*> found;
+    std::vector<candidateRule*> linked(const trainingPair& pair) {
+        std::vector<candidateRule*> found;
         for (uint32_t k = 0; k < pair.linkCount; ++k) found.push_back(numbered[pair.vertexPointers[k].candidate()]);
         return found;
     }
-    std::vector<uint8_t> linkFlags(const trainingPair& pair, const vertex* v) {
+    std::vector<uint8_t> linkFlags(const trainingPair& pair, const candidateRule* v) {
         std::vector<uint8_t> flags;
         for (uint32_t k = 0; k < pair.linkCount; ++k)
             if (numbered[pair.vertexPointers[k].candidate()] == v) flags.push_back(pair.vertexPointers[k].flags());
@@ -116,13 +116,13 @@ protected:
     }
 
     inductionPass pass;
-    std::vector<vertex*> numbered;  // the candidates of rule() by their numbers
+    std::vector<candidateRule*> numbered;  // the candidates of rule() by their numbers
     nodeLinks links;                // where the counts put their links
 };
 
 TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
-    vertex* ed = rule("^:ed$", "^:$");
-    ruleNode node(ed);
+    candidateRule* ed = rule("^:ed$", "^:$");
+    ruleNode node(*ed);
     trainingPair& cat = p("cat", "cat");
     cat.matchMask = "===";
     cat.hasMatchMask = true;
@@ -147,12 +147,10 @@ TEST_F(inducePieces, sortPairsAppendsInOrderAndKeepsMasksOfApplyingRules) {
     EXPECT_EQ(p("walked", "walk").flags & (trainingPair::right | trainingPair::wrong), trainingPair::right);
     EXPECT_EQ(p("jumped", "jumped").flags & (trainingPair::right | trainingPair::wrong), trainingPair::wrong);
     EXPECT_EQ(cat.flags & (trainingPair::right | trainingPair::wrong), 0u);
-    node.pairs = nullptr;
-    releaseVertex(node.rule);  // the node's reference
 }
 
 TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
-    vertex* ed = rule("^:ed$", "^:$");
+    candidateRule* ed = rule("^:ed$", "^:$");
     // Pairs whose homograph sibling is right: their wrong results count nowhere.
     trainingPair& zed = p("zed", "zed");
     trainingPair& biked = p("biked", "biked");
@@ -182,9 +180,9 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
     EXPECT_TRUE(linkFlags(p("dog", "dog"), ed).empty());
 
     // New links go behind the old ones.
-    vertex* d = rule("^:d$", "^:$");
+    candidateRule* d = rule("^:d$", "^:$");
     countCandidate(*d, wrong, -1, nullptr, -1, links, pass.context);
-    EXPECT_EQ(linked(p("walked", "walk")), (std::vector<vertex*>{ed, d}));
+    EXPECT_EQ(linked(p("walked", "walk")), (std::vector<candidateRule*>{ed, d}));
 
     // Removing the links gives exactly the counts back.
     removeVertexPointersOfList(wrong, pass.links, numbered.data());
@@ -195,7 +193,7 @@ TEST_F(inducePieces, countCandidateLinksEveryCountedPairOnce) {
 }
 
 TEST_F(inducePieces, countCandidateStopsAtTheLimits) {
-    vertex* ed = rule("^:ed$", "^:$");
+    candidateRule* ed = rule("^:ed$", "^:$");
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("cat", "cat")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped")});
     countCandidate(*ed, wrong, 2, right, 0, links, pass.context);
@@ -264,7 +262,7 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     for (const auto& r : many) ruleLists[3].emplace_back(r.first.c_str(), r.second.c_str());
     struct counted {
         inductionPass pass;
-        std::vector<vertex*> candidates;
+        std::vector<candidateRule*> candidates;
         trainingPair* wrong = nullptr;
         trainingPair* right = nullptr;
         nodeLinks links;
@@ -273,9 +271,9 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
             for (auto& r : rules) {
                 // Texts that begin with ':' are taken as they are, not as short notation.
                 if (r.first[0] == ':')
-                    candidates.push_back(pass.store->getVertex(rawRule(r.first, r.second), isNew));
+                    candidates.push_back(pass.store->candidateFor(rawRule(r.first, r.second), isNew));
                 else
-                    candidates.push_back(pass.store->getVertex(fullRulePair(r.first, r.second), isNew));
+                    candidates.push_back(pass.store->candidateFor(fullRulePair(r.first, r.second), isNew));
                 candidates.back()->number = static_cast<uint32_t>(candidates.size() - 1);
             }
             trainingPair** wrongTail = &wrong;
@@ -301,7 +299,7 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
                 }
                 s.push_back(row);
             }
-            for (const vertex* v : candidates) s.push_back({v->RR, v->RW, v->WR, v->WW, v->RN, v->WN});
+            for (const candidateRule* v : candidates) s.push_back({v->RR, v->RW, v->WR, v->WW, v->RN, v->WN});
             return s;
         }
     };
@@ -328,10 +326,10 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
-    vertex* chosen = rule("^:og$", "^:$");
-    vertex* ed = rule("^:ed$", "^:$");
-    vertex* d = rule("^:d$", "^:$");
-    std::vector<vertex*> candidates{chosen, ed, d};
+    candidateRule* chosen = rule("^:og$", "^:$");
+    candidateRule* ed = rule("^:ed$", "^:$");
+    candidateRule* d = rule("^:d$", "^:$");
+    std::vector<candidateRule*> candidates{chosen, ed, d};
     trainingPair* wrong = chain({&p("walked", "walk"), &p("played", "plays"), &p("zed", "z")});
     trainingPair* right = chain({&p("fed", "f"), &p("jumped", "jumped"), &p("cat", "cat")});
     for (size_t s = 1; s < candidates.size(); ++s) countCandidate(*candidates[s], wrong, 2, right, 1, links, pass.context);
@@ -339,7 +337,7 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     recountUnbounded(candidates, 1, numbered, wrong, right, links, pass.context);
     for (trainingPair* list : {wrong, right})
         for (trainingPair* q = list; q != nullptr; q = q->next)
-            for (vertex* v : {ed, d}) {
+            for (candidateRule* v : {ed, d}) {
                 ruleOutput out;
                 const bool applies = applyRule(*v, q->word, q->wordLength, out, pass.context.apply);
                 EXPECT_EQ(linkFlags(*q, v).size(), applies ? 1u : 0u) << testing::pairText(*q) << " " << v->pattern();
@@ -352,7 +350,7 @@ TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
     EXPECT_EQ(pass.links.live(), 10);  // ed: 5 pairs, d: the same 5
     removeVertexPointersOfList(wrong, pass.links, numbered.data());
     removeVertexPointersOfList(right, pass.links, numbered.data());
-    for (vertex* v : {ed, d}) EXPECT_EQ(v->RR | v->RW | v->WR | v->WW, 0) << v->pattern();
+    for (candidateRule* v : {ed, d}) EXPECT_EQ(v->RR | v->RW | v->WR | v->WW, 0) << v->pattern();
 }
 
 TEST_F(inducePieces, markReadingsSetsAsideReadingsWithARightSibling) {
@@ -389,71 +387,71 @@ TEST_F(inducePieces, markReadingsSetsAsideReadingsWithARightSibling) {
     EXPECT_EQ(none.b, nullptr);
 }
 
-// Vertices with hand-set counts, held by a candidate array.
+// Candidates with hand-set counts, held by a candidate array.
 class induceCandidates : public ::testing::Test {
 protected:
-    vertex* candidate(const char* pattern, int32_t wr, int32_t rr = 0) {
+    candidateRule* candidate(const char* pattern, int32_t wr, int32_t rr = 0) {
         bool isNew = false;
-        vertex* v = store.getVertex(fullRulePair(pattern, "^:$"), isNew);
+        candidateRule* v = store.candidateFor(fullRulePair(pattern, "^:$"), isNew);
         v->WR = wr;
         v->RR = rr;
         ++v->refCount;
         return v;
     }
     ~induceCandidates() override {
-        for (vertex* v : held) releaseVertex(v);
+        for (candidateRule* v : held) releaseCandidate(v);
     }
-    hash store{1000};
-    std::vector<vertex*> held;
+    candidateStore store{1000};
+    std::vector<candidateRule*> held;
 };
 
 TEST_F(induceCandidates, selectionSwapsTheChallengerToTheFrontAndKeepsTiesInOrder) {
     competition comp = testing::competitionNamed("sugar");
-    vertex* a = candidate("^:a$", 1);
-    vertex* b = candidate("^:b$", 1);
-    vertex* c = candidate("^:c$", 3);
-    vertex* d = candidate("^:d$", 3);
-    std::vector<vertex*> array{a, b, c, d};
+    candidateRule* a = candidate("^:a$", 1);
+    candidateRule* b = candidate("^:b$", 1);
+    candidateRule* c = candidate("^:c$", 3);
+    candidateRule* d = candidate("^:d$", 3);
+    std::vector<candidateRule*> array{a, b, c, d};
     held = array;
     selectCandidate(array, 0, comp);
-    EXPECT_EQ(array, (std::vector<vertex*>{c, b, a, d}));
+    EXPECT_EQ(array, (std::vector<candidateRule*>{c, b, a, d}));
     selectCandidate(array, 1, comp);  // b and a tie: b stays in front, then d wins
-    EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
+    EXPECT_EQ(array, (std::vector<candidateRule*>{c, d, a, b}));
     selectCandidate(array, 3, comp);  // a single candidate left
-    EXPECT_EQ(array, (std::vector<vertex*>{c, d, a, b}));
+    EXPECT_EQ(array, (std::vector<candidateRule*>{c, d, a, b}));
 }
 
-int challengerAlwaysFirst(const vertex&, const vertex&) { return 1; }
+int challengerAlwaysFirst(const candidateRule&, const candidateRule&) { return 1; }
 
 TEST_F(induceCandidates, selectionAsksCompAboutTheCurrentBestFirst) {
     competition comp;
     comp.fixed = challengerAlwaysFirst;
-    vertex* a = candidate("^:a$", 0);
-    vertex* b = candidate("^:b$", 0);
-    vertex* c = candidate("^:c$", 0);
-    vertex* d = candidate("^:d$", 0);
-    std::vector<vertex*> array{a, b, c, d};
+    candidateRule* a = candidate("^:a$", 0);
+    candidateRule* b = candidate("^:b$", 0);
+    candidateRule* c = candidate("^:c$", 0);
+    candidateRule* d = candidate("^:d$", 0);
+    std::vector<candidateRule*> array{a, b, c, d};
     held = array;
     selectCandidate(array, 0, comp);
-    EXPECT_EQ(array, (std::vector<vertex*>{d, a, b, c}));
+    EXPECT_EQ(array, (std::vector<candidateRule*>{d, a, b, c}));
 }
 
 TEST_F(induceCandidates, removalFillsEachSlotWithTheLastEntry) {
-    vertex* chosen = candidate("^:c$", 0);  // index first: never examined
-    vertex* x = candidate("^:x$", 0);
-    vertex* y = candidate("^:y$", 0, 1);
-    vertex* z = candidate("^:z$", 0);
-    vertex* w = candidate("^:w$", 0);
+    candidateRule* chosen = candidate("^:c$", 0);  // index first: never examined
+    candidateRule* x = candidate("^:x$", 0);
+    candidateRule* y = candidate("^:y$", 0, 1);
+    candidateRule* z = candidate("^:z$", 0);
+    candidateRule* w = candidate("^:w$", 0);
     x->RN = 5;  // counts without links do not keep a candidate
     x->WN = 3;
-    std::vector<vertex*> array{chosen, x, y, z, w};
-    const int32_t vertices = VertexCount;
+    std::vector<candidateRule*> array{chosen, x, y, z, w};
+    const int32_t candidates = VertexCount;
     EXPECT_EQ(removeInapplicable(array, 0), 2);
-    EXPECT_EQ(array, (std::vector<vertex*>{chosen, w, y}));  // w moved in, not examined yet
-    EXPECT_EQ(VertexCount, vertices - 2);
+    EXPECT_EQ(array, (std::vector<candidateRule*>{chosen, w, y}));  // w moved in, not examined yet
+    EXPECT_EQ(VertexCount, candidates - 2);
     EXPECT_EQ(store.count(), 3);
     EXPECT_EQ(removeInapplicable(array, 0), 1);
-    EXPECT_EQ(array, (std::vector<vertex*>{chosen, y}));
+    EXPECT_EQ(array, (std::vector<candidateRule*>{chosen, y}));
     EXPECT_EQ(removeInapplicable(array, 1), 0);  // nothing after the chosen ones
     held = array;
 }

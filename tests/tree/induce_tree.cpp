@@ -20,13 +20,13 @@ using strings = std::vector<std::string>;
 // A competition that ranks rules by their place in a list ("pattern TAB
 // replacement"); unlisted rules come last and tie.
 strings preferred;
-int rankOf(const vertex& v) {
+int rankOf(const candidateRule& v) {
     const std::string text = std::string(v.pattern()) + "\t" + v.replacement();
     for (size_t i = 0; i < preferred.size(); ++i)
         if (preferred[i] == text) return static_cast<int>(i);
     return static_cast<int>(preferred.size());
 }
-int byPreference(const vertex& a, const vertex& b) {
+int byPreference(const candidateRule& a, const candidateRule& b) {
     const int ra = rankOf(a), rb = rankOf(b);
     return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
@@ -140,10 +140,9 @@ TEST_F(induceTree, aSetAsideReadingKeepsItsCountsWithTheCandidates) {
     reading.next->next->next = &pass.pair("gh", "g");
     reading.next->next->next->next = nullptr;
     pass.trainingList = nullptr;
-    bool isNew = false;
-    pass.root.reset(new ruleNode(pass.store->getVertex(fullRulePair(), isNew)));
+    pass.root = ruleTree(fullRulePair());
     trainingPair* right = nullptr;
-    induce(*pass.root, right, wrong, boundedCountingThreshold, pass.context);
+    induce(pass.root, right, wrong, boundedCountingThreshold, pass.context);
 
     EXPECT_EQ(right, nullptr);
     EXPECT_EQ(wrong, nullptr);

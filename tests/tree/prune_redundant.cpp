@@ -100,8 +100,8 @@ TEST_F(PruneRedundant, OverlapLooksAtTheWholeLaterChain) {
     EXPECT_FALSE(overlapsLaterSibling(s, ing));  // every ending conflicts
     EXPECT_TRUE(overlapsLaterSibling(es, d));    // ^x:ed$, the last, ends in d as well
     EXPECT_FALSE(overlapsLaterSibling(xed, s));
-    EXPECT_STREQ(s->rule->pattern(), "^:s$");  // the comparison leaves the patterns intact
-    EXPECT_STREQ(xed->rule->pattern(), "^x:ed$");
+    EXPECT_STREQ(s->rule.pattern(), "^:s$");  // the comparison leaves the patterns intact
+    EXPECT_STREQ(xed->rule.pattern(), "^x:ed$");
 }
 
 TEST_F(PruneRedundant, HundredThousandChildren) {

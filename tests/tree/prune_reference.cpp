@@ -25,16 +25,12 @@ int referencePruneByCutoff(ruleNode* x, int c) {
         if (r < 0 || r > c) break;
         x->nextSibling = s->nextSibling;
         s->nextSibling = nullptr;
-        destroySubtree(s);
-        delete s;
     }
     while (ruleNode* f = x->firstChild) {
         const int r = referencePruneByCutoff(f, c);
         if (r < 0 || r >= c) break;
         x->firstChild = f->nextSibling;
         f->nextSibling = nullptr;
-        destroySubtree(f);
-        delete f;
     }
     if (x->firstChild) return -1;
     int n = 0;
@@ -52,7 +48,7 @@ ruleNode* referencePruneRedundant(ruleNode* x, ruleNode* p) {
         trainingPair* last = nullptr;
         for (trainingPair* q = x->pairs; q; q = q->next) {
             ruleOutput out;
-            if (judgePair(*p->rule, *q, out, {}) != judgement::right) return x;
+            if (judgePair(p->rule, *q, out, {}) != judgement::right) return x;
             last = q;
         }
         last->next = p->pairs;
@@ -61,8 +57,6 @@ ruleNode* referencePruneRedundant(ruleNode* x, ruleNode* p) {
     }
     ruleNode* replacement = x->nextSibling ? x->nextSibling : x->firstChild;
     x->nextSibling = x->firstChild = nullptr;
-    destroySubtree(x);
-    delete x;
     return replacement;
 }
 

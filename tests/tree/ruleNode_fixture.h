@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         tree.reset();
         EXPECT_EQ(VertexCount, 0);
-        EXPECT_EQ(StrngCount, 0);
         EXPECT_EQ(RulePairCount, 0);
         EXPECT_EQ(FullRulePairCount, 0);
         EXPECT_EQ(TrainingPairCount, 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "base/counters.h"
 #include "rules/store.h"
@@ -15,89 +17,77 @@ using testing::treeTest;
 
 using RuleNode = treeTest;
 
-TEST_F(RuleNode, CreationHoldsOneReferenceOnTheRule) {
-    vertex* v = new vertex(fullRulePair("^:s$", "^:$"), nullptr);
-    EXPECT_EQ(v->refCount, 0);
-    ruleNode* a = new ruleNode(v);
-    ruleNode* b = new ruleNode(v);
-    EXPECT_EQ(v->refCount, 2);
-    EXPECT_EQ(a->rule, v);
-    EXPECT_EQ(a->firstChild, nullptr);
-    EXPECT_EQ(a->nextSibling, nullptr);
-    EXPECT_EQ(a->pairs, nullptr);
-
-    destroySubtree(a);
-    delete a;
-    EXPECT_EQ(v->refCount, 1);
-    EXPECT_EQ(VertexCount, 1);  // b still holds it
-    destroySubtree(b);
-    delete b;
-}
-
-TEST_F(RuleNode, DestroyingATreeReleasesEveryRuleAndLeavesThePairs) {
-    treeBuilder& t = *tree;
-    t.root = t.node("^:$");
-    ruleNode* s = t.adopt(t.root, t.node("^:s$"));
-    ruleNode* ed = t.adopt(t.root, t.node("^:ed$"));
-    ruleNode* ing = t.adopt(t.root, t.node("^:ing$"));
-    t.adopt(s, t.node("^:ss$"));
-    t.adopt(ed, t.node("^:eed$"));
-    t.adopt(ed, t.node("^:ied$", "^:y$"));
-    trainingPair* cats = t.pair("cats", "cat");
-    trainingPair* dogs = t.pair("dogs", "dog");
-    trainingPair* walked = t.pair("walked", "walk");
-    t.give(s, {cats, dogs});
-    t.give(ed, {walked});
-    (void)ing;
-    EXPECT_EQ(VertexCount, 7);
-
-    destroySubtree(t.root);
-    delete t.root;
-    t.root = nullptr;
+TEST_F(RuleNode, ANodeKeepsItsRuleWhenTheCandidateAndItsStoreAreGone) {
+    ruleNodeArena arena;
+    ruleNode* node = nullptr;
+    {
+        candidateStore store(10);
+        bool isNew = false;
+        candidateRule* chosen = store.candidateFor(fullRulePair("^:ied$", "^:y$"), isNew);
+        node = &arena.make(*chosen);
+        EXPECT_EQ(chosen->refCount, 0);  // the node holds no reference
+    }
     EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(cats->next, dogs);  // the list the node held is as it was
-    EXPECT_EQ(dogs->next, nullptr);
-    EXPECT_EQ(walked->next, nullptr);
+    EXPECT_STREQ(node->rule.pattern(), "^:ied$");
+    EXPECT_STREQ(node->rule.replacement(), "^:y$");
+    EXPECT_EQ(node->firstChild, nullptr);
+    EXPECT_EQ(node->nextSibling, nullptr);
+    EXPECT_EQ(node->pairs, nullptr);
 }
 
-TEST_F(RuleNode, SharedRulesAndStoreHeldRulesDieWithTheirLastNode) {
-    treeBuilder& t = *tree;
-    std::optional<hash> gone(std::in_place, 10);
-    hash alive(10);
-    bool isNew = false;
-    vertex* orphan = gone->getVertex(fullRulePair("^:s$", "^:$"), isNew);
-    vertex* held = alive.getVertex(fullRulePair("^:ed$", "^:$"), isNew);
-
-    t.root = t.node("^:$");
-    t.adopt(t.root, new ruleNode(orphan));
-    t.adopt(t.root, new ruleNode(held));
-    ruleNode* again = t.adopt(t.root, new ruleNode(held));
-    t.adopt(again, new ruleNode(orphan));
-    gone.reset();  // its vertex lives on through the nodes, without a store
-    EXPECT_EQ(orphan->owner, nullptr);
-    EXPECT_EQ(orphan->refCount, 2);
-    EXPECT_EQ(held->refCount, 2);
-
-    t.destroy();
-    EXPECT_EQ(VertexCount, 0);
-    EXPECT_EQ(alive.bucketHead(static_cast<int32_t>(hashKey("^:ed$") % alive.size())), nullptr);
+TEST_F(RuleNode, AMovedTreeLeavesAnEmptyOneAndResetFreesEveryNode) {
+    ruleTree grown{fullRulePair()};
+    ruleNode& child = grown.nodes().make(fullRulePair("^:s$", "^:$"));
+    grown->firstChild = &child;
+    ruleTree moved(std::move(grown));
+    EXPECT_FALSE(grown);
+    EXPECT_EQ(moved->firstChild, &child);
+    ruleTree assigned;
+    assigned = std::move(moved);
+    EXPECT_FALSE(moved);
+    ASSERT_TRUE(assigned);
+    EXPECT_STREQ(assigned->rule.pattern(), "^:$");
+    EXPECT_EQ(FullRulePairCount, 2);
+    assigned.reset();
+    EXPECT_FALSE(assigned);
+    EXPECT_EQ(FullRulePairCount, 0);
 }
 
-TEST_F(RuleNode, WideAndDeepTreesAreDestroyedWithoutDeepRecursionOverSiblings) {
+TEST_F(RuleNode, NodesMadeOnSeveralThreadsAreDistinctAndStayPut) {
+    ruleNodeArena arena;
+    constexpr int threads = 4, perThread = 5000;
+    std::vector<std::vector<ruleNode*>> made(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            const fullRulePair rule("^:s$", "^:$");
+            for (int i = 0; i < perThread; ++i) made[static_cast<size_t>(t)].push_back(&arena.make(rule));
+        });
+    for (std::thread& w : workers) w.join();
+    std::set<const ruleNode*> distinct;
+    for (const auto& nodes : made)
+        for (const ruleNode* n : nodes) {
+            EXPECT_STREQ(n->rule.pattern(), "^:s$");
+            distinct.insert(n);
+        }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(threads * perThread));
+}
+
+TEST_F(RuleNode, WideAndDeepTreesAreFreedWithoutDeepRecursionOverSiblings) {
     treeBuilder& t = *tree;
     t.root = t.node("^:$");
     ruleNode* last = nullptr;
     for (int i = 0; i < 100000; ++i) {
-        ruleNode* c = new ruleNode(new vertex(fullRulePair("^:a$", "^:$"), nullptr));
-        c->firstChild = new ruleNode(new vertex(fullRulePair("^:ba$", "^:$"), nullptr));
+        ruleNode* c = t.node("^:a$");
+        c->firstChild = t.node("^:ba$");
         (last ? last->nextSibling : t.root->firstChild) = c;
         last = c;
     }
     ruleNode* n = last->firstChild;
-    for (int i = 0; i < 1000; ++i) n = n->firstChild = new ruleNode(new vertex(fullRulePair("^:ca$", "^:$"), nullptr));
-    EXPECT_EQ(VertexCount, 201001);
-    testing::onSmallStack([&] { t.destroy(); });
-    EXPECT_EQ(VertexCount, 0);
+    for (int i = 0; i < 1000; ++i) n = n->firstChild = t.node("^:ca$");
+    EXPECT_EQ(FullRulePairCount, 201001);
+    testing::onSmallStack([&] { tree.reset(); });
+    EXPECT_EQ(FullRulePairCount, 0);
 }
 
 }  // namespace

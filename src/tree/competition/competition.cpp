@@ -1,4 +1,4 @@
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,19 +22,19 @@ inline int rank(sum a, sum b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
 // Compares by each criterion in turn; the first that differs decides.
 template <typename... Criteria>
-inline int lexicographic(const vertex& a, const vertex& b, Criteria... criteria) {
+inline int lexicographic(const candidateRule& a, const candidateRule& b, Criteria... criteria) {
     int result = 0;
     ((result == 0 ? (result = rank(criteria(a), criteria(b))) : 0), ...);
     return result;
 }
 
-#define CRITERION(expr) [](const vertex& v) -> sum { \
+#define CRITERION(expr) [](const candidateRule& v) -> sum { \
         const sum RR = v.RR, WR = v.WR, RW = v.RW, WW = v.WW, RN = v.RN, WN = v.WN; \
         (void)RR, (void)WR, (void)RW, (void)WW, (void)RN, (void)WN; \
         return expr; }
 
 // Score of v under the row of four weights starting at s.
-inline sum score(const vertex& v, const int32_t* weights, int s) {
+inline sum score(const candidateRule& v, const int32_t* weights, int s) {
     const int32_t* w = weights + s;
     return sum(w[0]) * v.RR + sum(w[1]) * v.WR + sum(w[2]) * v.RW + sum(w[3]) * v.WW;
 }
@@ -46,78 +46,78 @@ inline int firstRow(const competition& c) {
 
 }  // namespace
 
-int fairly_good(const vertex& a, const vertex& b) {
+int fairly_good(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + WW + RN), CRITERION(RR + WR + RN));
 }
 
-int even_better(const vertex& a, const vertex& b) {
+int even_better(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + WW + RN));
 }
 
-int affiksFEW3(const vertex& a, const vertex& b) {
+int affiksFEW3(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + WW + RN));
 }
 
-int affiksFEW(const vertex& a, const vertex& b) {
+int affiksFEW(const candidateRule& a, const candidateRule& b) {
     // Only a's counts pick the regime, so the order is not symmetric.
     const sum total = sum(a.RR) + a.RW + a.WR + a.WW + a.RN + a.WN;
     return total <= 2 ? even_better(a, b) : affiksFEW3(a, b);
 }
 
-int affiksFEW2(const vertex& a, const vertex& b) {
+int affiksFEW2(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
                          CRITERION(WR + WW + RN));
 }
 
-int fixNA(const vertex& a, const vertex& b) {
+int fixNA(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(WR + RN + WN), CRITERION(RR + WR + RN), CRITERION(WR + RN));
 }
 
-int fruit(const vertex& a, const vertex& b) {
+int fruit(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + RN + WN));
 }
 
-int ice(const vertex& a, const vertex& b) {
+int ice(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + RN + WN));
 }
 
-int pisang(const vertex& a, const vertex& b) {
+int pisang(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + RN + WN), CRITERION(RR + WR + RN));
 }
 
-int kiwi(const vertex& a, const vertex& b) {
+int kiwi(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN + WN), CRITERION(WR + RN));
 }
 
-int carrot(const vertex& a, const vertex& b) {
+int carrot(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(4 * RR + 4 * WR + RN), CRITERION(RR + WR + RN),
                          CRITERION(WR + RN + WN));
 }
 
-int peen(const vertex& a, const vertex& b) {
+int peen(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(3 * RR + 3 * WR + RN), CRITERION(RR + WR + RN),
                          CRITERION(WR + RN + WN));
 }
 
-int beet(const vertex& a, const vertex& b) {
+int beet(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(2 * RR + 2 * WR + RN), CRITERION(RR + WR + RN),
                          CRITERION(WR + RN + WN));
 }
 
-int sugar(const vertex& a, const vertex& b) {
+int sugar(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
                          CRITERION(WR + RN + WN));
 }
 
-int affiksFEW2org(const vertex& a, const vertex& b) {
+int affiksFEW2org(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(RR + WR - RW), CRITERION(WR - RW), CRITERION(RN - WN));
 }
 
-int honey(const vertex& a, const vertex& b) {
+int honey(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(2 * RR + WR), CRITERION(RR + WR), CRITERION(WR));
 }
 
-int koud(const vertex& a, const vertex& b) {
+int koud(const candidateRule& a, const candidateRule& b) {
     return lexicographic(a, b, CRITERION(6 * WR + WW - 5 * RW), CRITERION(WR - 6 * RW),
                          CRITERION(RR - WW));
 }
@@ -130,7 +130,7 @@ bool ranksStrictly(const competition& comp) {
     return comp.weighted == nullptr && comp.fixed != nullptr && comp.fixed != affiksFEW;
 }
 
-int parms(const vertex& a, const vertex& b, competition& state) {
+int parms(const candidateRule& a, const candidateRule& b, competition& state) {
     if (a.RR == b.RR && a.WR == b.WR && a.RW == b.RW && a.WW == b.WW) return 0;
     // s + 4 <= 12 equals s < 12 for row starts and never reads past the weights.
     for (int s = firstRow(state); s + 4 <= 12; s += 4) {
@@ -144,7 +144,7 @@ int parms(const vertex& a, const vertex& b, competition& state) {
     return 0;
 }
 
-int comp_parms0_off(const vertex& a, const vertex& b, competition& state) {
+int comp_parms0_off(const candidateRule& a, const candidateRule& b, competition& state) {
     const int limit = state.weightCount < 12 ? state.weightCount : 12;
     for (int s = firstRow(state); s + 4 <= limit; s += 4) {
         const sum sa = score(a, state.weights, s), sb = score(b, state.weights, s);

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "countedVertex.h"
-#include "tree/comp/comp.h"
+#include "countedCandidate.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {
 
 using testing::counts;
-using testing::countedVertex;
+using testing::countedCandidate;
 
 struct comparison {
     counts a, b;
@@ -118,7 +118,7 @@ const std::vector<fixedCase>& fixedCases() {
 TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
     for (const fixedCase& fc : fixedCases()) {
         for (const comparison& c : fc.comparisons) {
-            auto a = countedVertex(c.a), b = countedVertex(c.b);
+            auto a = countedCandidate(c.a), b = countedCandidate(c.b);
             EXPECT_EQ(fc.f(*a, *b), c.expected) << fc.name;
             // Without a regime switch the order is antisymmetric.
             EXPECT_EQ(fc.f(*b, *a), -c.expected) << fc.name << " reversed";
@@ -127,24 +127,24 @@ TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
 }
 
 TEST(FixedCompetition, IdenticalCountsAreUndecidedByEveryFunction) {
-    auto a = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
-    auto b = countedVertex({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
+    auto a = countedCandidate({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
+    auto b = countedCandidate({.RR = 3, .RW = 1, .WR = 4, .WW = 1, .RN = 5, .WN = 9});
     for (int i = 1; i <= 17; ++i) EXPECT_EQ(competitionFunctions[i].fixed(*a, *b), 0) << competitionFunctions[i].name;
 }
 
 TEST(FixedCompetition, AffiksFEWRegimeIsChosenByTheFirstArgument) {
     // a sums to 2: even_better, where b's RR + WR wins; b sums to 6:
     // affiksFEW3, where a's RR + WR + RN wins. Both calls prefer the second.
-    auto a = countedVertex({.RN = 2});
-    auto b = countedVertex({.RR = 1, .WN = 5});
+    auto a = countedCandidate({.RN = 2});
+    auto b = countedCandidate({.RR = 1, .WN = 5});
     EXPECT_EQ(affiksFEW(*a, *b), +1);
     EXPECT_EQ(affiksFEW(*b, *a), +1);
 
     // The boundary: a sum of 3 already compares as affiksFEW3.
-    auto three = countedVertex({.RN = 3});
-    auto one = countedVertex({.RR = 1});
+    auto three = countedCandidate({.RN = 3});
+    auto one = countedCandidate({.RR = 1});
     EXPECT_EQ(affiksFEW(*three, *one), -1);
-    auto two = countedVertex({.RN = 1, .WN = 1});
+    auto two = countedCandidate({.RN = 1, .WN = 1});
     EXPECT_EQ(affiksFEW(*two, *one), +1);
 }
 
@@ -166,23 +166,23 @@ protected:
 
 TEST_F(WeightedCompetition, ParmsScoresRowsInOrderAndCountsTheDecidingRow) {
     setWeights({1, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, -1, 0});
-    auto a = countedVertex({.RR = 1, .WR = 1});
-    auto b = countedVertex({.RR = 1, .WR = 2});
-    auto c = countedVertex({.RR = 1, .RW = 1, .WR = 2});
+    auto a = countedCandidate({.RR = 1, .WR = 1});
+    auto b = countedCandidate({.RR = 1, .WR = 2});
+    auto c = countedCandidate({.RR = 1, .RW = 1, .WR = 2});
     EXPECT_EQ(parms(*a, *b, state), +1);  // row 0 ties, row 1 prefers b
     EXPECT_EQ(parms(*b, *a, state), -1);
     EXPECT_EQ(parms(*b, *c, state), -1);  // rows 0 and 1 tie, row 2 penalises RW
     expectDecisions(0, 2, 1, 0);
 
-    auto d = countedVertex({.RR = 1, .WR = 2, .WW = 7});  // differs only where no weight is
+    auto d = countedCandidate({.RR = 1, .WR = 2, .WW = 7});  // differs only where no weight is
     EXPECT_EQ(parms(*b, *d, state), 0);
     expectDecisions(0, 2, 1, 1);
 }
 
 TEST_F(WeightedCompetition, ParmsWithEqualCountsTouchesNoCounter) {
     setWeights({1, 1, 1, 1});
-    auto a = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .RN = 1});
-    auto b = countedVertex({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .WN = 8});
+    auto a = countedCandidate({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .RN = 1});
+    auto b = countedCandidate({.RR = 2, .RW = 3, .WR = 4, .WW = 5, .WN = 8});
     EXPECT_EQ(parms(*a, *b, state), 0);
     expectDecisions(0, 0, 0, 0);
 }
@@ -190,15 +190,15 @@ TEST_F(WeightedCompetition, ParmsWithEqualCountsTouchesNoCounter) {
 TEST_F(WeightedCompetition, ParmsWithBandOffsetTwelveTriesNoRow) {
     setWeights({1, 1, 1, 1, /**/ 1, 1, 1, 1, /**/ 1, 1, 1, 1});
     state.bandOffset = 12;
-    auto a = countedVertex({.RR = 5});
-    auto b = countedVertex({.WR = 1});
+    auto a = countedCandidate({.RR = 5});
+    auto b = countedCandidate({.WR = 1});
     EXPECT_EQ(parms(*a, *b, state), 0);
     expectDecisions(0, 0, 0, 1);
 }
 
 TEST_F(WeightedCompetition, ParmsStartsAtTheLaterOfBandOffsetAndMinparmsoff) {
-    auto a = countedVertex({.RR = 1});
-    auto b = countedVertex({.WR = 1});
+    auto a = countedCandidate({.RR = 1});
+    auto b = countedCandidate({.WR = 1});
 
     // Row 0 all zero and minparmsoff 4: row 1 decides even with bandOffset 0.
     setWeights({0, 0, 0, 0, /**/ 0, 1, 0, 0});
@@ -222,8 +222,8 @@ TEST_F(WeightedCompetition, ParmsStartsAtTheLaterOfBandOffsetAndMinparmsoff) {
 TEST_F(WeightedCompetition, ScoresDoNotWrapAroundAt32Bits) {
     // 1068 * 3,000,000 is above 2^31; a 32-bit score would turn negative.
     setWeights({0, 1068, 0, 0});
-    auto a = countedVertex({.WR = 3000000});
-    auto b = countedVertex({.WR = 1});
+    auto a = countedCandidate({.WR = 3000000});
+    auto b = countedCandidate({.WR = 1});
     EXPECT_EQ(parms(*a, *b, state), -1);
     state.weightCount = 4;
     EXPECT_EQ(comp_parms0_off(*a, *b, state), -1);
@@ -231,15 +231,15 @@ TEST_F(WeightedCompetition, ScoresDoNotWrapAroundAt32Bits) {
 
 TEST_F(WeightedCompetition, Parms0OffUsesOnlyTheWeightsInForceAndNoCounter) {
     setWeights({1, 0, 0, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, 1, 0});
-    auto a = countedVertex({.RR = 1, .RW = 1});
-    auto b = countedVertex({.RR = 1});
+    auto a = countedCandidate({.RR = 1, .RW = 1});
+    auto b = countedCandidate({.RR = 1});
     state.weightCount = 8;  // row 2 would prefer a, but is not in force
     EXPECT_EQ(comp_parms0_off(*a, *b, state), 0);
     state.weightCount = 12;
     EXPECT_EQ(comp_parms0_off(*a, *b, state), -1);
     EXPECT_EQ(comp_parms0_off(*b, *a, state), +1);
 
-    auto c = countedVertex({.WR = 1});
+    auto c = countedCandidate({.WR = 1});
     EXPECT_EQ(comp_parms0_off(*b, *c, state), -1);  // row 0 decides
     state.minparmsoff = 4;
     EXPECT_EQ(comp_parms0_off(*b, *c, state), +1);  // row 0 skipped, row 1 decides

@@ -9,7 +9,7 @@
 
 #include "base/settings.h"
 #include "base/failure.h"
-#include "tree/comp/comp.h"
+#include "tree/competition/competition.h"
 
 namespace brantle {
 namespace {

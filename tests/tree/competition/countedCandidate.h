@@ -11,8 +11,8 @@ struct counts {
 };
 
 // A candidate outside any store with the given six counts.
-inline std::unique_ptr<vertex> countedVertex(const counts& c) {
-    auto v = std::make_unique<vertex>(fullRulePair(), nullptr);
+inline std::unique_ptr<candidateRule> countedCandidate(const counts& c) {
+    auto v = std::make_unique<candidateRule>(fullRulePair(), nullptr);
     v->RR = c.RR;
     v->RW = c.RW;
     v->WR = c.WR;

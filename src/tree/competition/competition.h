@@ -4,38 +4,38 @@
 
 namespace brantle {
 
-class vertex;
+class candidateRule;
 
 struct competition;
 
 // -1 when a ranks first, +1 when b ranks first, 0 when undecided. Fixed
 // functions look at the two candidates' counts alone; weighted ones also
 // read and count in the run's competition.
-using fixedFunction = int (*)(const vertex& a, const vertex& b);
-using weightedFunction = int (*)(const vertex& a, const vertex& b, competition& state);
+using fixedFunction = int (*)(const candidateRule& a, const candidateRule& b);
+using weightedFunction = int (*)(const candidateRule& a, const candidateRule& b, competition& state);
 
 // Fixed functions: lexicographic orders over sums of the six counts.
-int fairly_good(const vertex& a, const vertex& b);
-int even_better(const vertex& a, const vertex& b);
-int affiksFEW3(const vertex& a, const vertex& b);
-int affiksFEW(const vertex& a, const vertex& b);  // even_better or affiksFEW3, by a alone
-int affiksFEW2(const vertex& a, const vertex& b);
-int fixNA(const vertex& a, const vertex& b);
-int fruit(const vertex& a, const vertex& b);
-int ice(const vertex& a, const vertex& b);
-int pisang(const vertex& a, const vertex& b);
-int kiwi(const vertex& a, const vertex& b);
-int carrot(const vertex& a, const vertex& b);
-int peen(const vertex& a, const vertex& b);
-int beet(const vertex& a, const vertex& b);
-int sugar(const vertex& a, const vertex& b);
-int affiksFEW2org(const vertex& a, const vertex& b);
-int honey(const vertex& a, const vertex& b);
-int koud(const vertex& a, const vertex& b);
+int fairly_good(const candidateRule& a, const candidateRule& b);
+int even_better(const candidateRule& a, const candidateRule& b);
+int affiksFEW3(const candidateRule& a, const candidateRule& b);
+int affiksFEW(const candidateRule& a, const candidateRule& b);  // even_better or affiksFEW3, by a alone
+int affiksFEW2(const candidateRule& a, const candidateRule& b);
+int fixNA(const candidateRule& a, const candidateRule& b);
+int fruit(const candidateRule& a, const candidateRule& b);
+int ice(const candidateRule& a, const candidateRule& b);
+int pisang(const candidateRule& a, const candidateRule& b);
+int kiwi(const candidateRule& a, const candidateRule& b);
+int carrot(const candidateRule& a, const candidateRule& b);
+int peen(const candidateRule& a, const candidateRule& b);
+int beet(const candidateRule& a, const candidateRule& b);
+int sugar(const candidateRule& a, const candidateRule& b);
+int affiksFEW2org(const candidateRule& a, const candidateRule& b);
+int honey(const candidateRule& a, const candidateRule& b);
+int koud(const candidateRule& a, const candidateRule& b);
 
 // Weighted functions over rows of the competition's weights.
-int parms(const vertex& a, const vertex& b, competition& state);
-int comp_parms0_off(const vertex& a, const vertex& b, competition& state);
+int parms(const candidateRule& a, const candidateRule& b, competition& state);
+int comp_parms0_off(const candidateRule& a, const candidateRule& b, competition& state);
 
 // The competition function of a run and what the weighted functions read
 // (weights, the first row in use, the induction's band offset) and count
@@ -50,7 +50,9 @@ struct competition {
     int32_t bandOffset = 0;              // set by the induction before each choice
     int rowDecisions[4] = {};
 
-    int compare(const vertex& a, const vertex& b) { return weighted ? weighted(a, b, *this) : fixed(a, b); }
+    int compare(const candidateRule& a, const candidateRule& b) {
+        return weighted ? weighted(a, b, *this) : fixed(a, b);
+    }
 };
 
 // True when comp ranks candidates by a strict weak order (ties are
