@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/atomicFile.h"
+#include "base/failure.h"
 #include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
@@ -12,7 +13,7 @@
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
-#include "driver/training.h"
+#include "driver/trainOnePass.h"
 #include "output/reports.h"
 #include "output/ruleFiles.h"
 #include "rules/store.h"
@@ -116,10 +117,19 @@ trainingPair* linkTrainingList(pairArray& pairs) {
 }
 
 // The next pass reads these files: a pass that cannot write all four ends
-// the run. Without names (a parameter search) there are none.
-bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings) {
+// the run. Without names (a parameter search) there are none. A run that
+// writes no files keeps the next pass's pairs alone, in memory.
+bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings,
+                   std::string& nextPassPairs) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
     if (!names[0] || !names[1] || !names[2] || !names[3]) return false;
+    if (!settings.writeFiles) {
+        memoryStream next;
+        const bool another =
+            writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), nullptr, nullptr, nullptr) > 0;
+        nextPassPairs = next.text();
+        return another;
+    }
     std::unique_ptr<atomicFile> f[4];
     for (int k = 0; k < 4; ++k) {
         f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
@@ -219,7 +229,16 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
                 const runSettings& settings, passResult& result) {
     if (settings.keepRulesInMemory) {
         result.ruleFiles.emplace_back();
-        if (!compactRuleBytes(root, result.ruleFiles.back())) result.ruleFileFailed = true;
+        if (!compactRuleBytes(root, result.ruleFiles.back())) {
+            result.ruleFileFailed = true;
+            // A run without files reports it as a run with files would
+            // (a search trial, which has no name for it, is only judged).
+            if (!settings.writeFiles && outputName) {
+                result.failures.push_back(formatted("Cannot write rule file %s: the rules do not fit the format\n",
+                                                    printable(outputName).c_str()));
+                std::fputs(result.failures.back().c_str(), settings.err);
+            }
+        }
     }
     if (!settings.writeFiles) {
         result.ruleCount = countRules(root);
@@ -248,7 +267,8 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
         // when a signal ends it: it is told to the registry once written.
         const auto write = [&](int j) {
             writeRules(root, nameTag, j, name(j).c_str(), settings, result);
-            if (passRuleNames && settings.temporaries) settings.temporaries->made(name(j), std::string());
+            if (passRuleNames && settings.writeFiles && settings.temporaries)
+                settings.temporaries->made(name(j), std::string());
         };
         write(0);
         for (int j = 1; j <= cutoff; ++j) {
@@ -270,12 +290,13 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
 }  // namespace
 
 passResult trainOnePass(const runSettings& settings, competition& comp, runState& state, wordList& list,
-                        const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
-                        const passFiles& files) {
+                        const passRequest& request) {
+    const char* const nameTag = request.nameTag;
+    const passFiles& files = request.files;
     passResult result;
     {
         trainedPass pass(result.linksLeft);
-        pass.pairs = makePairs(list, columns);
+        pass.pairs = makePairs(list, request.columns);
         if (settings.verbose)
             std::fprintf(settings.out, "%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
         if (!state.mode) state.mode = textModeOf(pass.pairs);
@@ -325,11 +346,11 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         {
             std::unique_ptr<reportsInTheBackground> reports;
             if (settings.writeFiles) reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
-            result.another = writeNextPass(pass.pairs, files, settings);
+            result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs);
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
-        writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, state.pass,
-                            files.passRuleNames, result);
+        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.flexrules, context, settings,
+                            state.pass, files.passRuleNames, result);
     }
     return result;
 }
