@@ -30,6 +30,8 @@ void checkWorkFolder(const std::string& folder) {
 void checkOptions(const trainingOptions& options) {
     if (options.cutoff < 0 || options.cutoff > 9)
         throw error(formatted("cutoff %d is not one of 0 to 9\n", options.cutoff), 1);
+    if (options.language && options.extra)
+        throw error("give the language code as language or as extra (its former name), not both\n", 1);
     if (options.threads < 0 || options.threads > 1024)
         throw error(formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads), 1);
 }
@@ -53,11 +55,12 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     runSettings settings;
     settings.verbose = options.verbose;
     settings.threads = threadsOf(options);
-    if (options.extra && !usableExtraName(*options.extra))
+    const std::optional<std::string>& language = options.language ? options.language : options.extra;
+    if (language && !usableExtraName(*language))
         throw error("The extra name (language code) must not contain '/' or be '.' or '..': " +
-                        printable(*options.extra) + "\n",
+                        printable(*language) + "\n",
                     1);
-    settleExtraName(settings, options.extra, options.suffixOnly);
+    settleExtraName(settings, language, options.suffixOnly);
     settings.folder = options.workFolder;
     settings.writeFiles = !options.workFolder.empty();
     settings.out = out.get();
@@ -65,6 +68,7 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
 
     if (options.progress)
         settings.progress = [&options](const passProgress& p) { options.progress(p.pass, p.nodes, p.pairsPlaced); };
+    settings.interruptionPoint = options.interruptionPoint;
 
     competition comp;
     if (!options.weightsFile.empty()) {

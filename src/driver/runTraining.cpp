@@ -258,6 +258,7 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
         // The second pass reads the first pass's next-pass file, which lies
         // in the run's folder, or without files its bytes.
+        settings.mayStop();
         std::unique_ptr<wordList> list;
         const std::string listName = pass == 1 ? std::string(request.wordListPath) : settings.file(names.nextTraining);
         const std::string* bytes = pass == 1 ? request.listBytes : files ? nullptr : &nextPassPairs;
@@ -268,6 +269,7 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
             list = readWordListAnnounced(listName.c_str(), settings.verbose, settings.out);
         }
         nextPassPairs = std::string();
+        settings.mayStop();
         names.nextTraining[0] = digit;
         const std::string nameTag = std::string(settings.extra() ? settings.extra() : "") + std::to_string(pass);
 
@@ -289,6 +291,7 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
         for (const std::string& failure : result.failures) report.failures += failure;
         nextPassPairs = std::move(result.nextPassPairs);
         list.reset();
+        settings.mayStop();
         if (settings.verbose) std::fprintf(settings.out, "No more training to do\n");
 
         appendStatistics(settings, nameTag, start, result.linksLeft);

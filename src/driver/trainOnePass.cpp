@@ -272,15 +272,18 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
         };
         write(0);
         for (int j = 1; j <= cutoff; ++j) {
+            settings.mayStop();
             pruneByCutoff(root, j);
             if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
             if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
+            settings.mayStop();
             write(j);
         }
     } else {
         writeRules(root, nameTag, 0, flexrules, settings, result);
         int last = cutoff < 0 ? 3 : cutoff;
         for (int j = 1; j <= last; ++j) {
+            settings.mayStop();
             pruneByCutoff(root, j);
             writeRules(root, nameTag, j, flexrules, settings, result);
         }
@@ -297,6 +300,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
     {
         trainedPass pass(result.linksLeft);
         pass.pairs = makePairs(list, request.columns);
+        settings.mayStop();
         if (settings.verbose)
             std::fprintf(settings.out, "%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
         if (!state.mode) state.mode = textModeOf(pass.pairs);
@@ -307,6 +311,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         context.err = settings.err;
         context.progress.pass = state.pass;
         context.report = settings.progress;
+        context.interruptionPoint = settings.interruptionPoint;
 
         if (pass.pairs.count == 0 && files.wordList)
             std::fprintf(settings.err, "no training pairs in %s; check the column option\n",
@@ -320,6 +325,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         limits.crowdedReported = &state.crowdedFormsReported;
         limits.temporaries = settings.temporaries;
         limits.suffixOnly = settings.suffixOnly;
+        limits.interruptionPoint = settings.interruptionPoint;
         // With threads, the pass's threads also format the pair files.
         if (settings.threads > 1) pass.threads = std::make_unique<threadPool>(settings.threads);
         limits.threads = pass.threads.get();
@@ -330,6 +336,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing.stream(), settings.file("allFile.txt"),
                           state.unusablePairsReported, settings.err, limits);
             commitOrFail(listing);
+            settings.mayStop();
             writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
                                 settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode,
                                 settings.temporaries, pass.threads.get());
@@ -338,6 +345,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
                           settings.err, limits);
         }
 
+        settings.mayStop();
         if (settings.threads > 1)
             pass.root = buildTreeOnThreads(pass, linkTrainingList(pass.pairs), context, settings);
         else
@@ -346,9 +354,11 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         {
             std::unique_ptr<reportsInTheBackground> reports;
             if (settings.writeFiles) reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
+            settings.mayStop();
             result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs);
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
+        settings.mayStop();
         writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.flexrules, context, settings,
                             state.pass, files.passRuleNames, result);
     }

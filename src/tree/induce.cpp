@@ -879,6 +879,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
         for (trainingPair* p = n.pairs; p != nullptr; p = p->next)
             addCandidates(*p, *store, n.rule, true, context);
     }
+    if (context.interruptionPoint) context.interruptionPoint();
     const int32_t n0 = store->count();
     candidateReferences held;
     std::vector<vertex*>& candidates = held.list;
@@ -924,6 +925,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     if (!limits.bounded() && candidates.size() >= candidatesForTournament && ranksStrictly(context.comp))
         tournament = std::make_unique<candidateTournament>(candidates, context.comp);
     for (;;) {
+        if (context.interruptionPoint) context.interruptionPoint();
         if (first >= static_cast<long>(candidates.size())) {
             if (indexed) {
                 n.pairs = indexed->rightList();
