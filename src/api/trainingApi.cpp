@@ -93,20 +93,7 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     trainingResult result;
     result.output = out.text();
     result.warnings = err.text();
-    if (!report.delivered && !settings.writeFiles) throw error(report.failures, -1);
-    if (!report.delivered) {
-        // The messages that name the rule files that could not be written
-        // in the work folder, as the system gave its reasons.
-        std::string message;
-        for (size_t at = 0; at < result.warnings.size();) {
-            size_t end = result.warnings.find('\n', at);
-            end = end == std::string::npos ? result.warnings.size() : end + 1;
-            const std::string line = result.warnings.substr(at, end - at);
-            if (line.rfind("Cannot write rule file ", 0) == 0) message += line;
-            at = end;
-        }
-        throw error(message, -1);
-    }
+    if (!report.delivered) throw error(report.failures, -1);
     result.ruleFiles = std::move(report.ruleFiles);
     for (passResult& pass : report.passes)
         result.passes.push_back(passRules{std::move(pass.ruleFiles), std::move(pass.ruleCounts)});

@@ -56,10 +56,10 @@ void appendStatistics(const runSettings& settings, const std::string& nameTag, l
 }
 
 // The steps of combining, announced as the commands they stand for. A step
-// that fails is reported and fails the run.
+// that fails is reported, also into failures, and fails the run.
 class combiner {
 public:
-    explicit combiner(const runSettings& settings) : settings_(settings) {}
+    combiner(const runSettings& settings, std::string& failures) : settings_(settings), failures_(failures) {}
 
     void announce(const std::string& command) const {
         if (settings_.verbose) std::fprintf(settings_.out, "%s\n", command.c_str());
@@ -69,9 +69,8 @@ public:
         std::string bytes;
         std::string failure;
         if (!readWholeFile(from, bytes, failure) || !writeFileAtomically(to, bytes, settings_.temporaries, failure)) {
-            std::fprintf(settings_.err, "Cannot copy %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
-                         printable(failure).c_str());
-            return false;
+            return fail(formatted("Cannot copy %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                                  printable(failure).c_str()));
         }
         return true;
     }
@@ -82,19 +81,25 @@ public:
         announce("rulemeld " + first + " " + second + " " + output);
         std::string error;
         if (meldRuleFiles(first, second, output, error, settings_.temporaries)) return true;
-        std::fputs(error.c_str(), settings_.err);  // rulemeld's whole line
-        return false;
+        return fail(error);  // rulemeld's whole line
     }
 
     bool rename(const std::string& from, const std::string& to) const {
         if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-        std::fprintf(settings_.err, "Cannot rename %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
-                     std::strerror(errno));
+        return fail(formatted("Cannot rename %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                              std::strerror(errno)));
+    }
+
+    // Reports a failed step; false.
+    bool fail(const std::string& message) const {
+        std::fputs(message.c_str(), settings_.err);
+        failures_ += message;
         return false;
     }
 
 private:
     const runSettings& settings_;
+    std::string& failures_;
 };
 
 std::string passRuleName(const std::string& f, int j, int pass) {
@@ -106,8 +111,9 @@ std::string passRuleName(const std::string& f, int j, int pass) {
 // the final names stay untouched until every combined file is ready. The
 // announced commands are those of the steps as they once ran, through the
 // final names; the files made are the same.
-bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass) {
-    const combiner steps(settings);
+bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass,
+                      std::string& failures) {
+    const combiner steps(settings, failures);
     if (flexrules) {
         const std::string f = flexrules;
         for (int j = 0; j <= cutoff; ++j) {
@@ -148,11 +154,13 @@ bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_
 class rulesInMemory {
 public:
     // Adds a pass's rule files. A run without files announces the steps as
-    // one with files does and reports a failure as rulemeld would (false).
+    // one with files does and reports a failure as rulemeld would (false);
+    // a run with files has done so already.
     bool add(const runSettings& settings, const char* flexrules, int pass, const std::vector<std::string>& rules,
-             std::string& failure) {
+             std::string& failures) {
         const bool announced = !settings.writeFiles;
-        const combiner steps(settings);
+        std::string unannounced;
+        const combiner steps(settings, announced ? failures : unannounced);
         const std::string f = flexrules;
         for (size_t j = 0; j < rules.size(); ++j) {
             const std::string cut = std::to_string(j);
@@ -171,8 +179,9 @@ public:
             std::string error;
             if (!first.parse(combined_[j], error) || !second.parse(rules[j], error) ||
                 !meldRules(first, second, melded, error)) {
-                failure = "rulemeld: " + printable(error) + "\n";
-                if (announced) std::fputs(failure.c_str(), settings.err);
+                const std::string message = "rulemeld: " + printable(error) + "\n";
+                if (announced) return steps.fail(message);
+                failures += message;
                 return false;
             }
             combined_[j] = std::move(melded);
@@ -190,9 +199,10 @@ private:
 
 // Puts the combined files in place: F0 ... Fc, or with cutoff 0 F (the
 // combined rules) and F0 (the last pass's rules).
-bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass) {
+bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass,
+                      std::string& failures) {
     if (!flexrules || cutoff < 0) return true;
-    const combiner steps(settings);
+    const combiner steps(settings, failures);
     const std::string f = flexrules;
     if (cutoff == 0)
         return steps.rename(f + "0_ambi", f) && steps.rename(passRuleName(f, 0, lastPass), f + "0");
@@ -300,20 +310,19 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
         // A pass that did not deliver its rule files ends the run; the final
         // names keep what they held.
         if (!report.delivered) break;
-        if (files && cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass)) {
+        if (files && cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass, report.failures)) {
             report.delivered = false;
             break;
         }
-        std::string failure;
-        if (keepRules && !combined.add(settings, flexrules, pass, report.passes.back().ruleFiles, failure)) {
+        if (keepRules && !combined.add(settings, flexrules, pass, report.passes.back().ruleFiles, report.failures)) {
             report.delivered = false;
-            report.failures += failure;
             break;
         }
         if (!another) break;
     }
     if (settings.verbose) std::fprintf(settings.out, "\n");
-    if (files && report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass)) report.delivered = false;
+    if (files && report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass, report.failures))
+        report.delivered = false;
     if (keepRules && report.delivered) {
         report.ruleFiles = combined.take();
         if (cutoff == 0) report.ruleFiles.resize(1);

@@ -33,7 +33,7 @@ struct trainingReport {
     // under flexrules<j>, 0 first; with cutoff 0 the one under flexrules
     // (the passes combined).
     std::vector<std::string> ruleFiles;
-    // A run that writes no files: what failed, as it was reported on err.
+    // What failed (rule files not made, combining steps), as it was reported on err.
     std::string failures;
 };
 

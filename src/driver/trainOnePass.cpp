@@ -246,11 +246,26 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
         result.ruleCounts.push_back(result.ruleCount);
         return;
     }
+    // The messages of the writing pass through here: those that tell of a
+    // rule file not made are the run's failures.
+    memoryStream messages;
+    runSettings writing = settings;
+    writing.err = messages.get();
     bool compactFailed = false;
-    if (!writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount, settings,
-                        &compactFailed) ||
-        compactFailed)
+    const bool made = writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount,
+                                     writing, &compactFailed) &&
+                      !compactFailed;
+    const std::string text = messages.text();
+    std::fwrite(text.data(), 1, text.size(), settings.err);
+    if (!made) {
         result.ruleFileFailed = true;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.compare(at, 23, "Cannot write rule file ") == 0) result.failures.push_back(text.substr(at, end - at));
+            at = end;
+        }
+    }
     result.ruleCounts.push_back(result.ruleCount);
 }
 

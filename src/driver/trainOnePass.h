@@ -52,10 +52,9 @@ struct passResult {
     double weightedRuleCount = 0.0;
     std::vector<int32_t> ruleCounts;     // of every rule file written, in order
     std::vector<std::string> ruleFiles;  // the bytes of the pass's rule files per cutoff, when asked for
-    // A run that writes no files: the messages of the rule files that could
-    // not be made, and the pairs left for the next pass, as the next-pass
-    // file would hold them.
-    std::vector<std::string> failures;
+    std::vector<std::string> failures;  // the messages of the rule files that could not be made
+    // A run that writes no files: the pairs left for the next pass, as the
+    // next-pass file would hold them.
     std::string nextPassPairs;
     int32_t linksLeft = 0;         // pair-to-candidate links still alive after the pass: 0
 };

@@ -212,6 +212,40 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
     }
 }
 
+// A rule file that cannot be made in the work folder, or a step of
+// combining the passes that fails there, is an error that says what failed.
+TEST(Training, UnmadeRuleFilesAreErrorsThatNameThem) {
+    tempFolder list;
+    const std::string listPath = list.write("list.txt", homographs);
+    const struct {
+        const char* planted;  // a folder where the training puts a file
+        const char* message;
+    } cases[] = {
+        {"rules_01", "Cannot write rule file "},
+        {"rules0_ambi", "Cannot copy "},
+        {"rules1", "Cannot rename "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        tempFolder work;
+        std::filesystem::create_directory(work.file(c.planted));
+        std::filesystem::create_directory(work.file(std::string(c.planted) + "/in the way"));
+        trainingOptions options;
+        options.language = "en";
+        options.cutoff = 1;
+        options.workFolder = work.path();
+        try {
+            train(listPath, options);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+            EXPECT_NE(message.find(work.file(c.planted)), std::string::npos) << message;
+            EXPECT_EQ(e.exitStatus(), -1);
+        }
+    }
+}
+
 // Runs in several threads at once give what one run gives.
 trainingOptions english() {
     trainingOptions options;
