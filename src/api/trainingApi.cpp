@@ -2,7 +2,6 @@
 // caller's work folder when one is given, its messages caught.
 #include "brantle/training.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,8 +9,8 @@
 
 #include "base/failure.h"
 #include "base/printable.h"
-#include "base/settings.h"
 #include "base/memoryStream.h"
+#include "base/settings.h"
 #include "driver/runTraining.h"
 #include "search/bestWeights.h"
 #include "tree/comp/comp.h"

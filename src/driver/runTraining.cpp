@@ -266,12 +266,12 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
-        // The second pass reads the first pass's next-pass file, which lies
-        // in the run's folder, or without files its bytes.
+        // The second pass reads the pairs the first left for it, named as
+        // their next-pass file in the run's folder.
         settings.mayStop();
         std::unique_ptr<wordList> list;
         const std::string listName = pass == 1 ? std::string(request.wordListPath) : settings.file(names.nextTraining);
-        const std::string* bytes = pass == 1 ? request.listBytes : files ? nullptr : &nextPassPairs;
+        const std::string* bytes = pass == 1 ? request.listBytes : &nextPassPairs;
         if (bytes) {
             list = wordListOf(*bytes);
             announceWordList(*list, listName.c_str(), settings.verbose, settings.out);

@@ -37,9 +37,10 @@ struct trainingReport {
     std::string failures;
 };
 
-// The training mode: one or two passes, rule combining, statistics. A run
-// that writes no files (runSettings::writeFiles) reads no next-pass file
-// either and combines the passes' rules in memory.
+// The training mode: one or two passes, rule combining, statistics. The
+// second pass takes the pairs the first left for it from memory; a run that
+// writes no files (runSettings::writeFiles) combines the passes' rules in
+// memory too.
 trainingReport runTraining(const runSettings& settings, competition& comp, const trainingRequest& request);
 
 }  // namespace brantle

@@ -116,28 +116,29 @@ trainingPair* linkTrainingList(pairArray& pairs) {
     return head;
 }
 
-// The next pass reads these files: a pass that cannot write all four ends
-// the run. Without names (a parameter search) there are none. A run that
-// writes no files keeps the next pass's pairs alone, in memory.
+// The four next-pass files: a pass that cannot write them all ends the
+// run. Without names (a parameter search) there are none. The pairs of the
+// next pass are also kept in memory, where it reads them; a run that writes
+// no files keeps them alone.
 bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings,
                    std::string& nextPassPairs) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
     if (!names[0] || !names[1] || !names[2] || !names[3]) return false;
-    if (!settings.writeFiles) {
-        memoryStream next;
-        const bool another =
-            writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), nullptr, nullptr, nullptr) > 0;
-        nextPassPairs = next.text();
-        return another;
-    }
     std::unique_ptr<atomicFile> f[4];
-    for (int k = 0; k < 4; ++k) {
-        f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
-        if (!f[k]->opened()) commitOrFail(*f[k]);
-    }
-    const bool another = writeNextPassFiles(pairs.count, pairs.pairs.get(), f[0]->stream(), f[1]->stream(),
-                                            f[2]->stream(), f[3]->stream()) > 0;
+    if (settings.writeFiles)
+        for (int k = 0; k < 4; ++k) {
+            f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
+            if (!f[k]->opened()) commitOrFail(*f[k]);
+        }
+    const auto stream = [&f](int k) { return f[k] ? f[k]->stream() : nullptr; };
+    memoryStream next;
+    const bool another =
+        writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), stream(1), stream(2), stream(3)) > 0;
+    nextPassPairs = next.text();
+    if (!settings.writeFiles) return another;
+    f[0]->write(nextPassPairs);
     for (auto& file : f) commitOrFail(*file);
+    if (!another) nextPassPairs = std::string();  // no pass reads them
     return another;
 }
 

@@ -53,8 +53,8 @@ struct passResult {
     std::vector<int32_t> ruleCounts;     // of every rule file written, in order
     std::vector<std::string> ruleFiles;  // the bytes of the pass's rule files per cutoff, when asked for
     std::vector<std::string> failures;  // the messages of the rule files that could not be made
-    // A run that writes no files: the pairs left for the next pass, as the
-    // next-pass file would hold them.
+    // The pairs left for the next pass (when there is one), as the next-pass
+    // file holds them.
     std::string nextPassPairs;
     int32_t linksLeft = 0;         // pair-to-candidate links still alive after the pass: 0
 };
