@@ -20,7 +20,7 @@
 
 #include "base/settings.h"
 #include "brantle/error.h"
-#include "driver/training.h"
+#include "driver/runTraining.h"
 #include "fuzzSupport.h"
 #include "lemmatise/ruleFile.h"
 #include "tree/competition/competition.h"
@@ -137,9 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         const fileSizeLimit limited(list.size());
         try {
-            delivered = runTraining(settings, comp, listPath.c_str(), cutoff, named ? flexrules.c_str() : nullptr,
-                                    columns, false)
-                            .delivered;
+            trainingRequest request;
+            request.wordListPath = listPath.c_str();
+            request.cutoff = cutoff;
+            request.flexrules = named ? flexrules.c_str() : nullptr;
+            request.columns = columns;
+            delivered = runTraining(settings, comp, request).delivered;
         } catch (const error&) {
             return 0;
         }

@@ -17,7 +17,10 @@ struct trainingOptions {
     std::string function = "sugar";    // competition function, by name or index (-f); not the parameter search
     int cutoff = 2;                    // rule files for the cutoffs 0 to cutoff, 0 to 9 (-c)
     bool suffixOnly = false;           // suffix-only rules (-s)
-    std::optional<std::string> extra;  // language code (-e); needed by parms0
+    std::optional<std::string> language;  // language code (-e); needed by parms0
+    // The former name of language, kept for one release: give one of the
+    // two (both is an error).
+    std::optional<std::string> extra;
     std::string columns = "123";       // columns of the word list (-n): 1 full form, 2 lemma, others ignored
     bool verbose = false;              // progress and verbose lines into trainingResult::output (-v)
     int threads = 0;                   // threads a pass may use (-j); 0: all hardware threads
@@ -27,6 +30,14 @@ struct trainingOptions {
     // Called now and then while a pass grows its tree: the pass (1 or 2),
     // the nodes made and the pairs placed so far.
     std::function<void(int pass, long nodes, long pairsPlaced)> progress;
+    // Called between the training's steps (reading, classifying and writing
+    // pairs, growing each tree node, between cutoffs and passes), with
+    // threads from several of them at once, so it must be thread-safe (such
+    // as reading an atomic flag). An exception it throws, as one from
+    // progress, ends the training there and comes out of train, its
+    // temporary files removed: a way to stop a training within a fraction
+    // of a second.
+    std::function<void()> interruptionPoint;
     // The folder for the side files that a run writes (reports, pair files,
     // statistics), which must exist; empty: none are kept (they go to a
     // private temporary folder that is removed when training ends).
@@ -53,8 +64,9 @@ struct trainingResult {
 // Trains on the word list at path. Throws brantle::error with the program's
 // message and exit status when the list cannot be read, the function is
 // unknown, a weight set is missing, or the induction fails; rule files that
-// cannot be written are an error too. Safe to call from several threads at
-// once, each call with a work folder of its own.
+// cannot be made are an error too. Without a work folder nothing is written
+// to any file. Safe to call from several threads at once, each call with a
+// work folder of its own or none.
 trainingResult train(const std::string& wordListPath, const trainingOptions& options);
 
 // Trains on pairs (full form, lemma) held in memory, as on a word list that

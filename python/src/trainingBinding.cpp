@@ -26,9 +26,13 @@ namespace {
 
 using pairList = std::vector<std::pair<std::string, std::string>>;
 
+// The pairs, read with the GIL held: a signal (Ctrl-C) raises its exception
+// here too, at most some thousand pairs later.
 pairList pairsOf(py::handle pairs) {
+    constexpr size_t pairsBetweenSignalChecks = 4096;
     pairList result;
     for (const py::handle pair : py::iter(pairs)) {
+        if (result.size() % pairsBetweenSignalChecks == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
         if (!PySequence_Check(pair.ptr()) || PyUnicode_Check(pair.ptr()) || PySequence_Size(pair.ptr()) != 2)
             throw py::type_error("each training pair must be a (full form, lemma) pair");
         const py::sequence both = py::reinterpret_borrow<py::sequence>(pair);
@@ -73,15 +77,19 @@ py::dict dictOf(const trainingResult& result) {
 // Thrown from the progress report to end a training that a signal interrupted.
 struct interruptedTraining {};
 
-py::dict trainFrom(py::handle source, const std::string& function, int cutoff, bool suffixOnly, py::handle extra,
-                   const std::string& columns, int threads, py::handle workdir, py::handle weights) {
+py::dict trainFrom(py::handle source, const std::string& function, int cutoff, bool suffixOnly, py::handle language,
+                   const std::string& columns, int threads, py::handle workdir, py::handle weights, py::handle extra) {
     trainingOptions options;
     options.function = function;
     options.cutoff = cutoff;
     options.suffixOnly = suffixOnly;
+    // extra is the former name of language.
+    if (!language.is_none() && !extra.is_none()) throw py::type_error("give language or extra (its former name), not both");
+    const char* const name = extra.is_none() ? "language" : "extra";
+    if (extra.is_none()) extra = language;
     if (!extra.is_none()) {
-        if (!PyUnicode_Check(extra.ptr())) throw py::type_error("extra must be a str or None");
-        options.extra = extra.cast<std::string>();
+        if (!PyUnicode_Check(extra.ptr())) throw py::type_error(std::string(name) + " must be a str or None");
+        options.language = extra.cast<std::string>();
     }
     options.columns = columns;
     options.threads = threads;
@@ -95,12 +103,13 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
         input = pairsOf(source);
     // The training runs on a thread of its own while this one looks for
     // signals (Ctrl-C) a few times a second; a signal's exception stops the
-    // training at its next progress report and is raised once it has
-    // unwound (its temporary files removed).
+    // training at its next progress report or interruption point and is
+    // raised once it has unwound (its temporary files removed).
     std::atomic<bool> stop{false};
-    options.progress = [&stop](int, long, long) {
+    options.interruptionPoint = [&stop] {
         if (stop.load()) throw interruptedTraining{};
     };
+    options.progress = [&options](int, long, long) { options.interruptionPoint(); };
     trainingResult result;
     std::exception_ptr failure;
     std::mutex lock;
@@ -151,9 +160,9 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
 
 void bindTraining(py::module_& module) {
     module.def("train", &trainFrom, py::arg("pairs_or_path"), py::arg("function") = "sugar",
-               py::arg("cutoff") = 2, py::arg("suffix_only") = false, py::arg("extra") = py::none(),
+               py::arg("cutoff") = 2, py::arg("suffix_only") = false, py::arg("language") = py::none(),
                py::arg("columns") = "123", py::arg("threads") = 0, py::arg("workdir") = py::none(),
-               py::arg("weights") = py::none(),
+               py::arg("weights") = py::none(), py::arg("extra") = py::none(),
                R"(Trains rule files as brantle does, without the GIL.
 
 pairs_or_path: the path of a word list (str, bytes or os.PathLike; its
@@ -161,10 +170,11 @@ columns as columns says, brantle -n), or an iterable of (full form, lemma)
 pairs of str (UTF-8) or bytes.
 function: the competition function by name or number (brantle -f); cutoff:
 rule files for the cutoffs 0 to cutoff (-c); suffix_only: suffix rules only
-(-s); extra: the language code (-e); threads: threads a pass may use (0: all
-cores); workdir: an existing folder for the side files that brantle writes
-(reports, pair files), none kept without it; weights: a best-weights file whose
-last weights are used instead of function.
+(-s); language: the language code (-e); threads: threads a pass may use (0:
+all cores); workdir: an existing folder for the side files that brantle writes
+(reports, pair files), no file written without it; weights: a best-weights file
+whose last weights are used instead of function; extra: the former name of
+language, kept for one release.
 
 Returns a dict: "rule_files" (the bytes of each cutoff's rule file, 0 first,
 as brantle -o writes them: both passes combined), "passes" (for each pass a

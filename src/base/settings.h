@@ -46,11 +46,20 @@ struct runSettings {
     // Called now and then while a pass grows its tree (nothing when empty);
     // with threads, from any of them, but one call at a time.
     std::function<void(const passProgress&)> progress;
+    // Called between the long steps of a run (reading, classifying and
+    // writing pairs, growing each node, writing rules, between passes), with
+    // threads from any of them at once: what it throws ends the run there,
+    // as the progress report's exceptions do. Nothing when empty.
+    std::function<void()> interruptionPoint;
     // Told about the temporary files beside final names (none when null).
     temporaryFileRegistry* temporaries = nullptr;
     // Full forms with more readings than this are left out of training.
     int32_t readingCap = 1000;
 
+    // An interruption point: lets interruptionPoint end the run here.
+    void mayStop() const {
+        if (interruptionPoint) interruptionPoint();
+    }
     // The extra name as the messages and file names take it: null when absent.
     const char* extra() const { return extraName ? extraName->c_str() : nullptr; }
     // The path of a file the run names itself.

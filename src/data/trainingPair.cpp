@@ -152,6 +152,10 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     for (int32_t i = 0; i < count; ++i) sorted.push_back(&pairs[i]);
     // Stable, so that of identical pairs the first one in the file stays trainable.
     std::stable_sort(sorted.begin(), sorted.end(), pairBefore);
+    const auto mayStop = [&limits] {
+        if (limits.interruptionPoint) limits.interruptionPoint();
+    };
+    mayStop();
 
     int unusable = 0;
     int anchored = 0;
@@ -212,6 +216,7 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
         }
     }
 
+    mayStop();
     // Homograph rings through the readings of each full form in sorted order.
     // A skipped pair at the head of a group leaves the next pair to lead it.
     for (size_t i = 0; i < n;) {
@@ -243,6 +248,7 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     }
 
     if (allFilePath.empty()) return;  // a pass that writes no files
+    mayStop();
     atomicFile file(allFilePath, limits.temporaries);
     writeFormattedInChunks(file.stream(), sorted.size(), limits.threads, [&](size_t begin, size_t end, FILE* all) {
         for (size_t k = begin; k < end; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,9 @@ struct pairLimits {
     bool mustWrite = false;              // a failure writing allFilePath ends the run (an error)
     threadPool* threads = nullptr;       // formats allFilePath's lines on these (null: here)
     bool suffixOnly = false;             // suffix-only rules: pairs holding '^' are left out too
+    // Called between the steps of the classification (the sort, the marks,
+    // the rings, the writing), where it may throw to end the run.
+    std::function<void()> interruptionPoint;
 };
 
 // Marks skip, duplicate and ambiguous, ties homograph rings, writes the

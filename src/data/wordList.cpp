@@ -25,6 +25,21 @@ constexpr uint64_t maximumSize = INT32_MAX;
     throw error(formatted("reading input file %s FAILED\n", printable(path).c_str()), -1);
 }
 
+// Finds the data lines of the list's buffer: a data line holds a tab before
+// its line feed; bytes after the last line feed never form one.
+void indexLines(wordList& list) {
+    list.size = static_cast<int32_t>(list.buffer.size());
+    const char* p = list.buffer.data();
+    list.end = p + list.buffer.size();
+    while (p < list.end) {
+        const char* lf = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(list.end - p)));
+        if (!lf) break;
+        if (memchr(p, '\t', static_cast<size_t>(lf - p))) list.lines.push_back(p);
+        p = lf + 1;
+    }
+    list.lineCount = static_cast<int32_t>(list.lines.size());
+}
+
 }  // namespace
 
 std::unique_ptr<wordList> readWordList(const char* path) {
@@ -56,31 +71,29 @@ std::unique_ptr<wordList> readWordList(const char* path) {
         fclose(f);
         readingFailed(path);
     }
-    list->size = static_cast<int32_t>(list->buffer.size());
-    const char* start = list->buffer.data();
-    list->end = start + list->buffer.size();
-
-    // A data line holds a tab before its line feed; bytes after the last
-    // line feed never form one.
-    const char* p = start;
-    while (p < list->end) {
-        const char* lf = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(list->end - p)));
-        if (!lf) break;
-        if (memchr(p, '\t', static_cast<size_t>(lf - p))) list->lines.push_back(p);
-        p = lf + 1;
-    }
-    list->lineCount = static_cast<int32_t>(list->lines.size());
     fclose(f);
+    indexLines(*list);
     return list;
+}
+
+std::unique_ptr<wordList> wordListOf(std::string_view bytes) {
+    if (bytes.size() > maximumSize) refuseTooLarge("(pairs in memory)");
+    auto list = std::make_unique<wordList>();
+    list->buffer.assign(bytes.begin(), bytes.end());
+    indexLines(*list);
+    return list;
+}
+
+void announceWordList(const wordList& list, const char* name, bool verbose, FILE* out) {
+    if (!verbose) return;
+    fprintf(out, "line %d\n", list.lineCount);
+    fprintf(out, "line %d read\n", list.lineCount);
+    fprintf(out, "%s:", name);
 }
 
 std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose, FILE* out) {
     auto list = readWordList(path);
-    if (verbose) {
-        fprintf(out, "line %d\n", list->lineCount);
-        fprintf(out, "line %d read\n", list->lineCount);
-        fprintf(out, "%s:", path);
-    }
+    announceWordList(*list, path, verbose, out);
     return list;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace brantle {
@@ -19,6 +20,14 @@ struct wordList {
 // Reads and indexes the file. A file that cannot be read throws an error
 // "reading input file %s FAILED\n" with exit status -1.
 std::unique_ptr<wordList> readWordList(const char* path);
+
+// A list made of bytes already in memory, indexed as readWordList indexes a
+// file; lists of 2 GiB or more throw as readWordList does.
+std::unique_ptr<wordList> wordListOf(std::string_view bytes);
+
+// The lines that verbose runs print about a list they have read; name is
+// what they call it.
+void announceWordList(const wordList& list, const char* name, bool verbose, FILE* out);
 
 // readWordList, followed by the lines that verbose runs print about it.
 std::unique_ptr<wordList> readWordListAnnounced(const char* path, bool verbose, FILE* out);

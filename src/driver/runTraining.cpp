@@ -12,8 +12,7 @@
 #include "base/settings.h"
 #include "base/temporaryFiles.h"
 #include "data/wordList.h"
-#include "driver/commands.h"
-#include "driver/training.h"
+#include "driver/runTraining.h"
 #include "lemmatise/meld.h"
 #include "lemmatise/ruleFile.h"
 
@@ -39,9 +38,14 @@ double secondsSince(long long startMilliseconds) {
 }
 
 // The statistics file is appended to, never through a symbolic link; it is
-// a report, so a failure is a warning.
+// a report, so a failure is a warning. A run without files only tells the
+// seconds.
 void appendStatistics(const runSettings& settings, const std::string& nameTag, long long start,
                       int32_t linksLeft) {
+    if (!settings.writeFiles) {
+        if (settings.verbose) std::fprintf(settings.out, "%2.1f seconds\n", secondsSince(start));
+        return;
+    }
     const std::string name = settings.file("statistics_" + nameTag + ".txt");
     std::string text = formatted("%-28s%d\n", "VertexPointerCount", linksLeft);
     for (const InstanceCounter& c : instanceCounters) text += formatted("%-28s%d\n", c.label, c.value->load());
@@ -52,10 +56,10 @@ void appendStatistics(const runSettings& settings, const std::string& nameTag, l
 }
 
 // The steps of combining, announced as the commands they stand for. A step
-// that fails is reported and fails the run.
+// that fails is reported, also into failures, and fails the run.
 class combiner {
 public:
-    explicit combiner(const runSettings& settings) : settings_(settings) {}
+    combiner(const runSettings& settings, std::string& failures) : settings_(settings), failures_(failures) {}
 
     void announce(const std::string& command) const {
         if (settings_.verbose) std::fprintf(settings_.out, "%s\n", command.c_str());
@@ -65,9 +69,8 @@ public:
         std::string bytes;
         std::string failure;
         if (!readWholeFile(from, bytes, failure) || !writeFileAtomically(to, bytes, settings_.temporaries, failure)) {
-            std::fprintf(settings_.err, "Cannot copy %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
-                         printable(failure).c_str());
-            return false;
+            return fail(formatted("Cannot copy %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                                  printable(failure).c_str()));
         }
         return true;
     }
@@ -78,19 +81,25 @@ public:
         announce("rulemeld " + first + " " + second + " " + output);
         std::string error;
         if (meldRuleFiles(first, second, output, error, settings_.temporaries)) return true;
-        std::fputs(error.c_str(), settings_.err);  // rulemeld's whole line
-        return false;
+        return fail(error);  // rulemeld's whole line
     }
 
     bool rename(const std::string& from, const std::string& to) const {
         if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-        std::fprintf(settings_.err, "Cannot rename %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
-                     std::strerror(errno));
+        return fail(formatted("Cannot rename %s to %s: %s\n", printable(from).c_str(), printable(to).c_str(),
+                              std::strerror(errno)));
+    }
+
+    // Reports a failed step; false.
+    bool fail(const std::string& message) const {
+        std::fputs(message.c_str(), settings_.err);
+        failures_ += message;
         return false;
     }
 
 private:
     const runSettings& settings_;
+    std::string& failures_;
 };
 
 std::string passRuleName(const std::string& f, int j, int pass) {
@@ -102,8 +111,9 @@ std::string passRuleName(const std::string& f, int j, int pass) {
 // the final names stay untouched until every combined file is ready. The
 // announced commands are those of the steps as they once ran, through the
 // final names; the files made are the same.
-bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass) {
-    const combiner steps(settings);
+bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass,
+                      std::string& failures) {
+    const combiner steps(settings, failures);
     if (flexrules) {
         const std::string f = flexrules;
         for (int j = 0; j <= cutoff; ++j) {
@@ -139,11 +149,60 @@ bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_
     return steps.rename(next, combined);
 }
 
+// The passes' rule files combined as the files of combineRuleFiles are:
+// the first pass's copied, each later pass's melded onto them.
+class rulesInMemory {
+public:
+    // Adds a pass's rule files. A run without files announces the steps as
+    // one with files does and reports a failure as rulemeld would (false);
+    // a run with files has done so already.
+    bool add(const runSettings& settings, const char* flexrules, int pass, const std::vector<std::string>& rules,
+             std::string& failures) {
+        const bool announced = !settings.writeFiles;
+        std::string unannounced;
+        const combiner steps(settings, announced ? failures : unannounced);
+        const std::string f = flexrules;
+        for (size_t j = 0; j < rules.size(); ++j) {
+            const std::string cut = std::to_string(j);
+            const std::string passRules = passRuleName(f, static_cast<int>(j), pass);
+            const std::string accumulated = f + cut + "_ambi";
+            if (announced) steps.announce("copy " + f + cut + " " + passRules);
+            if (pass == 1) {
+                if (announced) steps.announce("copy " + f + cut + " " + accumulated);
+                combined_.push_back(rules[j]);
+                continue;
+            }
+            if (announced) steps.announce("rulemeld " + accumulated + " " + passRules + " " + accumulated);
+            ruleFile first;
+            ruleFile second;
+            std::string melded;
+            std::string error;
+            if (!first.parse(combined_[j], error) || !second.parse(rules[j], error) ||
+                !meldRules(first, second, melded, error)) {
+                const std::string message = "rulemeld: " + printable(error) + "\n";
+                if (announced) return steps.fail(message);
+                failures += message;
+                return false;
+            }
+            combined_[j] = std::move(melded);
+        }
+        return true;
+    }
+
+    // The rule files as the run leaves them under flexrules<j>; with cutoff
+    // 0 the one under flexrules.
+    std::vector<std::string> take() { return std::move(combined_); }
+
+private:
+    std::vector<std::string> combined_;
+};
+
 // Puts the combined files in place: F0 ... Fc, or with cutoff 0 F (the
 // combined rules) and F0 (the last pass's rules).
-bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass) {
+bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass,
+                      std::string& failures) {
     if (!flexrules || cutoff < 0) return true;
-    const combiner steps(settings);
+    const combiner steps(settings, failures);
     const std::string f = flexrules;
     if (cutoff == 0)
         return steps.rename(f + "0_ambi", f) && steps.rename(passRuleName(f, 0, lastPass), f + "0");
@@ -185,42 +244,64 @@ private:
 
 }  // namespace
 
-trainingReport runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
-                           const char* flexrules, const char* columns, bool keepRuleFiles) {
+trainingReport runTraining(const runSettings& given, competition& comp, const trainingRequest& request) {
+    const int32_t cutoff = request.cutoff;
+    const char* const flexrules = request.flexrules;
+    const bool passRuleNames = flexrules && cutoff >= 0;
+    const bool keepRules = request.keepRules && passRuleNames;
+    runSettings settings = given;
+    if (keepRules) settings.keepRulesInMemory = true;
+    // A run without files has nothing to combine or remove on disk.
+    const bool files = settings.writeFiles;
+
     passNames names;
     const long long start = processMilliseconds();
     runState state;
     trainingReport report;
-    const intermediateFiles intermediates(flexrules, cutoff, settings.temporaries);
-    const bool passRuleNames = flexrules && cutoff >= 0;
+    const intermediateFiles intermediates(files ? flexrules : nullptr, cutoff, settings.temporaries);
+    rulesInMemory combined;
+    std::string nextPassPairs;
 
     int lastPass = 1;
     for (int pass = 1; pass <= 2; ++pass) {
         const char digit = static_cast<char>('0' + pass);
         names.done[0] = names.combined[0] = names.disambiguationTraining[0] = digit;
-        // The second pass reads the first pass's next-pass file, which lies in the run's folder.
-        const std::string listPath = pass == 1 ? std::string(wordlistFile) : settings.file(names.nextTraining);
-        auto list = readWordListAnnounced(listPath.c_str(), settings.verbose, settings.out);
+        // The second pass reads the pairs the first left for it, named as
+        // their next-pass file in the run's folder.
+        settings.mayStop();
+        std::unique_ptr<wordList> list;
+        const std::string listName = pass == 1 ? std::string(request.wordListPath) : settings.file(names.nextTraining);
+        const std::string* bytes = pass == 1 ? request.listBytes : &nextPassPairs;
+        if (bytes) {
+            list = wordListOf(*bytes);
+            announceWordList(*list, listName.c_str(), settings.verbose, settings.out);
+        } else {
+            list = readWordListAnnounced(listName.c_str(), settings.verbose, settings.out);
+        }
+        nextPassPairs = std::string();
+        settings.mayStop();
         names.nextTraining[0] = digit;
         const std::string nameTag = std::string(settings.extra() ? settings.extra() : "") + std::to_string(pass);
 
-        passFiles files;
-        files.nextTraining = names.nextTraining.c_str();
-        files.done = names.done.c_str();
-        files.combined = names.combined.c_str();
-        files.disambiguationTraining = names.disambiguationTraining.c_str();
-        files.wordList = pass == 1 ? wordlistFile : nullptr;
-        files.passRuleNames = passRuleNames;
+        passRequest step;
+        step.nameTag = nameTag.c_str();
+        step.cutoff = cutoff;
+        step.flexrules = flexrules;
+        step.columns = request.columns;
+        step.files.nextTraining = names.nextTraining.c_str();
+        step.files.done = names.done.c_str();
+        step.files.combined = names.combined.c_str();
+        step.files.disambiguationTraining = names.disambiguationTraining.c_str();
+        step.files.wordList = pass == 1 ? request.wordListPath : nullptr;
+        step.files.passRuleNames = passRuleNames;
         state.pass = pass;
         lastPass = pass;
-        passResult result =
-            trainOnePass(settings, comp, state, *list, nameTag.c_str(), cutoff, flexrules, columns, files);
+        passResult result = trainOnePass(settings, comp, state, *list, step);
         if (result.ruleFileFailed) report.delivered = false;
-        if (keepRuleFiles && flexrules)
-            for (int j = 0; j <= cutoff; ++j)
-                result.ruleFiles.push_back(
-                    readFileBytes(passRuleNames ? passRuleName(flexrules, j, pass) : flexrules + std::to_string(j)));
+        for (const std::string& failure : result.failures) report.failures += failure;
+        nextPassPairs = std::move(result.nextPassPairs);
         list.reset();
+        settings.mayStop();
         if (settings.verbose) std::fprintf(settings.out, "No more training to do\n");
 
         appendStatistics(settings, nameTag, start, result.linksLeft);
@@ -229,14 +310,23 @@ trainingReport runTraining(const runSettings& settings, competition& comp, const
         // A pass that did not deliver its rule files ends the run; the final
         // names keep what they held.
         if (!report.delivered) break;
-        if (cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass)) {
+        if (files && cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass, report.failures)) {
+            report.delivered = false;
+            break;
+        }
+        if (keepRules && !combined.add(settings, flexrules, pass, report.passes.back().ruleFiles, report.failures)) {
             report.delivered = false;
             break;
         }
         if (!another) break;
     }
     if (settings.verbose) std::fprintf(settings.out, "\n");
-    if (report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass)) report.delivered = false;
+    if (files && report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass, report.failures))
+        report.delivered = false;
+    if (keepRules && report.delivered) {
+        report.ruleFiles = combined.take();
+        if (cutoff == 0) report.ruleFiles.resize(1);
+    }
     if (state.mode) report.mode = *state.mode;
     return report;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/atomicFile.h"
+#include "base/failure.h"
 #include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
@@ -12,7 +13,7 @@
 #include "data/pairFiles.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
-#include "driver/training.h"
+#include "driver/trainOnePass.h"
 #include "output/reports.h"
 #include "output/ruleFiles.h"
 #include "rules/store.h"
@@ -115,19 +116,29 @@ trainingPair* linkTrainingList(pairArray& pairs) {
     return head;
 }
 
-// The next pass reads these files: a pass that cannot write all four ends
-// the run. Without names (a parameter search) there are none.
-bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings) {
+// The four next-pass files: a pass that cannot write them all ends the
+// run. Without names (a parameter search) there are none. The pairs of the
+// next pass are also kept in memory, where it reads them; a run that writes
+// no files keeps them alone.
+bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings,
+                   std::string& nextPassPairs) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
     if (!names[0] || !names[1] || !names[2] || !names[3]) return false;
     std::unique_ptr<atomicFile> f[4];
-    for (int k = 0; k < 4; ++k) {
-        f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
-        if (!f[k]->opened()) commitOrFail(*f[k]);
-    }
-    const bool another = writeNextPassFiles(pairs.count, pairs.pairs.get(), f[0]->stream(), f[1]->stream(),
-                                            f[2]->stream(), f[3]->stream()) > 0;
+    if (settings.writeFiles)
+        for (int k = 0; k < 4; ++k) {
+            f[k] = std::make_unique<atomicFile>(settings.file(names[k]), settings.temporaries);
+            if (!f[k]->opened()) commitOrFail(*f[k]);
+        }
+    const auto stream = [&f](int k) { return f[k] ? f[k]->stream() : nullptr; };
+    memoryStream next;
+    const bool another =
+        writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), stream(1), stream(2), stream(3)) > 0;
+    nextPassPairs = next.text();
+    if (!settings.writeFiles) return another;
+    f[0]->write(nextPassPairs);
     for (auto& file : f) commitOrFail(*file);
+    if (!another) nextPassPairs = std::string();  // no pass reads them
     return another;
 }
 
@@ -219,7 +230,16 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
                 const runSettings& settings, passResult& result) {
     if (settings.keepRulesInMemory) {
         result.ruleFiles.emplace_back();
-        if (!compactRuleBytes(root, result.ruleFiles.back())) result.ruleFileFailed = true;
+        if (!compactRuleBytes(root, result.ruleFiles.back())) {
+            result.ruleFileFailed = true;
+            // A run without files reports it as a run with files would
+            // (a search trial, which has no name for it, is only judged).
+            if (!settings.writeFiles && outputName) {
+                result.failures.push_back(formatted("Cannot write rule file %s: the rules do not fit the format\n",
+                                                    printable(outputName).c_str()));
+                std::fputs(result.failures.back().c_str(), settings.err);
+            }
+        }
     }
     if (!settings.writeFiles) {
         result.ruleCount = countRules(root);
@@ -227,11 +247,26 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
         result.ruleCounts.push_back(result.ruleCount);
         return;
     }
+    // The messages of the writing pass through here: those that tell of a
+    // rule file not made are the run's failures.
+    memoryStream messages;
+    runSettings writing = settings;
+    writing.err = messages.get();
     bool compactFailed = false;
-    if (!writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount, settings,
-                        &compactFailed) ||
-        compactFailed)
+    const bool made = writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount,
+                                     writing, &compactFailed) &&
+                      !compactFailed;
+    const std::string text = messages.text();
+    std::fwrite(text.data(), 1, text.size(), settings.err);
+    if (!made) {
         result.ruleFileFailed = true;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.compare(at, 23, "Cannot write rule file ") == 0) result.failures.push_back(text.substr(at, end - at));
+            at = end;
+        }
+    }
     result.ruleCounts.push_back(result.ruleCount);
 }
 
@@ -248,19 +283,23 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
         // when a signal ends it: it is told to the registry once written.
         const auto write = [&](int j) {
             writeRules(root, nameTag, j, name(j).c_str(), settings, result);
-            if (passRuleNames && settings.temporaries) settings.temporaries->made(name(j), std::string());
+            if (passRuleNames && settings.writeFiles && settings.temporaries)
+                settings.temporaries->made(name(j), std::string());
         };
         write(0);
         for (int j = 1; j <= cutoff; ++j) {
+            settings.mayStop();
             pruneByCutoff(root, j);
             if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
             if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
+            settings.mayStop();
             write(j);
         }
     } else {
         writeRules(root, nameTag, 0, flexrules, settings, result);
         int last = cutoff < 0 ? 3 : cutoff;
         for (int j = 1; j <= last; ++j) {
+            settings.mayStop();
             pruneByCutoff(root, j);
             writeRules(root, nameTag, j, flexrules, settings, result);
         }
@@ -270,12 +309,14 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
 }  // namespace
 
 passResult trainOnePass(const runSettings& settings, competition& comp, runState& state, wordList& list,
-                        const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
-                        const passFiles& files) {
+                        const passRequest& request) {
+    const char* const nameTag = request.nameTag;
+    const passFiles& files = request.files;
     passResult result;
     {
         trainedPass pass(result.linksLeft);
-        pass.pairs = makePairs(list, columns);
+        pass.pairs = makePairs(list, request.columns);
+        settings.mayStop();
         if (settings.verbose)
             std::fprintf(settings.out, "%ld characters and %d lines\r", static_cast<long>(list.size), list.lineCount);
         if (!state.mode) state.mode = textModeOf(pass.pairs);
@@ -286,6 +327,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         context.err = settings.err;
         context.progress.pass = state.pass;
         context.report = settings.progress;
+        context.interruptionPoint = settings.interruptionPoint;
 
         if (pass.pairs.count == 0 && files.wordList)
             std::fprintf(settings.err, "no training pairs in %s; check the column option\n",
@@ -299,6 +341,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         limits.crowdedReported = &state.crowdedFormsReported;
         limits.temporaries = settings.temporaries;
         limits.suffixOnly = settings.suffixOnly;
+        limits.interruptionPoint = settings.interruptionPoint;
         // With threads, the pass's threads also format the pair files.
         if (settings.threads > 1) pass.threads = std::make_unique<threadPool>(settings.threads);
         limits.threads = pass.threads.get();
@@ -309,6 +352,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             classifyPairs(pass.pairs.pairs.get(), pass.pairs.count, listing.stream(), settings.file("allFile.txt"),
                           state.unusablePairsReported, settings.err, limits);
             commitOrFail(listing);
+            settings.mayStop();
             writeAvailablePairs(pass.pairs.pairs.get(), pass.pairs.count,
                                 settings.file(std::string("availabletrainingpairs_") + nameTag + ".txt"), *state.mode,
                                 settings.temporaries, pass.threads.get());
@@ -317,6 +361,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
                           settings.err, limits);
         }
 
+        settings.mayStop();
         if (settings.threads > 1)
             pass.root = buildTreeOnThreads(pass, linkTrainingList(pass.pairs), context, settings);
         else
@@ -325,11 +370,13 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
         {
             std::unique_ptr<reportsInTheBackground> reports;
             if (settings.writeFiles) reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
-            result.another = writeNextPass(pass.pairs, files, settings);
+            settings.mayStop();
+            result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs);
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
-        writeRulesPerCutoff(pass.root.get(), nameTag, cutoff, flexrules, context, settings, state.pass,
-                            files.passRuleNames, result);
+        settings.mayStop();
+        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.flexrules, context, settings,
+                            state.pass, files.passRuleNames, result);
     }
     return result;
 }

@@ -11,7 +11,7 @@
 #include "base/console.h"
 #include "base/failure.h"
 #include "base/printable.h"
-#include "driver/training.h"
+#include "driver/runTraining.h"
 #include "run/folderLock.h"
 #include "run/options.h"
 #include "run/waitForKey.h"
@@ -197,13 +197,24 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
         // A training run that did not deliver all its rule files has failed.
         bool delivered = true;
         if (run.computeParms) {
-            runParameterSearch(run.settings, run.comp, textOrNull(opts.wordlistFile), textOrNull(opts.flexrules),
-                               run.columns, opts.minPercent, opts.maxPercent, opts.minimiseWeight, opts.rankByAccuracy,
-                               run.parmstxt, run.besttxt);
+            searchRequest search;
+            search.wordListPath = textOrNull(opts.wordlistFile);
+            search.flexrules = textOrNull(opts.flexrules);
+            search.columns = run.columns;
+            search.minPercent = opts.minPercent;
+            search.maxPercent = opts.maxPercent;
+            search.minimiseWeight = opts.minimiseWeight;
+            search.rankByAccuracy = opts.rankByAccuracy;
+            search.parmstxt = run.parmstxt;
+            search.besttxt = run.besttxt;
+            runParameterSearch(run.settings, run.comp, search);
         } else {
-            delivered = runTraining(run.settings, run.comp, textOrNull(opts.wordlistFile), run.cutoff,
-                                    textOrNull(opts.flexrules), run.columns, false)
-                            .delivered;
+            trainingRequest training;
+            training.wordListPath = textOrNull(opts.wordlistFile);
+            training.cutoff = run.cutoff;
+            training.flexrules = textOrNull(opts.flexrules);
+            training.columns = run.columns;
+            delivered = runTraining(run.settings, run.comp, training).delivered;
         }
 
         if (run.settings.verbose) {

@@ -118,7 +118,7 @@ int runModelTraining(const trainArguments& a, temporaryFileRegistry* temporaries
     settings.trees.weightsFile = a.weightsFile;
     settings.trees.cutoff = a.cutoff;
     settings.trees.suffixOnly = a.suffixOnly;
-    settings.trees.extra = a.language;
+    settings.trees.language = a.language;
     settings.trees.threads = a.threads;
     settings.upos = !a.noUpos;
     settings.minTagPairs = static_cast<size_t>(a.minTagPairs);
@@ -176,7 +176,7 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     options.weightsFile = a.weightsFile;
     options.cutoff = a.cutoff;
     options.suffixOnly = a.suffixOnly;
-    options.extra = a.language;
+    options.language = a.language;
     options.columns = a.columns;
     options.verbose = a.verbose;
     options.threads = a.threads;

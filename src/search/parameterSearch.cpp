@@ -17,7 +17,7 @@
 #include "base/settings.h"
 #include "data/trainingPair.h"
 #include "data/wordList.h"
-#include "driver/training.h"
+#include "driver/trainOnePass.h"
 #include "search/heldOutFold.h"
 #include "search/sampling.h"
 #include "search/trialWeights.h"
@@ -142,8 +142,12 @@ trialResult trainTrial(searchRun& search, const char* trainingFile, bool last, c
     runSettings settings = search.settings;
     settings.writeFiles = last;
     settings.keepRulesInMemory = fold != nullptr;
-    const passResult pass = trainOnePass(settings, search.comp, search.state, *list, search.nameTag.c_str(), 0,
-                                         search.flexrules, search.columns, passFiles{});
+    passRequest trial;
+    trial.nameTag = search.nameTag.c_str();
+    trial.cutoff = 0;
+    trial.flexrules = search.flexrules;
+    trial.columns = search.columns;
+    const passResult pass = trainOnePass(settings, search.comp, search.state, *list, trial);
     trialResult result{pass.ruleCount, pass.weightedRuleCount};
     if (fold && !pass.ruleFiles.empty()) result.accuracy = fold->accuracy(pass.ruleFiles.back(), *search.state.mode);
     return result;
@@ -151,13 +155,17 @@ trialResult trainTrial(searchRun& search, const char* trainingFile, bool last, c
 
 }  // namespace
 
-void runParameterSearch(const runSettings& settings, competition& comp, const char* wordlistFile,
-                        const char* flexrules, const char* columns, int32_t minPercent, int32_t maxPercent,
-                        bool minimiseWeight, bool rankByAccuracy, const char* parmstxt, const char* besttxt) {
-    parmstxt = unlessLink(settings, parmstxt);
-    besttxt = unlessLink(settings, besttxt);
+void runParameterSearch(const runSettings& settings, competition& comp, const searchRequest& request) {
+    const char* const wordlistFile = request.wordListPath;
+    const char* const columns = request.columns;
+    const int32_t minPercent = request.minPercent;
+    const int32_t maxPercent = request.maxPercent;
+    const bool minimiseWeight = request.minimiseWeight;
+    const bool rankByAccuracy = request.rankByAccuracy;
+    const char* const parmstxt = unlessLink(settings, request.parmstxt);
+    const char* const besttxt = unlessLink(settings, request.besttxt);
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
-    searchRun search{settings, comp, wordlistFile, flexrules, columns, settings.extra() ? settings.extra() : "", {}};
+    searchRun search{settings, comp, wordlistFile, request.flexrules, columns, settings.extra() ? settings.extra() : "", {}};
     searchWeights weights;
     sampleFile sample;
     // Ranking by accuracy: trials train on the sample without its held-out

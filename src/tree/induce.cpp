@@ -253,6 +253,7 @@ public:
     // Chooses the children and grows their subtrees, here or as tasks.
     void chooseAll() {
         for (;;) {
+            if (context_.interruptionPoint) context_.interruptionPoint();
             if (first_ >= candidateCount()) failForLackOfCandidates();
             ruleNode& child = addChild(chooseBest());
             noteNode();
@@ -379,6 +380,7 @@ void growSubtree(ruleNode& n, trainingPair* wrongList, int32_t threshold, induct
     if (wrongList == nullptr) return;
     auto store = std::make_unique<candidateStore>(1000);
     proposeNodeCandidates(n, wrongList, *store, context);
+    if (context.interruptionPoint) context.interruptionPoint();
     candidateReferences held;
     holdCandidates(*store, held);
     if (held.list.empty()) return;  // a leaf

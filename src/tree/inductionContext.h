@@ -42,6 +42,10 @@ struct inductionContext {
     long pairsTold = 0;
     std::function<void(const passProgress&)> report;
     static constexpr long nodesPerReport = 1024;
+    // Called between the long steps of growing a node and before each child
+    // (the root's take seconds on a large list), where it may throw to end
+    // the run; the tasks on other threads call it too.
+    std::function<void()> interruptionPoint;
 
     // Growth on several threads: the pass's threads (null: all here), and
     // the tasks spawned into this context's message streams, in order.

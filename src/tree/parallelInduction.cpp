@@ -41,6 +41,7 @@ subtreeTask::subtreeTask(const inductionContext& parent, parallelPass& pass)
     for (int& d : comp.rowDecisions) d = 0;
     context.apply = parent.apply;
     context.verbose = parent.verbose;
+    context.interruptionPoint = parent.interruptionPoint;
     context.out = out.get();
     context.err = err.get();
     context.parallel = parent.parallel;

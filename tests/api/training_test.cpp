@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -49,13 +50,13 @@ TEST(Training, GivesTheProgramsRuleBytes) {
         std::string list;
     };
     trainingOptions sugar;
-    sugar.extra = "en";
+    sugar.language = "en";
     trainingOptions suffix = sugar;
     suffix.suffixOnly = true;
     suffix.function = "14";
     trainingOptions parms0;
     parms0.function = "parms0";
-    parms0.extra = "en";
+    parms0.extra = "en";  // the former name of language, which parms0 needs
     parms0.cutoff = 1;
     trainingOptions cutoff0 = sugar;
     cutoff0.cutoff = 0;
@@ -108,7 +109,7 @@ TEST(Training, SideFilesOnlyInTheFolderAsked) {
     tempFolder work;
     tempFolder list;
     trainingOptions options;
-    options.extra = "en";
+    options.language = "en";
     options.workFolder = work.path();
     train(list.write("list.txt", homographs), options);
     for (const char* name : {"words_en1.txt", "counting.tab", "allFile.txt", "1_nexttrain", "statistics_en2.txt",
@@ -121,6 +122,52 @@ TEST(Training, SideFilesOnlyInTheFolderAsked) {
     const auto before = std::distance(std::filesystem::directory_iterator(list.path()), {});
     train(list.file("list.txt"), options);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(list.path()), {}), before);
+}
+
+// Without a work folder a training makes no file at all: not in the current
+// folder, where the driver names its files, and not in the temporary one.
+TEST(Training, WithoutAWorkFolderNoFileIsMade) {
+    tempFolder list;
+    const std::string listPath = list.write("list.txt", homographs);
+    tempFolder here;
+    tempFolder temporary;
+    const std::filesystem::path before = std::filesystem::current_path();
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::string savedTmpdir = tmpdir ? tmpdir : "";
+    std::filesystem::current_path(here.path());
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    std::vector<std::pair<std::string, std::string>> pairs = {{"leaves", "leaf"}, {"leaves", "leave"},
+                                                              {"walked", "walk"}, {"flies", "fly"}};
+    trainingOptions options;
+    options.language = "en";
+    options.verbose = true;
+    // Looked at while the passes run too, as a file removed at the end
+    // would not show afterwards.
+    const auto isEmpty = [](const tempFolder& folder) {
+        return std::filesystem::directory_iterator(folder.path()) == std::filesystem::directory_iterator();
+    };
+    int looks = 0;
+    int filesSeen = 0;
+    options.interruptionPoint = [&] {
+        ++looks;
+        filesSeen += !isEmpty(here) + !isEmpty(temporary);
+    };
+    for (const int cutoff : {0, 2}) {
+        options.cutoff = cutoff;
+        EXPECT_EQ(train(listPath, options).passes.size(), 2u);
+        EXPECT_EQ(train(pairs, options).passes.size(), 2u);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(filesSeen, 0);
+    if (tmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    else unsetenv("TMPDIR");
+    for (const tempFolder* folder : {&here, &temporary, &list}) {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder->path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, folder == &list ? std::vector<std::string>{"list.txt"} : std::vector<std::string>{});
+    }
 }
 
 TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
@@ -141,6 +188,9 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
     search.function = "parms";
     trainingOptions badThreads;
     badThreads.threads = -1;
+    trainingOptions twoNames;
+    twoNames.language = "en";
+    twoNames.extra = "en";
     const failing cases[] = {
         {"/no/such/list.txt", options, "reading input file /no/such/list.txt FAILED\n", -1},
         {sample, unknown, "Unknown competition function nonesuch\n", 2},
@@ -148,6 +198,7 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
         {sample, badCutoff, "cutoff 10 is not one of 0 to 9\n", 1},
         {sample, search, "the parameter search (parms) trains no rule files\n", 1},
         {sample, badThreads, "the number of threads -1 is not one of 0 (all) to 1024\n", 1},
+        {sample, twoNames, "give the language code as language or as extra (its former name), not both\n", 1},
     };
     for (const failing& f : cases) {
         SCOPED_TRACE(f.message);
@@ -161,10 +212,44 @@ TEST(Training, FailuresAreErrorsWithTheProgramsMessages) {
     }
 }
 
+// A rule file that cannot be made in the work folder, or a step of
+// combining the passes that fails there, is an error that says what failed.
+TEST(Training, UnmadeRuleFilesAreErrorsThatNameThem) {
+    tempFolder list;
+    const std::string listPath = list.write("list.txt", homographs);
+    const struct {
+        const char* planted;  // a folder where the training puts a file
+        const char* message;
+    } cases[] = {
+        {"rules_01", "Cannot write rule file "},
+        {"rules0_ambi", "Cannot copy "},
+        {"rules1", "Cannot rename "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        tempFolder work;
+        std::filesystem::create_directory(work.file(c.planted));
+        std::filesystem::create_directory(work.file(std::string(c.planted) + "/in the way"));
+        trainingOptions options;
+        options.language = "en";
+        options.cutoff = 1;
+        options.workFolder = work.path();
+        try {
+            train(listPath, options);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+            EXPECT_NE(message.find(work.file(c.planted)), std::string::npos) << message;
+            EXPECT_EQ(e.exitStatus(), -1);
+        }
+    }
+}
+
 // Runs in several threads at once give what one run gives.
 trainingOptions english() {
     trainingOptions options;
-    options.extra = "en";
+    options.language = "en";
     return options;
 }
 

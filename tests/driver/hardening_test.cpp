@@ -17,7 +17,7 @@
 
 #include "base/settings.h"
 #include "brantle/error.h"
-#include "driver/training.h"
+#include "driver/runTraining.h"
 #include "support.h"
 #include "support/program.h"
 #include "tree/competition/competition.h"
@@ -119,7 +119,8 @@ TEST(FullDisk, PairFilesThatCannotBeMadeFailTheRun) {
     ASSERT_TRUE(setCompetitionFunction(comp, "sugar", nullptr, false, computeParms, nullptr, false, quiet));
     const std::string rules = scratch.file("rules");
     try {
-        runTraining(settings, comp, scratch.file("words.txt").c_str(), 1, rules.c_str(), "123", false);
+        const std::string list = scratch.file("words.txt");
+        runTraining(settings, comp, trainingRequest{list.c_str(), nullptr, 1, rules.c_str(), "123", false});
         ADD_FAILURE() << "the run went on";
     } catch (const error& e) {
         EXPECT_STREQ(e.what(), "Cannot write /dev/full/ambiguouspairs_1.txt: Not a directory\n");

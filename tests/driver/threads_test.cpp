@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
-#include "driver/training.h"
+#include "driver/runTraining.h"
 #include "support/scratch.h"
 #include "tree/competition/competition.h"
 
@@ -82,7 +82,8 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     bool computeParms = false;
     EXPECT_TRUE(setCompetitionFunction(comp, function, settings.extra(), suffixOnly, computeParms, nullptr, false, out));
     const std::string rules = folder.file("rules");
-    r.delivered = runTraining(settings, comp, list.c_str(), 2, rules.c_str(), "123", false).delivered;
+    r.delivered = runTraining(settings, comp, trainingRequest{list.c_str(), nullptr, 2, rules.c_str(), "123", false})
+                      .delivered;
     std::fclose(out);
     std::fclose(err);
     r.out = withoutSeconds(std::string(outText, outSize));  // verbose runs print the seconds used

@@ -4,6 +4,7 @@ list or from pairs, side files only where asked, failures as brantle.Error."""
 import os
 import signal
 import threading
+import time
 import unittest
 
 import brantle
@@ -21,9 +22,9 @@ class SameRulesAsTheProgram(scratch_case):
         homographs = write_list(self.path("homographs.txt"), sample_pairs() + HOMOGRAPHS)
         cases = [
             # list, the program's options, train's keywords, passes
-            (SAMPLE, ["-f", "sugar", "-e", "en"], dict(extra="en"), 1),
-            (homographs, ["-f", "sugar", "-e", "en"], dict(extra="en"), 2),
-            (homographs, ["-s", "-f", "14", "-e", "en"], dict(function="14", suffix_only=True, extra="en"), 2),
+            (SAMPLE, ["-f", "sugar", "-e", "en"], dict(language="en"), 1),
+            (homographs, ["-f", "sugar", "-e", "en"], dict(language="en"), 2),
+            (homographs, ["-s", "-f", "14", "-e", "en"], dict(function="14", suffix_only=True, language="en"), 2),
         ]
         for word_list, options, keywords, passes in cases:
             with self.subTest(list=os.path.basename(word_list), options=options):
@@ -44,7 +45,7 @@ class SameRulesAsTheProgram(scratch_case):
                     self.assertTrue(line.startswith("***** "), line)
 
     def test_warnings_that_matter_apart_from_the_notes(self):
-        result = brantle.train([("a:b", "ab")] + sample_pairs(), extra="en")
+        result = brantle.train([("a:b", "ab")] + sample_pairs(), language="en")
         self.assertTrue(result["warnings"].startswith("Left out 1 pairs "), result["warnings"])
         self.assertEqual(len(result["warnings"].splitlines()), 1)
         self.assertIn("***** DANGER ", result["notes"])
@@ -52,12 +53,13 @@ class SameRulesAsTheProgram(scratch_case):
 
     def test_pairs_in_memory_and_threads_give_the_lists_rules(self):
         pairs = sample_pairs() + HOMOGRAPHS
+        # extra, the former name of language, trains the same.
         from_list = brantle.train(write_list(self.path("list.txt"), pairs), extra="en")["rule_files"]
-        self.assertEqual(brantle.train(pairs, extra="en")["rule_files"], from_list)
-        self.assertEqual(brantle.train(iter([(f.encode(), l.encode()) for f, l in pairs]), extra="en")["rule_files"],
+        self.assertEqual(brantle.train(pairs, language="en")["rule_files"], from_list)
+        self.assertEqual(brantle.train(iter([(f.encode(), l.encode()) for f, l in pairs]), language="en")["rule_files"],
                          from_list)
-        self.assertEqual(brantle.train(pairs, extra="en", threads=1)["rule_files"], from_list)
-        self.assertEqual(brantle.train(pairs, extra="en", threads=3)["rule_files"], from_list)
+        self.assertEqual(brantle.train(pairs, language="en", threads=1)["rule_files"], from_list)
+        self.assertEqual(brantle.train(pairs, language="en", threads=3)["rule_files"], from_list)
 
     def test_columns_of_a_list_whose_lemma_comes_first(self):
         pairs = sample_pairs()
@@ -75,9 +77,9 @@ class SameRulesAsTheProgram(scratch_case):
 
     def test_side_files_only_in_the_work_folder(self):
         before = set(os.listdir(os.getcwd()))
-        brantle.train(SAMPLE, extra="en", cutoff=1)
+        brantle.train(SAMPLE, language="en", cutoff=1)
         self.assertEqual(set(os.listdir(os.getcwd())), before)
-        result = brantle.train(SAMPLE, extra="en", cutoff=1, workdir=self.folder)
+        result = brantle.train(SAMPLE, language="en", cutoff=1, workdir=self.folder)
         written = os.listdir(self.folder)
         for name in ("counting.tab", "words_en1.txt", "rules0", "rules1"):
             self.assertIn(name, written)
@@ -113,7 +115,9 @@ class FailuresAsExceptions(scratch_case):
         cases = [
             (TypeError, lambda: brantle.train([("walked",)])),
             (TypeError, lambda: brantle.train([("walked", 3)])),
+            (TypeError, lambda: brantle.train(SAMPLE, language=3)),
             (TypeError, lambda: brantle.train(SAMPLE, extra=3)),
+            (TypeError, lambda: brantle.train(SAMPLE, language="en", extra="en")),
             (TypeError, lambda: brantle.Lemmatiser(42)),
             (TypeError, lambda: lemmatiser.lemmatise(None)),
             (TypeError, lambda: lemmatiser.lemmatise_many(["walked", 3])),
@@ -141,38 +145,45 @@ class FailuresAsExceptions(scratch_case):
         os.mkdir(work)
         for planted in ("ambiguouspairs_", "availabletrainingpairs_", "words_", "statistics_"):
             os.mkdir(os.path.join(work, planted))
-        for extra in ("/../../esc", "..", ".", "e/n"):
-            with self.subTest(extra):
+        for code in ("/../../esc", "..", ".", "e/n"):
+            with self.subTest(code):
                 with self.assertRaises(brantle.Error) as caught:
-                    brantle.train([("walked", "walk"), ("talked", "talk")], extra=extra, workdir=work, cutoff=0)
+                    brantle.train([("walked", "walk"), ("talked", "talk")], language=code, workdir=work, cutoff=0)
                 self.assertIn("must not contain '/'", str(caught.exception))
                 self.assertEqual(caught.exception.exit_status, 1)
         self.assertFalse([name for name in os.listdir(self.folder) if name.startswith("esc")])
 
-    def test_ctrl_c_stops_a_training_and_leaves_no_files(self):
+    def test_ctrl_c_stops_a_training_soon_and_leaves_no_files(self):
         # Some seconds of training: nearly every pair needs a rule of its own.
         state = 12345
-        lines = []
+        pairs = []
         for _ in range(60000):
             form = ""
             for _ in range(8):
                 state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
                 form += chr(ord("a") + (state >> 33) % 26)
-            lines.append(form + "\t" + form[:5] + form[7] + form[6] + "\n")
-        with open(self.path("many.txt"), "w") as f:
-            f.writelines(lines)
+            pairs.append((form, form[:5] + form[7] + form[6]))
+        many = write_list(self.path("many.txt"), pairs)
         work = self.path("work")
         os.mkdir(work)
-        timer = threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT))
-        timer.start()
-        try:
-            with self.assertRaises(KeyboardInterrupt):
-                brantle.train(self.path("many.txt"), cutoff=1, workdir=work)
-        finally:
-            timer.cancel()
+        for what, call in (("a list, with a work folder", lambda: brantle.train(many, cutoff=1, workdir=work)),
+                           ("pairs", lambda: brantle.train(pairs, cutoff=1))):
+            with self.subTest(what):
+                sent = []
+                def interrupt():
+                    sent.append(time.monotonic())
+                    os.kill(os.getpid(), signal.SIGINT)
+                timer = threading.Timer(0.5, interrupt)
+                timer.start()
+                try:
+                    with self.assertRaises(KeyboardInterrupt):
+                        call()
+                    # Within a second as a rule; more leaves room for a loaded machine.
+                    self.assertLess(time.monotonic() - sent[0], 2.0)
+                finally:
+                    timer.cancel()
         # Stopped before its end, its temporary files removed.
         self.assertEqual([name for name in os.listdir(work) if name.startswith("rules") or name.endswith("~")], [])
-
 
 if __name__ == "__main__":
     unittest.main()

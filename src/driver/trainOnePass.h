@@ -27,6 +27,15 @@ struct passFiles {
     bool passRuleNames = false;
 };
 
+// What one pass trains and what it makes of it.
+struct passRequest {
+    const char* nameTag = "";         // the language code and the pass digit, in the names of the side files
+    int32_t cutoff = -1;              // rule files for the cutoffs 0 to cutoff (-1: the rules_<j><tag>.lem files)
+    const char* flexrules = nullptr;  // the name of the rule files (null: the rules_<j><tag>.lem files)
+    const char* columns = "123";      // the columns of the list
+    passFiles files;
+};
+
 // What the passes of one run hand on to each other.
 struct runState {
     int pass = 1;                       // the pass being trained
@@ -43,25 +52,18 @@ struct passResult {
     double weightedRuleCount = 0.0;
     std::vector<int32_t> ruleCounts;     // of every rule file written, in order
     std::vector<std::string> ruleFiles;  // the bytes of the pass's rule files per cutoff, when asked for
+    std::vector<std::string> failures;  // the messages of the rule files that could not be made
+    // The pairs left for the next pass (when there is one), as the next-pass
+    // file holds them.
+    std::string nextPassPairs;
     int32_t linksLeft = 0;         // pair-to-candidate links still alive after the pass: 0
 };
 
-struct trainingReport {
-    bool delivered = true;  // false when a compact rule file could not be created or written
-    std::vector<passResult> passes;
-    textMode mode = textMode::utf8;  // of every pass: the first decided it
-};
-
 // One training pass over the list's pairs: classification, pair files,
-// induction, reports and the rule files of every cutoff.
+// induction, reports and the rule files of every cutoff. A run that writes
+// no files (runSettings::writeFiles) keeps what the next pass needs in the
+// result instead.
 passResult trainOnePass(const runSettings& settings, competition& comp, runState& state, wordList& list,
-                        const char* nameTag, int32_t cutoff, const char* flexrules, const char* columns,
-                        const passFiles& files);
-
-// The training mode: one or two passes, rule combining, statistics. With
-// keepRuleFiles (and a cutoff and flexrules), each pass's rule files are read
-// back into its result before they are combined.
-trainingReport runTraining(const runSettings& settings, competition& comp, const char* wordlistFile, int32_t cutoff,
-                           const char* flexrules, const char* columns, bool keepRuleFiles);
+                        const passRequest& request);
 
 }  // namespace brantle
