@@ -30,12 +30,13 @@ public:
         if (!path_.empty()) {
             std::error_code error;
             if (!std::filesystem::is_directory(path_, error))
-                throw brantle::error(formatted("work folder %s is not a folder\n", path_.c_str()), -1);
+                throw brantle::error(errorKind::output, formatted("work folder %s is not a folder\n", path_.c_str()));
             return;
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "brantle-train-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
-            throw brantle::error(formatted("cannot make a temporary folder for training: %s\n", pattern.c_str()), -1);
+            throw brantle::error(errorKind::output,
+                                 formatted("cannot make a temporary folder for training: %s\n", pattern.c_str()));
         path_ = pattern;
         owned_ = true;
     }
@@ -58,7 +59,7 @@ private:
 class caughtStream {
 public:
     caughtStream() : stream_(open_memstream(&data_, &size_)) {
-        if (!stream_) throw error("cannot make a stream for the messages of a run\n", -1);
+        if (!stream_) throw error(errorKind::resource, "cannot make a stream for the messages of a run\n");
     }
     caughtStream(const caughtStream&) = delete;
     caughtStream& operator=(const caughtStream&) = delete;
@@ -80,9 +81,10 @@ private:
 
 void checkOptions(const trainingOptions& options) {
     if (options.cutoff < 0 || options.cutoff > 9)
-        throw error(formatted("cutoff %d is not one of 0 to 9\n", options.cutoff), 1);
+        throw error(errorKind::usage, formatted("cutoff %d is not one of 0 to 9\n", options.cutoff));
     if (options.threads < 0 || options.threads > 1024)
-        throw error(formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads), 1);
+        throw error(errorKind::usage,
+                    formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads));
 }
 
 int threadsOf(const trainingOptions& options) {
@@ -99,9 +101,8 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
     settings.verbose = options.verbose;
     settings.threads = threadsOf(options);
     if (options.extra && !usableExtraName(*options.extra))
-        throw error("The extra name (language code) must not contain '/' or be '.' or '..': " +
-                        printable(*options.extra) + "\n",
-                    1);
+        throw error(errorKind::usage, "The extra name (language code) must not contain '/' or be '.' or '..': " +
+                                          printable(*options.extra) + "\n");
     settleExtraName(settings, options.extra, options.suffixOnly);
     settings.folder = folder.path();
     settings.out = out.get();
@@ -117,8 +118,9 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
         bool computeParms = false;
         if (!setCompetitionFunction(comp, options.function.c_str(), settings.extra(), settings.suffixOnly,
                                     computeParms, nullptr, settings.verbose, settings.out))
-            throw error("Unknown competition function " + options.function + "\n", 2);
-        if (computeParms) throw error("the parameter search (" + options.function + ") trains no rule files\n", 1);
+            throw error(errorKind::usage, "Unknown competition function " + options.function + "\n", 2);
+        if (computeParms)
+            throw error(errorKind::usage, "the parameter search (" + options.function + ") trains no rule files\n");
     }
 
     const std::string flexrules = folder.file("rules");
@@ -137,7 +139,7 @@ trainingResult trainIn(const workingFolder& folder, const std::string& wordListP
             if (line.rfind("Cannot write rule file ", 0) == 0) message += line;
             at = end;
         }
-        throw error(message, -1);
+        throw error(errorKind::output, message);
     }
     // With cutoff 0 the program leaves the combined rules in F and the last
     // pass's own in F0.
@@ -165,18 +167,19 @@ trainingResult train(const std::vector<std::pair<std::string, std::string>>& pai
     const workingFolder folder(options.workFolder);
     const std::string listPath = folder.file("pairs_given.txt");
     FILE* list = std::fopen(listPath.c_str(), "wb");
-    if (!list) throw error(formatted("cannot write %s\n", listPath.c_str()), -1);
+    if (!list) throw error(errorKind::output, formatted("cannot write %s\n", listPath.c_str()));
     bool written = true;
     for (const auto& [form, lemma] : pairs) {
         for (const std::string* text : {&form, &lemma})
             if (text->find_first_of("\t\n\r") != std::string::npos) {
                 std::fclose(list);
-                throw error("a full form or lemma holds a tab, line feed or carriage return: " + form + "\n", 1);
+                throw error(errorKind::usage, "a full form or lemma holds a tab, line feed or carriage return: " + form + "\n");
             }
         const std::string line = form + "\t" + lemma + "\n";
         written = written && std::fwrite(line.data(), 1, line.size(), list) == line.size();
     }
-    if (std::fclose(list) != 0 || !written) throw error(formatted("cannot write %s\n", listPath.c_str()), -1);
+    if (std::fclose(list) != 0 || !written)
+        throw error(errorKind::output, formatted("cannot write %s\n", listPath.c_str()));
     return trainIn(folder, listPath, "12", options);
 }
 

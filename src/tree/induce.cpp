@@ -613,7 +613,7 @@ void reportInductionFailure(const std::vector<vertex*>& candidates, long first,
     }
     if (context.verbose) std::fprintf(context.out, "\nBRANTLE failed\n");
     message += "\n***** BRANTLE failed\n";
-    throw error(message, -1);
+    throw error(errorKind::internal, message);
 }
 
 namespace {
