@@ -32,8 +32,9 @@ public:
 
     // The status that the library attached to its failures before they had a
     // kind: 1 for usage, 2 for input and format, -1 for the others, apart from
-    // a few that kept the one they had. Kept for callers that read it (the
-    // Python module gives it as exit_status); the programs map kind() instead.
+    // a few that keep the one they had. Kept for one more release for callers
+    // that read it (the Python module gives it as exit_status); the programs
+    // map kind() instead.
     int exitStatus() const noexcept { return exitStatus_; }
 
 private:

@@ -14,7 +14,8 @@ bool rulesTreatCapitalsAsLexical(const ruleSet& rules) {
     // read again from its bytes, which loaded once already.
     ruleFile file;
     std::string error;
-    if (!file.parse(rules.bytes(), error)) throw brantle::error(brantle::errorKind::format, "brantle-lemmatise: " + error + "\n");
+    if (!file.parse(rules.bytes(), error))
+        throw brantle::error(brantle::errorKind::format, "brantle-lemmatise: " + error + "\n");
     capitalEvidence evidence(rules.mode());
     for (size_t i = 0; i < file.size(); ++i) evidence.addRule(file.pattern(i), file.replacement(i));
     return evidence.capitalsAreLexical();

@@ -61,10 +61,12 @@ ruleSet ruleSet::fromOwnedBytes(std::string&& bytes, const std::string& name) {
     const std::string named = name.empty() ? std::string() : name + ": ";
     if (isTaggedModel(bytes)) {
         rules->model.emplace();
-        if (!rules->model->adopt(std::move(bytes), message)) refuse(errorKind::format, named + "not a valid model file: " + message);
+        if (!rules->model->adopt(std::move(bytes), message))
+            refuse(errorKind::format, named + "not a valid model file: " + message);
     } else {
         ruleFile file;
-        if (!file.adopt(std::move(bytes), message)) refuse(errorKind::format, named + "not a valid compact rule file: " + message);
+        if (!file.adopt(std::move(bytes), message))
+            refuse(errorKind::format, named + "not a valid compact rule file: " + message);
         rules->index.emplace(std::move(file));
     }
     return ruleSet(std::move(rules));

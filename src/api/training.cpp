@@ -173,7 +173,8 @@ trainingResult train(const std::vector<std::pair<std::string, std::string>>& pai
         for (const std::string* text : {&form, &lemma})
             if (text->find_first_of("\t\n\r") != std::string::npos) {
                 std::fclose(list);
-                throw error(errorKind::usage, "a full form or lemma holds a tab, line feed or carriage return: " + form + "\n");
+                throw error(errorKind::usage,
+                            "a full form or lemma holds a tab, line feed or carriage return: " + form + "\n");
             }
         const std::string line = form + "\t" + lemma + "\n";
         written = written && std::fwrite(line.data(), 1, line.size(), list) == line.size();

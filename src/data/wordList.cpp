@@ -18,8 +18,8 @@ namespace {
 constexpr uint64_t maximumSize = INT32_MAX;
 
 [[noreturn]] void refuseTooLarge(const char* path) {
-    throw error(errorKind::resource,
-                formatted("input file %s is too large: a word list must be smaller than 2 GiB\n", printable(path).c_str()));
+    throw error(errorKind::resource, formatted("input file %s is too large: a word list must be smaller than 2 GiB\n",
+                                               printable(path).c_str()));
 }
 
 [[noreturn]] void readingFailed(const char* path) {

@@ -138,7 +138,8 @@ modelCatalogue readModelIndex(const std::string& folder) {
 modelCatalogue findModels(const modelSearch& search) {
     if (!search.fromEnvironment.empty()) {
         if (!isFolder(search.fromEnvironment))
-            throw error(errorKind::input, "BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which is no folder\n");
+            throw error(errorKind::input,
+                        "BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which is no folder\n");
         if (!hasIndex(search.fromEnvironment))
             throw error(errorKind::input,
                         "BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which holds no index.tsv\n");

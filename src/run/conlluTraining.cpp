@@ -119,8 +119,7 @@ void readTreebank(const std::string& path, std::vector<treebankToken>& tokens) {
         tokens.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]),
                           reader.sentenceStart()});
     }
-    if (reader.cut())
-        throw error(errorKind::format, lineTooLong(path, reader.lineNumber()));
+    if (reader.cut()) throw error(errorKind::format, lineTooLong(path, reader.lineNumber()));
     if (in.bad()) throw error(errorKind::input, "cannot read the CoNLL-U file " + path + ": read error\n");
 }
 

@@ -43,9 +43,9 @@ folderLock::folderLock(const std::string& folder, temporaryFileRegistry* registr
         if (fd_ < 0) {
             const int error = errno;
             pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            throw brantle::error(errorKind::output, formatted("Cannot lock the folder %s: %s: %s\n",
-                                                              shownFolder(folder).c_str(), lockFileName,
-                                                              std::strerror(error)));
+            throw brantle::error(errorKind::output,
+                                 formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
+                                           lockFileName, std::strerror(error)));
         }
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -56,9 +56,9 @@ folderLock::folderLock(const std::string& folder, temporaryFileRegistry* registr
                 throw brantle::error(errorKind::resource, formatted("Another run is using the folder %s (it holds %s); "
                                                                     "this run leaves it alone\n",
                                                                     shownFolder(folder).c_str(), lockFileName));
-            throw brantle::error(errorKind::output, formatted("Cannot lock the folder %s: %s: %s\n",
-                                                              shownFolder(folder).c_str(), lockFileName,
-                                                              std::strerror(error)));
+            throw brantle::error(errorKind::output,
+                                 formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
+                                           lockFileName, std::strerror(error)));
         }
         // A run that ended meanwhile removed the file it held: lock the one
         // that is there now.

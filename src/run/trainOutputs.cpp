@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 void prepareOutputFolder(const std::string& folder) {
     std::error_code code;
     if (fs::is_directory(folder, code)) return;
-    if (fs::exists(folder, code)) throw error(errorKind::output, "cannot use " + folder + " as the output folder: not a folder\n");
+    if (fs::exists(folder, code))
+        throw error(errorKind::output, "cannot use " + folder + " as the output folder: not a folder\n");
     fs::create_directories(folder, code);
     if (code) throw error(errorKind::output, "cannot make the output folder " + folder + ": " + code.message() + "\n");
 }
@@ -59,7 +60,8 @@ void sideFileFolder::moveInto(const std::string& outputFolder, const std::string
 
 void writeWhole(const std::string& path, const std::string& bytes, temporaryFileRegistry* temporaries) {
     std::string failure;
-    if (!writeFileAtomically(path, bytes, temporaries, failure)) throw error(errorKind::output, "cannot write " + failure + "\n");
+    if (!writeFileAtomically(path, bytes, temporaries, failure))
+        throw error(errorKind::output, "cannot write " + failure + "\n");
 }
 
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
@@ -73,7 +75,8 @@ std::vector<std::string> writeRuleFiles(const std::string& folder, const std::st
         paths.push_back(pathIn(folder, name + std::to_string(j)));
         files.push_back(std::make_unique<atomicFile>(paths.back(), temporaries));
         atomicFile& file = *files.back();
-        if (!file.write(ruleFiles[j]) || !file.close()) throw error(errorKind::output, "cannot write " + file.failure() + "\n");
+        if (!file.write(ruleFiles[j]) || !file.close())
+            throw error(errorKind::output, "cannot write " + file.failure() + "\n");
     }
     // A folder in the way of one would fail its renaming after the others.
     for (const std::string& path : paths) {

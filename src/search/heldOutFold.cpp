@@ -21,8 +21,7 @@ constexpr std::string_view foldSalt = "search";
 
 heldOutFold::heldOutFold(const char* listPath, const char* columns, const std::string& trainingPath) {
     std::string failure;
-    if (!readWholeFile(listPath, bytes_, failure))
-        throw error(errorKind::input, printable(failure) + "\n", -1);
+    if (!readWholeFile(listPath, bytes_, failure)) throw error(errorKind::input, printable(failure) + "\n");
     std::vector<wordListEntry> entries;
     readWordListEntries(bytes_, columns ? columns : "", entries);
     std::string training;

@@ -15,7 +15,8 @@ void pairList::read(std::istream& in, const std::string& name) {
     while (reader.next()) {
         const conlluLineKind kind = reader.kind();
         if (kind == conlluLineKind::malformed)
-            throw error(errorKind::format, name + ":" + std::to_string(reader.lineNumber()) + ": " + reader.problem() + "\n");
+            throw error(errorKind::format,
+                        name + ":" + std::to_string(reader.lineNumber()) + ": " + reader.problem() + "\n");
         const conlluColumns& columns = reader.columns();
         if (kind != conlluLineKind::word || columns[2] == "_") continue;
         key.assign(columns[1]);
@@ -29,8 +30,7 @@ void pairList::read(std::istream& in, const std::string& name) {
         if (added) order_.push_back(&*entry);
         ++entry->second;
     }
-    if (reader.cut())
-        throw error(errorKind::format, lineTooLong(name, reader.lineNumber()));
+    if (reader.cut()) throw error(errorKind::format, lineTooLong(name, reader.lineNumber()));
     if (in.bad()) throw error(errorKind::input, name + ": read error\n");
 }
 
