@@ -368,6 +368,7 @@ TEST_F(Executable, WaitsForACharacterOnlyAtATerminal) {
         {{"-i", "words.txt", "-f", "parms0"}, 255},  // no language for the built-in weights
         {{"-@opts.txt"}, 0},  // a verbose run with one argument waits before its last line
         {{"-i", "words.txt", "-u", "none.txt"}, 2, false},
+        {{"-i", "words.txt", "-u", "words.txt"}, 2, false},  // holds no weights
         {{"-i", "none.txt", "-f", "sugar"}, 255, false},
     };
     for (const waitCase& c : cases) {
