@@ -72,7 +72,6 @@ int32_t cutoffFromText(const char* text) {
 bool settleRun(options& opts, settledRun& run, int& exitCode) {
     runSettings& settings = run.settings;
     settings.verbose = opts.verbose;
-    settings.pause = waitForCharacter;
 
     if (!opts.wordlistFile) {
         failAndWait("No training data (-i option)\n");
