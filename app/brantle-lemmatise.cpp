@@ -3,6 +3,7 @@
 
 #include "brantle/error.h"
 
+#include "run/exitStatus.h"
 #include "run/lemmatiseCommand.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,6 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const brantle::error& e) {  // a thread that would not start, a line too long
         std::fprintf(stderr, "brantle-lemmatise: %s", e.what());
-        return 2;
+        return brantle::lemmatiserExitStatus(e.kind());
     }
 }

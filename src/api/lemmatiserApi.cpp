@@ -23,7 +23,9 @@ namespace brantle {
 namespace {
 
 // Load failures end brantle-lemmatise with status 2.
-[[noreturn]] void refuse(const std::string& message) { throw error("brantle-lemmatise: " + message + "\n", 2); }
+[[noreturn]] void refuse(errorKind kind, const std::string& message) {
+    throw error(kind, "brantle-lemmatise: " + message + "\n");
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ ruleSet::ruleSet(std::shared_ptr<const loaded> rules) : rules_(std::move(rules))
 ruleSet ruleSet::load(const std::string& path) {
     std::string bytes;
     std::string message;
-    if (!readWholeFile(path, bytes, message)) refuse(message);
+    if (!readWholeFile(path, bytes, message)) refuse(errorKind::input, message);
     return fromOwnedBytes(std::move(bytes), path);
 }
 
@@ -57,10 +59,12 @@ ruleSet ruleSet::fromOwnedBytes(std::string&& bytes, const std::string& name) {
     const std::string named = name.empty() ? std::string() : name + ": ";
     if (isTaggedModel(bytes)) {
         rules->model.emplace();
-        if (!rules->model->adopt(std::move(bytes), message)) refuse(named + "not a valid model file: " + message);
+        if (!rules->model->adopt(std::move(bytes), message))
+            refuse(errorKind::format, named + "not a valid model file: " + message);
     } else {
         ruleFile file;
-        if (!file.adopt(std::move(bytes), message)) refuse(named + "not a valid compact rule file: " + message);
+        if (!file.adopt(std::move(bytes), message))
+            refuse(errorKind::format, named + "not a valid compact rule file: " + message);
         rules->index.emplace(std::move(file));
     }
     return ruleSet(std::move(rules));
@@ -168,11 +172,11 @@ const std::vector<std::string_view>& lemmatiser::lemmatise(std::string_view word
 
 std::string meld(const ruleSet& first, const ruleSet& second) {
     if (first.rules_->model || second.rules_->model)
-        throw error("rulemeld: a tagged model cannot be combined with other rules\n", 2);
+        throw error(errorKind::format, "rulemeld: a tagged model cannot be combined with other rules\n");
     std::string bytes;
     std::string message;
     if (!meldRules(first.rules_->index->rules(), second.rules_->index->rules(), bytes, message))
-        throw error("rulemeld: " + message + "\n", 2);
+        throw error(errorKind::format, "rulemeld: " + message + "\n");
     return bytes;
 }
 

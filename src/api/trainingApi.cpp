@@ -23,16 +23,17 @@ namespace {
 void checkWorkFolder(const std::string& folder) {
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-        throw brantle::error(formatted("work folder %s is not a folder\n", folder.c_str()), -1);
+        throw brantle::error(errorKind::output, formatted("work folder %s is not a folder\n", folder.c_str()));
 }
 
 void checkOptions(const trainingOptions& options) {
     if (options.cutoff < 0 || options.cutoff > 9)
-        throw error(formatted("cutoff %d is not one of 0 to 9\n", options.cutoff), 1);
+        throw error(errorKind::usage, formatted("cutoff %d is not one of 0 to 9\n", options.cutoff));
     if (options.language && options.extra)
-        throw error("give the language code as language or as extra (its former name), not both\n", 1);
+        throw error(errorKind::usage, "give the language code as language or as extra (its former name), not both\n");
     if (options.threads < 0 || options.threads > 1024)
-        throw error(formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads), 1);
+        throw error(errorKind::usage,
+                    formatted("the number of threads %d is not one of 0 (all) to 1024\n", options.threads));
 }
 
 int threadsOf(const trainingOptions& options) {
@@ -56,9 +57,8 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     settings.threads = threadsOf(options);
     const std::optional<std::string>& language = options.language ? options.language : options.extra;
     if (language && !usableExtraName(*language))
-        throw error("The extra name (language code) must not contain '/' or be '.' or '..': " +
-                        printable(*language) + "\n",
-                    1);
+        throw error(errorKind::usage, "The extra name (language code) must not contain '/' or be '.' or '..': " +
+                                          printable(*language) + "\n");
     settleExtraName(settings, language, options.suffixOnly);
     settings.folder = options.workFolder;
     settings.writeFiles = !options.workFolder.empty();
@@ -76,8 +76,9 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
         bool computeParms = false;
         if (!setCompetitionFunction(comp, options.function.c_str(), settings.extra(), settings.suffixOnly,
                                     computeParms, nullptr, settings.verbose, settings.out))
-            throw error("Unknown competition function " + options.function + "\n", 2);
-        if (computeParms) throw error("the parameter search (" + options.function + ") trains no rule files\n", 1);
+            throw error(errorKind::usage, "Unknown competition function " + options.function + "\n", 2);
+        if (computeParms)
+            throw error(errorKind::usage, "the parameter search (" + options.function + ") trains no rule files\n");
     }
 
     const std::string flexrules = settings.file(ruleName);
@@ -92,7 +93,7 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     trainingResult result;
     result.output = out.text();
     result.warnings = err.text();
-    if (!report.delivered) throw error(report.failures, -1);
+    if (!report.delivered) throw error(errorKind::output, report.failures);
     result.ruleFiles = std::move(report.ruleFiles);
     for (passResult& pass : report.passes)
         result.passes.push_back(passRules{std::move(pass.ruleFiles), std::move(pass.ruleCounts)});
@@ -116,7 +117,8 @@ trainingResult train(const std::vector<std::pair<std::string, std::string>>& pai
     for (const auto& [form, lemma] : pairs) {
         for (const std::string* text : {&form, &lemma})
             if (text->find_first_of("\t\n\r") != std::string::npos)
-                throw error("a full form or lemma holds a tab, line feed or carriage return: " + form + "\n", 1);
+                throw error(errorKind::usage,
+                            "a full form or lemma holds a tab, line feed or carriage return: " + form + "\n");
         list += form;
         list += '\t';
         list += lemma;

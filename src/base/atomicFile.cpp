@@ -165,7 +165,7 @@ std::string atomicFile::failure() const { return final_ + ": " + reason(); }
 
 void commitOrFail(atomicFile& file) {
     if (file.commit()) return;
-    throw error(formatted("Cannot write %s: %s\n", printable(file.name()).c_str(), file.reason()), -1);
+    throw error(errorKind::output, formatted("Cannot write %s: %s\n", printable(file.name()).c_str(), file.reason()));
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, temporaryFileRegistry* registry,

@@ -40,9 +40,6 @@ struct runSettings {
     // and lists longer than minimumSplitPairs are worked through in shares.
     long minimumTaskPairs = 1000;
     size_t minimumSplitPairs = 16384;
-    // Called where the program waits for a key and goes on (a verbose run
-    // that cannot remove a file); the library itself never waits.
-    std::function<void()> pause;
     // Called now and then while a pass grows its tree (nothing when empty);
     // with threads, from any of them, but one call at a time.
     std::function<void(const passProgress&)> progress;

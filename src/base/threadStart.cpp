@@ -3,7 +3,7 @@
 namespace brantle {
 
 error threadRefused(const std::system_error& refusal) {
-    return error("Cannot start a thread: " + refusal.code().message() + "\n", -1);
+    return error(errorKind::resource, "Cannot start a thread: " + refusal.code().message() + "\n");
 }
 
 }  // namespace brantle

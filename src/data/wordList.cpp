@@ -18,11 +18,12 @@ namespace {
 constexpr uint64_t maximumSize = INT32_MAX;
 
 [[noreturn]] void refuseTooLarge(const char* path) {
-    throw error(formatted("input file %s is too large: a word list must be smaller than 2 GiB\n", printable(path).c_str()), -1);
+    throw error(errorKind::resource, formatted("input file %s is too large: a word list must be smaller than 2 GiB\n",
+                                               printable(path).c_str()));
 }
 
 [[noreturn]] void readingFailed(const char* path) {
-    throw error(formatted("reading input file %s FAILED\n", printable(path).c_str()), -1);
+    throw error(errorKind::input, formatted("reading input file %s FAILED\n", printable(path).c_str()), -1);
 }
 
 // Finds the data lines of the list's buffer: a data line holds a tab before

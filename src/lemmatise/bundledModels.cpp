@@ -93,16 +93,15 @@ const bundledModel& modelCatalogue::find(std::string_view code) const {
         if (m.code == code) return m;
     std::vector<std::string> codes;
     for (const bundledModel& m : models) codes.push_back(m.code);
-    throw error("no model for the language '" + printable(code) + "'; the models are: " + joined(codes, ", ") +
-                    " (in " + printable(folder) + ")\n",
-                1);
+    throw error(errorKind::usage, "no model for the language '" + printable(code) + "'; the models are: " +
+                                      joined(codes, ", ") + " (in " + printable(folder) + ")\n");
 }
 
 modelCatalogue readModelIndex(const std::string& folder) {
     const std::string path = (fs::path(folder) / indexName).string();
     std::string bytes;
     std::string problem;
-    if (!readWholeFile(path, bytes, problem, indexSizeLimit)) throw error(problem + "\n", 2);
+    if (!readWholeFile(path, bytes, problem, indexSizeLimit)) throw error(errorKind::input, problem + "\n");
     modelCatalogue catalogue;
     catalogue.folder = folder;
     size_t lineNumber = 0;
@@ -115,7 +114,7 @@ modelCatalogue readModelIndex(const std::string& folder) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
         const auto malformed = [&](const std::string& what) {
-            return error(printable(path) + ":" + std::to_string(lineNumber) + ": " + what + "\n", 2);
+            return error(errorKind::format, printable(path) + ":" + std::to_string(lineNumber) + ": " + what + "\n");
         };
         const size_t tab1 = line.find('\t');
         const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
@@ -132,16 +131,18 @@ modelCatalogue readModelIndex(const std::string& folder) {
         model.path = (fs::path(folder) / (model.code + ".model")).string();
         catalogue.models.push_back(std::move(model));
     }
-    if (catalogue.models.empty()) throw error(printable(path) + ": lists no model\n", 2);
+    if (catalogue.models.empty()) throw error(errorKind::format, printable(path) + ": lists no model\n");
     return catalogue;
 }
 
 modelCatalogue findModels(const modelSearch& search) {
     if (!search.fromEnvironment.empty()) {
         if (!isFolder(search.fromEnvironment))
-            throw error("BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which is no folder\n", 2);
+            throw error(errorKind::input,
+                        "BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which is no folder\n");
         if (!hasIndex(search.fromEnvironment))
-            throw error("BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which holds no index.tsv\n", 2);
+            throw error(errorKind::input,
+                        "BRANTLE_MODELS is " + printable(search.fromEnvironment) + ", which holds no index.tsv\n");
         return readModelIndex(search.fromEnvironment);
     }
     std::vector<std::string> looked;
@@ -150,9 +151,9 @@ modelCatalogue findModels(const modelSearch& search) {
         if (hasIndex(folder)) return readModelIndex(folder);
         looked.push_back(printable(folder));
     }
-    throw error("no models found: no index.tsv in " + (looked.empty() ? std::string("any folder") : joined(looked, ", ")) +
-                    " (set BRANTLE_MODELS to a folder of models)\n",
-                2);
+    throw error(errorKind::input, "no models found: no index.tsv in " +
+                                      (looked.empty() ? std::string("any folder") : joined(looked, ", ")) +
+                                      " (set BRANTLE_MODELS to a folder of models)\n");
 }
 
 std::string modelListing(const modelCatalogue& catalogue) {

@@ -109,19 +109,18 @@ std::string otherTagsLemma(const formCounts& forms, const std::string& form, con
 
 void readTreebank(const std::string& path, std::vector<treebankToken>& tokens) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw error("cannot read the CoNLL-U file " + path + "\n", 2);
+    if (!in) throw error(errorKind::input, "cannot read the CoNLL-U file " + path + "\n");
     conlluReader reader(in);
     while (reader.next()) {
         const std::string at = path + ":" + std::to_string(reader.lineNumber()) + ": ";
-        if (reader.kind() == conlluLineKind::malformed) throw error(at + reader.problem() + "\n", 2);
+        if (reader.kind() == conlluLineKind::malformed) throw error(errorKind::format, at + reader.problem() + "\n");
         const conlluColumns& columns = reader.columns();
         if (reader.kind() != conlluLineKind::word || columns[2] == "_") continue;
         tokens.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]),
                           reader.sentenceStart()});
     }
-    if (reader.cut())
-        throw error(lineTooLong(path, reader.lineNumber()), 2);
-    if (in.bad()) throw error("cannot read the CoNLL-U file " + path + ": read error\n", 2);
+    if (reader.cut()) throw error(errorKind::format, lineTooLong(path, reader.lineNumber()));
+    if (in.bad()) throw error(errorKind::input, "cannot read the CoNLL-U file " + path + ": read error\n");
 }
 
 trainedModel trainTaggedModel(const std::vector<treebankToken>& tokens, const modelTraining& settings) {
@@ -138,7 +137,7 @@ trainedModel trainTaggedModel(const std::vector<treebankToken>& tokens, const mo
         forms.insert(t.form);
     }
     result.pairs = general.pairs().size();
-    if (general.pairs().empty()) throw error("the CoNLL-U files hold no word line with a lemma\n", 2);
+    if (general.pairs().empty()) throw error(errorKind::format, "the CoNLL-U files hold no word line with a lemma\n");
 
     const size_t cutoffs = static_cast<size_t>(settings.trees.cutoff) + 1;
     std::vector<modelParts> parts(cutoffs);

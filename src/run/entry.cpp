@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/console.h"
+#include "run/exitStatus.h"
 #include "base/failure.h"
 #include "base/printable.h"
 #include "driver/runTraining.h"
@@ -71,7 +72,6 @@ int32_t cutoffFromText(const char* text) {
 bool settleRun(options& opts, settledRun& run, int& exitCode) {
     runSettings& settings = run.settings;
     settings.verbose = opts.verbose;
-    settings.pause = waitForCharacter;
 
     if (!opts.wordlistFile) {
         failAndWait("No training data (-i option)\n");
@@ -135,7 +135,16 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
     run.computeParms = false;
     const bool verbose = settings.verbose;
     if (opts.weightsFile && !opts.computeParms) {
-        loadBestWeights(*opts.weightsFile, run.comp);
+        // The weights file stands for the competition function: one that
+        // cannot be read or holds no weights ends the run as a missing
+        // function does.
+        try {
+            loadBestWeights(*opts.weightsFile, run.comp);
+        } catch (const error& e) {
+            std::fputs(e.what(), stderr);
+            exitCode = 2;
+            return false;
+        }
     } else if (opts.computeParms) {
         (void)setCompetitionFunction(run.comp, "parms", extraName, settings.suffixOnly, run.computeParms, nullptr,
                                      verbose, stdout);
@@ -187,7 +196,16 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
         // One run at a time in a folder: a second one would mix its files
         // with this one's. Without a word list there is no run to guard.
         std::optional<folderLock> lock;
-        if (opts.wordlistFile) lock.emplace(std::string(), temporaries);
+        if (opts.wordlistFile) {
+            try {
+                lock.emplace(std::string(), temporaries);
+            } catch (const error& e) {
+                // A folder that another run holds is no failure of this one.
+                if (e.kind() != errorKind::resource) throw;
+                std::fputs(e.what(), stderr);
+                return 2;
+            }
+        }
         settledRun run;
         run.settings.temporaries = temporaries;
         int exitCode = 0;
@@ -222,12 +240,15 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
             std::printf("\nSIMIL OK\n");
         }
         return delivered ? 0 : -1;
-    } catch (const waitingError& e) {
-        failAndWait(e.what());
-        return e.exitStatus();
     } catch (const error& e) {
-        std::fputs(e.what(), stderr);
-        return e.exitStatus();
+        // A usage error (a competition function without weights for the
+        // language) is a start-up message like those of settleRun: the
+        // program waits after it so that a console window stays open.
+        if (e.kind() == errorKind::usage)
+            failAndWait(e.what());
+        else
+            std::fputs(e.what(), stderr);
+        return trainerExitStatus(e.kind());
     }
 }
 

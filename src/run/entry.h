@@ -32,7 +32,7 @@ int32_t cutoffFromText(const char* text);
 // Settles the run from parsed options and prints it when verbose. False when
 // the run must end; then exitCode holds the process exit code and the message
 // has been given (a competition function without weights for the language
-// throws a waitingError instead).
+// throws an error of kind usage instead).
 bool settleRun(options& opts, settledRun& run, int& exitCode);
 
 }  // namespace brantle

@@ -43,9 +43,9 @@ folderLock::folderLock(const std::string& folder, temporaryFileRegistry* registr
         if (fd_ < 0) {
             const int error = errno;
             pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            throw brantle::error(formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
-                                           lockFileName, std::strerror(error)),
-                                 -1);
+            throw brantle::error(errorKind::output,
+                                 formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
+                                           lockFileName, std::strerror(error)));
         }
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -53,13 +53,12 @@ folderLock::folderLock(const std::string& folder, temporaryFileRegistry* registr
             fd_ = -1;
             pthread_sigmask(SIG_SETMASK, &previous, nullptr);
             if (error == EWOULDBLOCK)
-                throw brantle::error(formatted("Another run is using the folder %s (it holds %s); "
-                                               "this run leaves it alone\n",
-                                               shownFolder(folder).c_str(), lockFileName),
-                                     2);
-            throw brantle::error(formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
-                                           lockFileName, std::strerror(error)),
-                                 -1);
+                throw brantle::error(errorKind::resource, formatted("Another run is using the folder %s (it holds %s); "
+                                                                    "this run leaves it alone\n",
+                                                                    shownFolder(folder).c_str(), lockFileName));
+            throw brantle::error(errorKind::output,
+                                 formatted("Cannot lock the folder %s: %s: %s\n", shownFolder(folder).c_str(),
+                                           lockFileName, std::strerror(error)));
         }
         // A run that ended meanwhile removed the file it held: lock the one
         // that is there now.

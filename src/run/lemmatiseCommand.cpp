@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/boundedLine.h"
+#include "run/exitStatus.h"
 #include "base/failure.h"
 #include "base/printable.h"
 #include "brantle/error.h"
@@ -84,7 +85,7 @@ void lemmatiseWordStream(std::istream& in, const std::string& name, const tagged
     for (uint64_t number = 1; readBoundedLine(in, line, longestLine, how); ++number) {
         if (how.cut) {
             std::fflush(stdout);
-            throw error(lineTooLong(name, number), 2);
+            throw error(errorKind::format, lineTooLong(name, number));
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t tab = tagColumn ? line.find('\t') : std::string::npos;
@@ -166,7 +167,7 @@ int runRunningText(const lemmaSource& source, const caseSettings& casing, textMo
         const uint64_t cut = lemmatiseConllu(in, out, source, options, report).cutLine;
         if (cut == 0) return;
         out.flush();
-        throw error(lineTooLong(name, cut), 2);
+        throw error(errorKind::format, lineTooLong(name, cut));
     });
 }
 
@@ -348,7 +349,7 @@ int lemmatiseMain(int argc, char** argv) {
             s.rules = models.find(s.lang).path;
         } catch (const error& e) {
             std::fprintf(stderr, "brantle-lemmatise: %s", e.what());
-            return e.exitStatus();
+            return lemmatiserExitStatus(e.kind());
         }
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/exitStatus.h"
 #include "brantle/error.h"
 #include "run/optionParser.h"
 #include "text/trainingPairs.h"
@@ -88,7 +89,7 @@ int pairsMain(int argc, char** argv) {
         }
     } catch (const error& e) {
         std::fprintf(stderr, "%s: %s", program, e.what());
-        return e.exitStatus();
+        return pairsExitStatus(e.kind());
     }
     pairs.write(std::cout);
     std::cout.flush();

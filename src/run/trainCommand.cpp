@@ -20,6 +20,7 @@
 #include "brantle/error.h"
 #include "brantle/training.h"
 #include "brantle/version.h"
+#include "run/exitStatus.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/taggedModel.h"
 #include "run/conlluTraining.h"
@@ -42,9 +43,9 @@ using clock = std::chrono::steady_clock;
 std::string readWordList(const std::string& path) {
     std::error_code code;
     if (std::filesystem::is_directory(path, code))
-        throw error("cannot read the word list " + path + ": it is a folder\n", 2);
+        throw error(errorKind::input, "cannot read the word list " + path + ": it is a folder\n");
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw error("cannot read the word list " + path + ": " + std::strerror(errno) + "\n", 2);
+    if (!f) throw error(errorKind::input, "cannot read the word list " + path + ": " + std::strerror(errno) + "\n");
     std::string bytes;
     char block[1 << 16];
     size_t n;
@@ -52,7 +53,8 @@ std::string readWordList(const std::string& path) {
     const bool failed = std::ferror(f) != 0;
     const int readError = errno;
     std::fclose(f);
-    if (failed) throw error("cannot read the word list " + path + ": " + std::strerror(readError) + "\n", 2);
+    if (failed)
+        throw error(errorKind::input, "cannot read the word list " + path + ": " + std::strerror(readError) + "\n");
     return bytes;
 }
 
@@ -66,7 +68,9 @@ public:
         if (std::filesystem::is_regular_file(path, code)) return;
         std::string pattern = (std::filesystem::temp_directory_path() / "brantle-train-list-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
-        if (fd < 0) throw error("cannot make a copy of the word list " + path + ": " + std::strerror(errno) + "\n", 2);
+        if (fd < 0)
+            throw error(errorKind::output,
+                        "cannot make a copy of the word list " + path + ": " + std::strerror(errno) + "\n");
         copy_ = pattern;
         bool written = true;
         for (size_t at = 0; written && at < bytes.size();) {
@@ -76,7 +80,8 @@ public:
         }
         const int writeError = errno;
         if (::close(fd) != 0 || !written)
-            throw error("cannot make a copy of the word list " + path + ": " + std::strerror(writeError) + "\n", 2);
+            throw error(errorKind::output,
+                        "cannot make a copy of the word list " + path + ": " + std::strerror(writeError) + "\n");
         path_ = copy_;
     }
     ~wordListCopy() {
@@ -165,9 +170,9 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
     bool anyPair = false;
     for (const wordListEntry& e : entries) anyPair = anyPair || (!e.form.empty() && !e.lemma.empty());
     if (!anyPair)
-        throw error("the word list " + a.wordList + " holds no pairs: no line has a full form and a lemma " +
-                        "in the columns " + a.columns + "\n",
-                    2);
+        throw error(errorKind::format, "the word list " + a.wordList +
+                                           " holds no pairs: no line has a full form and a lemma in the columns " +
+                                           a.columns + "\n");
     prepareOutputFolder(a.outputDir);
     const wordListCopy trainerList(a.wordList, list);
 
@@ -271,7 +276,7 @@ int trainMain(int argc, char** argv, temporaryFileRegistry* temporaries) {
         return runTraining(parsed.arguments, temporaries);
     } catch (const error& e) {
         printError(e.what());
-        return e.exitStatus() == 1 ? 1 : 2;
+        return trainCommandExitStatus(e.kind());
     } catch (const std::exception& e) {
         printError(e.what());
         return 2;

@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 void prepareOutputFolder(const std::string& folder) {
     std::error_code code;
     if (fs::is_directory(folder, code)) return;
-    if (fs::exists(folder, code)) throw error("cannot use " + folder + " as the output folder: not a folder\n", 2);
+    if (fs::exists(folder, code))
+        throw error(errorKind::output, "cannot use " + folder + " as the output folder: not a folder\n");
     fs::create_directories(folder, code);
-    if (code) throw error("cannot make the output folder " + folder + ": " + code.message() + "\n", 2);
+    if (code) throw error(errorKind::output, "cannot make the output folder " + folder + ": " + code.message() + "\n");
 }
 
 std::string pathIn(const std::string& folder, const std::string& name) {
@@ -31,9 +32,8 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 sideFileFolder::sideFileFolder(const std::string& outputFolder) {
     std::string pattern = pathIn(outputFolder, ".brantle-train-XXXXXX");
     if (!mkdtemp(pattern.data()))
-        throw error("cannot make a folder for the side files in " + outputFolder + ": " +
-                        std::error_code(errno, std::generic_category()).message() + "\n",
-                    2);
+        throw error(errorKind::output, "cannot make a folder for the side files in " + outputFolder + ": " +
+                                           std::error_code(errno, std::generic_category()).message() + "\n");
     path_ = pattern;
 }
 
@@ -52,15 +52,16 @@ void sideFileFolder::moveInto(const std::string& outputFolder, const std::string
         const std::string target = pathIn(outputFolder, name);
         fs::rename(entry.path(), target, code);
         if (code)
-            throw error("cannot move the side file " + name + " into " + outputFolder + ": " + code.message() + "\n",
-                        2);
+            throw error(errorKind::output,
+                        "cannot move the side file " + name + " into " + outputFolder + ": " + code.message() + "\n");
     }
-    if (code) throw error("cannot list the side files in " + path_ + ": " + code.message() + "\n", 2);
+    if (code) throw error(errorKind::output, "cannot list the side files in " + path_ + ": " + code.message() + "\n");
 }
 
 void writeWhole(const std::string& path, const std::string& bytes, temporaryFileRegistry* temporaries) {
     std::string failure;
-    if (!writeFileAtomically(path, bytes, temporaries, failure)) throw error("cannot write " + failure + "\n", 2);
+    if (!writeFileAtomically(path, bytes, temporaries, failure))
+        throw error(errorKind::output, "cannot write " + failure + "\n");
 }
 
 std::vector<std::string> writeRuleFiles(const std::string& folder, const std::string& name,
@@ -74,16 +75,17 @@ std::vector<std::string> writeRuleFiles(const std::string& folder, const std::st
         paths.push_back(pathIn(folder, name + std::to_string(j)));
         files.push_back(std::make_unique<atomicFile>(paths.back(), temporaries));
         atomicFile& file = *files.back();
-        if (!file.write(ruleFiles[j]) || !file.close()) throw error("cannot write " + file.failure() + "\n", 2);
+        if (!file.write(ruleFiles[j]) || !file.close())
+            throw error(errorKind::output, "cannot write " + file.failure() + "\n");
     }
     // A folder in the way of one would fail its renaming after the others.
     for (const std::string& path : paths) {
         std::error_code ignored;
         if (fs::symlink_status(path, ignored).type() == fs::file_type::directory)
-            throw error("cannot write " + path + ": " + std::strerror(EISDIR) + "\n", 2);
+            throw error(errorKind::output, "cannot write " + path + ": " + std::strerror(EISDIR) + "\n");
     }
     for (const std::unique_ptr<atomicFile>& file : files)
-        if (!file->commit()) throw error("cannot write " + file->failure() + "\n", 2);
+        if (!file->commit()) throw error(errorKind::output, "cannot write " + file->failure() + "\n");
     return paths;
 }
 

@@ -25,7 +25,7 @@ ruleFileFigures measureRuleFile(const std::string& path, std::string_view bytes,
                                 const std::vector<wordListEntry>& entries) {
     ruleFile file;
     std::string problem;
-    if (!file.parse(bytes, problem)) throw error(path + ": " + problem + "\n", 2);
+    if (!file.parse(bytes, problem)) throw error(errorKind::format, path + ": " + problem + "\n");
     ruleFileFigures figures;
     figures.path = path;
     figures.rules = file.size();

@@ -15,7 +15,8 @@ namespace brantle {
 void loadBestWeights(const std::string& path, competition& comp) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw error(formatted("Cannot read the weights file %s: %s\n", path.c_str(), std::strerror(errno)), 2);
+        throw error(errorKind::input,
+                    formatted("Cannot read the weights file %s: %s\n", path.c_str(), std::strerror(errno)));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A block: "/* count weight */", then twelve weights separated by commas.
     const size_t block = text.rfind("/* ");
@@ -38,7 +39,9 @@ void loadBestWeights(const std::string& path, competition& comp) {
             p = after;
         }
     }
-    if (found < 12) throw error(formatted("No weights in %s: its last block lacks twelve weights\n", path.c_str()), 2);
+    if (found < 12)
+        throw error(errorKind::format,
+                    formatted("No weights in %s: its last block lacks twelve weights\n", path.c_str()));
     comp = competition{};
     comp.weighted = comp_parms0_off;
     comp.weightCount = 12;

@@ -21,8 +21,7 @@ constexpr std::string_view foldSalt = "search";
 
 heldOutFold::heldOutFold(const char* listPath, const char* columns, const std::string& trainingPath) {
     std::string failure;
-    if (!readWholeFile(listPath, bytes_, failure))
-        throw error(printable(failure) + "\n", -1);
+    if (!readWholeFile(listPath, bytes_, failure)) throw error(errorKind::input, printable(failure) + "\n");
     std::vector<wordListEntry> entries;
     readWordListEntries(bytes_, columns ? columns : "", entries);
     std::string training;
@@ -35,7 +34,7 @@ heldOutFold::heldOutFold(const char* listPath, const char* columns, const std::s
     FILE* out = std::fopen(trainingPath.c_str(), "wb");
     const bool written = out && std::fwrite(training.data(), 1, training.size(), out) == training.size();
     if (!out || std::fclose(out) != 0 || !written)
-        throw error(formatted("Cannot write the sample file %s\n", printable(trainingPath).c_str()), -1);
+        throw error(errorKind::output, formatted("Cannot write the sample file %s\n", printable(trainingPath).c_str()));
 }
 
 double heldOutFold::accuracy(std::string_view ruleBytes, textMode mode) const {

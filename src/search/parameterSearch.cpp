@@ -51,7 +51,8 @@ public:
         std::string pattern = dir + "/brantle-sample-XXXXXX";
         int fd = mkstemp(pattern.data());
         if (fd < 0)
-            throw error(formatted("Cannot create a sample file in %s: %s\n", dir.c_str(), std::strerror(errno)), -1);
+            throw error(errorKind::output,
+                        formatted("Cannot create a sample file in %s: %s\n", dir.c_str(), std::strerror(errno)));
         close(fd);
         path_ = pattern;
         return path_.c_str();
@@ -79,7 +80,7 @@ void appendLine(const runSettings& settings, const char* parmstxt, const std::st
 const char* drawSample(const runSettings& settings, sampleFile& file, const char* wordlistFile, double fraction,
                        const char* parmstxt) {
     FILE* in = std::fopen(wordlistFile, "r");
-    if (!in) throw error(formatted("Cannot open %s for reading\n", wordlistFile), -1);
+    if (!in) throw error(errorKind::input, formatted("Cannot open %s for reading\n", wordlistFile));
     sampleSizes sizes = countBlobsAndLines(in);
     if (settings.verbose) std::fprintf(settings.out, "blobs:%d lines %d\n", sizes.blobs, sizes.lines);
     appendLine(settings, parmstxt,
@@ -89,7 +90,7 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
     FILE* out = std::fopen(sample, "w");
     if (!out) {
         std::fclose(in);
-        throw error(formatted("Cannot write the sample file %s\n", sample), -1);
+        throw error(errorKind::output, formatted("Cannot write the sample file %s\n", sample));
     }
     sampleUnit unit = chooseSampleUnit(sizes, fraction);
     int blobsWritten = copySample(in, out, unit, fraction, sizes.last);
@@ -98,8 +99,8 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
     std::fclose(in);
     const bool writeFailed = std::ferror(out) != 0;
     if (std::fclose(out) != 0 || writeFailed || readFailed) {
-        if (readFailed) throw error(formatted("Cannot read %s\n", wordlistFile), -1);
-        throw error(formatted("Cannot write the sample file %s\n", sample), -1);
+        if (readFailed) throw error(errorKind::input, formatted("Cannot read %s\n", wordlistFile));
+        throw error(errorKind::output, formatted("Cannot write the sample file %s\n", sample));
     }
     if (unit == sampleUnit::blobs) appendLine(settings, parmstxt, formatted("Read %d blobs\n", blobsWritten));
     int lines = countLineFeeds(sample);

@@ -15,7 +15,8 @@ void pairList::read(std::istream& in, const std::string& name) {
     while (reader.next()) {
         const conlluLineKind kind = reader.kind();
         if (kind == conlluLineKind::malformed)
-            throw error(name + ":" + std::to_string(reader.lineNumber()) + ": " + reader.problem() + "\n", 2);
+            throw error(errorKind::format,
+                        name + ":" + std::to_string(reader.lineNumber()) + ": " + reader.problem() + "\n");
         const conlluColumns& columns = reader.columns();
         if (kind != conlluLineKind::word || columns[2] == "_") continue;
         key.assign(columns[1]);
@@ -29,9 +30,8 @@ void pairList::read(std::istream& in, const std::string& name) {
         if (added) order_.push_back(&*entry);
         ++entry->second;
     }
-    if (reader.cut())
-        throw error(lineTooLong(name, reader.lineNumber()), 2);
-    if (in.bad()) throw error(name + ": read error\n", 2);
+    if (reader.cut()) throw error(errorKind::format, lineTooLong(name, reader.lineNumber()));
+    if (in.bad()) throw error(errorKind::input, name + ": read error\n");
 }
 
 void pairList::write(std::ostream& out) const {

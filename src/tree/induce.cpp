@@ -104,7 +104,7 @@ void reportInductionFailure(const std::vector<candidateRule*>& candidates, long 
     }
     if (context.verbose) std::fprintf(context.out, "\nBRANTLE failed\n");
     message += "\n***** BRANTLE failed\n";
-    throw error(message, -1);
+    throw error(errorKind::internal, message);
 }
 namespace {
 

@@ -351,19 +351,25 @@ int runWithWaitingInput(const tempFolder& folder, const std::vector<std::string>
 }
 
 // The waits for a character read it from a terminal; with any other input
-// the program goes straight on to its exit and leaves the input alone.
+// the program goes straight on to its exit and leaves the input alone. Only
+// the start-up messages wait, not the failures of a run.
 TEST_F(Executable, WaitsForACharacterOnlyAtATerminal) {
     writeWordList();
     folder.write("opts.txt", "-v\n-i words.txt\n-f 14\n");
     struct waitCase {
         std::vector<std::string> arguments;
         int exitCode;
+        bool waits = true;
     };
     const waitCase cases[] = {
         {{"-c", "2"}, 2},
         {{"-i", "words.txt"}, 2},
         {{"-i", "words.txt", "-f", "nonesuch"}, 2},
+        {{"-i", "words.txt", "-f", "parms0"}, 255},  // no language for the built-in weights
         {{"-@opts.txt"}, 0},  // a verbose run with one argument waits before its last line
+        {{"-i", "words.txt", "-u", "none.txt"}, 2, false},
+        {{"-i", "words.txt", "-u", "words.txt"}, 2, false},  // holds no weights
+        {{"-i", "none.txt", "-f", "sugar"}, 255, false},
     };
     for (const waitCase& c : cases) {
         for (const bool terminal : {true, false}) {
@@ -374,7 +380,7 @@ TEST_F(Executable, WaitsForACharacterOnlyAtATerminal) {
             if (terminal && exitCode == -1000) GTEST_SKIP() << "no pseudo-terminal here";
             EXPECT_EQ(exitCode, c.exitCode);
             ASSERT_NE(unread, -1);
-            EXPECT_EQ(unread, terminal ? 0 : 2);
+            EXPECT_EQ(unread, terminal && c.waits ? 0 : 2);
             if (c.exitCode == 0) {
                 EXPECT_NE(out.find("Wordlist:words.txt\n"), std::string::npos) << out;
                 const std::string last = "\nSIMIL OK\n";

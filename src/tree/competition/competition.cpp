@@ -242,7 +242,7 @@ void writeParameterFile(const char* parmstxt, int j, const competition& chosen) 
                                             functionname);
     for (const bestsEntry& b : bests) message += formatted("\t%s %s\n", b.langbase, b.suffixonly ? "suffix" : "affix");
     if (extra) message += formatted("Or find optimal parameters for %s and put these in comp.\n", extra);
-    throw waitingError(message, -1);
+    throw error(errorKind::usage, message, -1);
 }
 
 }  // namespace

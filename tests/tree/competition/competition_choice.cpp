@@ -196,8 +196,9 @@ std::string messageWithoutParameters(const char* extra) {
     ::testing::internal::CaptureStdout();
     try {
         choose("parms0", extra, false);
-    } catch (const waitingError& e) {
+    } catch (const error& e) {
         ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(e.kind(), errorKind::usage);
         EXPECT_EQ(e.exitStatus(), -1);
         return e.what();
     }
