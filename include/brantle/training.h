@@ -1,9 +1,11 @@
 #pragma once
 // Training rule files from a word list, as the brantle program does.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,5 +76,35 @@ trainingResult train(const std::string& wordListPath, const trainingOptions& opt
 // tab, a line feed or a carriage return.
 trainingResult train(const std::vector<std::pair<std::string, std::string>>& pairs,
                      const trainingOptions& options);
+
+// Train as train does, on a thread of their own on which the signals from
+// outside the process are blocked (a program's handlers run on the calling
+// thread), while the calling thread calls keepGoing every interval until the
+// training ends. Once keepGoing returns false the training stops at its next
+// interruption point, within a fraction of a second, and nothing is
+// returned; a failure of the training comes out as one of train's would.
+// A thread that cannot be started is an error of kind resource.
+std::optional<trainingResult> trainWhile(const std::function<bool()>& keepGoing, const std::string& wordListPath,
+                                         const trainingOptions& options,
+                                         std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+std::optional<trainingResult> trainWhile(const std::function<bool()>& keepGoing,
+                                         const std::vector<std::pair<std::string, std::string>>& pairs,
+                                         const trainingOptions& options,
+                                         std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+
+// A training's messages sorted for people: the warnings that tell of pairs
+// or files the training could not use, apart from the notes on the inner
+// workings of the rule search (candidates used up, counts bounded), which
+// say nothing about the rules. brantle-train and the Python module show the
+// first and count the second; brantle itself prints everything as it is.
+struct trainingMessages {
+    std::string output;    // the standard output without the set-up line of the competition function
+    std::string warnings;  // the warnings that matter, whole lines, blank lines left out
+    std::string notes;     // the notes on the rule search, whole lines
+    size_t noteCount = 0;
+};
+
+// Sorts trainingResult::output and trainingResult::warnings.
+trainingMessages sortTrainingMessages(std::string_view output, std::string_view warnings);
 
 }  // namespace brantle

@@ -1,22 +1,13 @@
 #include "trainingBinding.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "base/signalMask.h"
-#include "base/threadStart.h"
 #include "brantle/training.h"
 #include "pythonText.h"
-#include "run/trainerMessages.h"
 
 namespace py = pybind11;
 
@@ -67,15 +58,12 @@ py::dict dictOf(const trainingResult& result) {
     d["text_mode"] = result.mode == textMode::utf8 ? "utf8" : "bytes";
     // The set-up line of the competition function and the notes on the rule
     // search are not the user's business: they go apart, under notes.
-    const trainerMessages messages = sortTrainerMessages(result.output, result.warnings);
+    const trainingMessages messages = sortTrainingMessages(result.output, result.warnings);
     d["output"] = messageText(messages.output);
     d["warnings"] = messageText(messages.warnings);
     d["notes"] = messageText(messages.notes);
     return d;
 }
-
-// Thrown from the progress report to end a training that a signal interrupted.
-struct interruptedTraining {};
 
 py::dict trainFrom(py::handle source, const std::string& function, int cutoff, bool suffixOnly, py::handle language,
                    const std::string& columns, int threads, py::handle workdir, py::handle weights, py::handle extra) {
@@ -103,57 +91,25 @@ py::dict trainFrom(py::handle source, const std::string& function, int cutoff, b
         input = pairsOf(source);
     // The training runs on a thread of its own while this one looks for
     // signals (Ctrl-C) a few times a second; a signal's exception stops the
-    // training at its next progress report or interruption point and is
-    // raised once it has unwound (its temporary files removed).
-    std::atomic<bool> stop{false};
-    options.interruptionPoint = [&stop] {
-        if (stop.load()) throw interruptedTraining{};
-    };
-    options.progress = [&options](int, long, long) { options.interruptionPoint(); };
-    trainingResult result;
-    std::exception_ptr failure;
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
+    // training at its next interruption point and is raised once it has
+    // unwound (its temporary files removed).
     std::optional<py::error_already_set> signal;
+    std::optional<trainingResult> result;
     {
         py::gil_scoped_release released;
-        std::thread worker;
-        {
-            const externalSignalsBlocked signalsStayHere;
-            worker = startThread([&] {
-                try {
-                    if (const std::string* path = std::get_if<std::string>(&input))
-                        result = train(*path, options);
-                    else
-                        result = train(std::get<pairList>(input), options);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                const std::lock_guard<std::mutex> hold(lock);
-                done = true;
-                ended.notify_all();
-            });
-        }
-        std::unique_lock<std::mutex> hold(lock);
-        while (!ended.wait_for(hold, std::chrono::milliseconds(100), [&] { return done; })) {
-            if (signal) continue;
-            hold.unlock();
-            {
-                py::gil_scoped_acquire held;
-                if (PyErr_CheckSignals() != 0) {
-                    signal.emplace();
-                    stop = true;
-                }
-            }
-            hold.lock();
-        }
-        hold.unlock();
-        worker.join();
+        const auto keepGoing = [&signal] {
+            const py::gil_scoped_acquire held;
+            if (PyErr_CheckSignals() == 0) return true;
+            signal.emplace();
+            return false;
+        };
+        if (const std::string* path = std::get_if<std::string>(&input))
+            result = trainWhile(keepGoing, *path, options);
+        else
+            result = trainWhile(keepGoing, std::get<pairList>(input), options);
     }
     if (signal) throw std::move(*signal);
-    if (failure) std::rethrow_exception(failure);
-    return dictOf(result);
+    return dictOf(*result);
 }
 
 }  // namespace

@@ -20,15 +20,14 @@
 #include "brantle/error.h"
 #include "brantle/training.h"
 #include "brantle/version.h"
-#include "run/exitStatus.h"
 #include "lemmatise/evaluation.h"
 #include "lemmatise/taggedModel.h"
 #include "run/conlluTraining.h"
+#include "run/exitStatus.h"
 #include "run/liveProgress.h"
 #include "run/trainArguments.h"
 #include "run/trainOutputs.h"
 #include "run/trainSummary.h"
-#include "run/trainerMessages.h"
 
 namespace brantle {
 
@@ -209,7 +208,7 @@ int runTraining(const trainArguments& a, temporaryFileRegistry* temporaries) {
 
     // The notes on the rule search are counted, never shown; --reports keeps
     // them with the warnings in warnings.txt.
-    const trainerMessages messages = sortTrainerMessages(result.output, result.warnings);
+    const trainingMessages messages = sortTrainingMessages(result.output, result.warnings);
     if (a.verbose) {
         write(stdout, messages.output);
         std::fflush(stdout);

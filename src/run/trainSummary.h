@@ -34,7 +34,7 @@ struct runFigures {
     double seconds = 0;
     size_t warnings = 0;
     warningsShown shown = warningsShown::nowhere;
-    size_t notes = 0;          // notes on the rule search (run/trainerMessages.h), never shown
+    size_t notes = 0;          // notes on the rule search (brantle/training.h), never shown
     std::string warningsFile;  // the file of the warnings and notes, when written (--reports)
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "brantle/error.h"
-#include "run/trainerMessages.h"
+#include "brantle/training.h"
 
 namespace brantle {
 namespace {
@@ -83,7 +83,7 @@ TEST(TrainSummary, NotesOnTheRuleSearchAreSortedFromTheWarnings) {
          "***** first:2 >= lastN:2\n***** BRANTLE failed\n", 0},
     };
     for (const auto& c : cases) {
-        const trainerMessages sorted = sortTrainerMessages(c.output, c.warnings);
+        const trainingMessages sorted = sortTrainingMessages(c.output, c.warnings);
         EXPECT_EQ(sorted.output, c.keptOutput) << c.output;
         EXPECT_EQ(sorted.warnings, c.keptWarnings) << c.warnings;
         EXPECT_EQ(sorted.noteCount, c.notes) << c.warnings;

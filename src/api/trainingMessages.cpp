@@ -1,4 +1,4 @@
-#include "run/trainerMessages.h"
+#include "brantle/training.h"
 
 namespace brantle {
 
@@ -15,16 +15,17 @@ constexpr std::string_view notePrefixes[] = {
 // What the choice of the competition function writes before anything else.
 constexpr std::string_view setUpLine = "setCompetitionFunction(";
 
-}  // namespace
-
+// True for a line (without its line feed) that is a note on the rule search.
 bool isRuleSearchNote(std::string_view line) {
     for (const std::string_view prefix : notePrefixes)
         if (line.substr(0, prefix.size()) == prefix) return true;
     return false;
 }
 
-trainerMessages sortTrainerMessages(std::string_view output, std::string_view warnings) {
-    trainerMessages sorted;
+}  // namespace
+
+trainingMessages sortTrainingMessages(std::string_view output, std::string_view warnings) {
+    trainingMessages sorted;
     if (output.substr(0, setUpLine.size()) == setUpLine) {
         const size_t end = output.find('\n');
         output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
