@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.minimumSplitPairs = 1;
     }
     const int32_t cutoff = switches & 3;
-    const std::string flexrules = folder.file("rules");
+    const std::string rulesPath = folder.file("rules");
     const bool named = switches & 8;
     const char* columns = switches & 32 ? "21" : "123";
 
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             trainingRequest request;
             request.wordListPath = listPath.c_str();
             request.cutoff = cutoff;
-            request.flexrules = named ? flexrules.c_str() : nullptr;
+            request.rulesPath = named ? rulesPath.c_str() : nullptr;
             request.columns = columns;
             delivered = runTraining(settings, comp, request).delivered;
         } catch (const error&) {

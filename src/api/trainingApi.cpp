@@ -56,10 +56,10 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     settings.verbose = options.verbose;
     settings.threads = threadsOf(options);
     const std::optional<std::string>& language = options.language ? options.language : options.extra;
-    if (language && !usableExtraName(*language))
+    if (language && !usableLanguageCode(*language))
         throw error(errorKind::usage, "The extra name (language code) must not contain '/' or be '.' or '..': " +
                                           printable(*language) + "\n");
-    settleExtraName(settings, language, options.suffixOnly);
+    settleLanguage(settings, language, options.suffixOnly);
     settings.folder = options.workFolder;
     settings.writeFiles = !options.workFolder.empty();
     settings.out = out.get();
@@ -73,20 +73,20 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
     if (!options.weightsFile.empty()) {
         loadBestWeights(options.weightsFile, comp);
     } else {
-        bool computeParms = false;
-        if (!setCompetitionFunction(comp, options.function.c_str(), settings.extra(), settings.suffixOnly,
-                                    computeParms, nullptr, settings.verbose, settings.out))
+        bool searchParameters = false;
+        if (!setCompetitionFunction(comp, options.function.c_str(), settings.language(), settings.suffixOnly,
+                                    searchParameters, nullptr, settings.verbose, settings.out))
             throw error(errorKind::usage, "Unknown competition function " + options.function + "\n", 2);
-        if (computeParms)
+        if (searchParameters)
             throw error(errorKind::usage, "the parameter search (" + options.function + ") trains no rule files\n");
     }
 
-    const std::string flexrules = settings.file(ruleName);
+    const std::string rulesPath = settings.file(ruleName);
     trainingRequest request;
     request.wordListPath = wordListPath.c_str();
     request.listBytes = listBytes;
     request.cutoff = options.cutoff;
-    request.flexrules = flexrules.c_str();
+    request.rulesPath = rulesPath.c_str();
     request.columns = columns.c_str();
     request.keepRules = true;
     trainingReport report = runTraining(settings, comp, request);

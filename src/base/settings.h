@@ -21,7 +21,7 @@ struct passProgress {
 struct runSettings {
     bool verbose = false;
     bool suffixOnly = false;               // make suffix-only rules
-    std::optional<std::string> extraName;  // language code (with "_suffix" in suffix-only runs)
+    std::optional<std::string> languageCode;  // language code (with "_suffix" in suffix-only runs)
     FILE* out = stdout;                    // progress and verbose lines
     FILE* err = stderr;                    // warnings
     // The folder of the files that a run names itself (reports, pair files,
@@ -57,28 +57,28 @@ struct runSettings {
     void mayStop() const {
         if (interruptionPoint) interruptionPoint();
     }
-    // The extra name as the messages and file names take it: null when absent.
-    const char* extra() const { return extraName ? extraName->c_str() : nullptr; }
+    // The language code as the messages and file names take it: null when absent.
+    const char* language() const { return languageCode ? languageCode->c_str() : nullptr; }
     // The path of a file the run names itself.
     std::string file(const std::string& name) const { return folder.empty() ? name : folder + "/" + name; }
 };
 
-// Sets the extra name and suffix-only mode from the options: an extra name
-// that says "_suffix" asks for suffix-only rules, and asking for them adds
-// "_suffix" to a name that does not say so already ("xx" when there is none).
-// Whether an extra name (language code) may become part of file names in
-// the run's folder: no '/', not "." or "..", no NUL byte.
-inline bool usableExtraName(const std::string& extra) {
-    return extra.find('/') == std::string::npos && extra.find('\0') == std::string::npos && extra != "." &&
-           extra != "..";
+// Whether a language code may become part of file names in the run's
+// folder: no '/', not "." or "..", no NUL byte.
+inline bool usableLanguageCode(const std::string& language) {
+    return language.find('/') == std::string::npos && language.find('\0') == std::string::npos && language != "." &&
+           language != "..";
 }
 
-inline void settleExtraName(runSettings& settings, const std::optional<std::string>& extra, bool suffixOnly) {
-    settings.extraName = extra;
-    settings.suffixOnly = settings.extraName && settings.extraName->find("_suffix") != std::string::npos;
+// Sets the language code and suffix-only mode from the options: a code that
+// says "_suffix" asks for suffix-only rules, and asking for them adds
+// "_suffix" to a code that does not say so already ("xx" when there is none).
+inline void settleLanguage(runSettings& settings, const std::optional<std::string>& language, bool suffixOnly) {
+    settings.languageCode = language;
+    settings.suffixOnly = settings.languageCode && settings.languageCode->find("_suffix") != std::string::npos;
     if (suffixOnly && !settings.suffixOnly) {
         settings.suffixOnly = true;
-        settings.extraName = (settings.extraName ? *settings.extraName : std::string("xx")) + "_suffix";
+        settings.languageCode = (settings.languageCode ? *settings.languageCode : std::string("xx")) + "_suffix";
     }
 }
 

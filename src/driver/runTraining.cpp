@@ -111,11 +111,11 @@ std::string passRuleName(const std::string& f, int j, int pass) {
 // the final names stay untouched until every combined file is ready. The
 // announced commands are those of the steps as they once ran, through the
 // final names; the files made are the same.
-bool combineRuleFiles(const runSettings& settings, const char* flexrules, int32_t cutoff, int pass,
+bool combineRuleFiles(const runSettings& settings, const char* rulesPath, int32_t cutoff, int pass,
                       std::string& failures) {
     const combiner steps(settings, failures);
-    if (flexrules) {
-        const std::string f = flexrules;
+    if (rulesPath) {
+        const std::string f = rulesPath;
         for (int j = 0; j <= cutoff; ++j) {
             const std::string cut = std::to_string(j);
             const std::string passRules = passRuleName(f, j, pass);
@@ -156,12 +156,12 @@ public:
     // Adds a pass's rule files. A run without files announces the steps as
     // one with files does and reports a failure as rulemeld would (false);
     // a run with files has done so already.
-    bool add(const runSettings& settings, const char* flexrules, int pass, const std::vector<std::string>& rules,
+    bool add(const runSettings& settings, const char* rulesPath, int pass, const std::vector<std::string>& rules,
              std::string& failures) {
         const bool announced = !settings.writeFiles;
         std::string unannounced;
         const combiner steps(settings, announced ? failures : unannounced);
-        const std::string f = flexrules;
+        const std::string f = rulesPath;
         for (size_t j = 0; j < rules.size(); ++j) {
             const std::string cut = std::to_string(j);
             const std::string passRules = passRuleName(f, static_cast<int>(j), pass);
@@ -189,8 +189,8 @@ public:
         return true;
     }
 
-    // The rule files as the run leaves them under flexrules<j>; with cutoff
-    // 0 the one under flexrules.
+    // The rule files as the run leaves them under rulesPath<j>; with cutoff
+    // 0 the one under rulesPath.
     std::vector<std::string> take() { return std::move(combined_); }
 
 private:
@@ -199,11 +199,11 @@ private:
 
 // Puts the combined files in place: F0 ... Fc, or with cutoff 0 F (the
 // combined rules) and F0 (the last pass's rules).
-bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_t cutoff, int lastPass,
+bool settleFinalNames(const runSettings& settings, const char* rulesPath, int32_t cutoff, int lastPass,
                       std::string& failures) {
-    if (!flexrules || cutoff < 0) return true;
+    if (!rulesPath || cutoff < 0) return true;
     const combiner steps(settings, failures);
-    const std::string f = flexrules;
+    const std::string f = rulesPath;
     if (cutoff == 0)
         return steps.rename(f + "0_ambi", f) && steps.rename(passRuleName(f, 0, lastPass), f + "0");
     for (int j = 0; j <= cutoff; ++j)
@@ -217,8 +217,8 @@ bool settleFinalNames(const runSettings& settings, const char* flexrules, int32_
 // them too; they are done with here.
 class intermediateFiles {
 public:
-    intermediateFiles(const char* flexrules, int32_t cutoff, temporaryFileRegistry* registry)
-        : flexrules_(flexrules), cutoff_(cutoff), registry_(registry) {}
+    intermediateFiles(const char* rulesPath, int32_t cutoff, temporaryFileRegistry* registry)
+        : flexrules_(rulesPath), cutoff_(cutoff), registry_(registry) {}
     intermediateFiles(const intermediateFiles&) = delete;
     intermediateFiles& operator=(const intermediateFiles&) = delete;
     ~intermediateFiles() {
@@ -246,8 +246,8 @@ private:
 
 trainingReport runTraining(const runSettings& given, competition& comp, const trainingRequest& request) {
     const int32_t cutoff = request.cutoff;
-    const char* const flexrules = request.flexrules;
-    const bool passRuleNames = flexrules && cutoff >= 0;
+    const char* const rulesPath = request.rulesPath;
+    const bool passRuleNames = rulesPath && cutoff >= 0;
     const bool keepRules = request.keepRules && passRuleNames;
     runSettings settings = given;
     if (keepRules) settings.keepRulesInMemory = true;
@@ -258,7 +258,7 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
     const long long start = processMilliseconds();
     runState state;
     trainingReport report;
-    const intermediateFiles intermediates(files ? flexrules : nullptr, cutoff, settings.temporaries);
+    const intermediateFiles intermediates(files ? rulesPath : nullptr, cutoff, settings.temporaries);
     rulesInMemory combined;
     std::string nextPassPairs;
 
@@ -281,12 +281,12 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
         nextPassPairs = std::string();
         settings.mayStop();
         names.nextTraining[0] = digit;
-        const std::string nameTag = std::string(settings.extra() ? settings.extra() : "") + std::to_string(pass);
+        const std::string nameTag = std::string(settings.language() ? settings.language() : "") + std::to_string(pass);
 
         passRequest step;
         step.nameTag = nameTag.c_str();
         step.cutoff = cutoff;
-        step.flexrules = flexrules;
+        step.rulesPath = rulesPath;
         step.columns = request.columns;
         step.files.nextTraining = names.nextTraining.c_str();
         step.files.done = names.done.c_str();
@@ -310,18 +310,18 @@ trainingReport runTraining(const runSettings& given, competition& comp, const tr
         // A pass that did not deliver its rule files ends the run; the final
         // names keep what they held.
         if (!report.delivered) break;
-        if (files && cutoff >= 0 && !combineRuleFiles(settings, flexrules, cutoff, pass, report.failures)) {
+        if (files && cutoff >= 0 && !combineRuleFiles(settings, rulesPath, cutoff, pass, report.failures)) {
             report.delivered = false;
             break;
         }
-        if (keepRules && !combined.add(settings, flexrules, pass, report.passes.back().ruleFiles, report.failures)) {
+        if (keepRules && !combined.add(settings, rulesPath, pass, report.passes.back().ruleFiles, report.failures)) {
             report.delivered = false;
             break;
         }
         if (!another) break;
     }
     if (settings.verbose) std::fprintf(settings.out, "\n");
-    if (files && report.delivered && !settleFinalNames(settings, flexrules, cutoff, lastPass, report.failures))
+    if (files && report.delivered && !settleFinalNames(settings, rulesPath, cutoff, lastPass, report.failures))
         report.delivered = false;
     if (keepRules && report.delivered) {
         report.ruleFiles = combined.take();

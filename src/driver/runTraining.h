@@ -18,9 +18,9 @@ struct trainingRequest {
     const char* wordListPath = nullptr;
     const std::string* listBytes = nullptr;
     int32_t cutoff = -1;              // rule files for the cutoffs 0 to cutoff; -1: rules_<j><tag>.lem
-    const char* flexrules = nullptr;  // the name of the rule files (null: rules_<j><tag>.lem and rules.lem)
+    const char* rulesPath = nullptr;  // the name of the rule files (null: rules_<j><tag>.lem and rules.lem)
     const char* columns = "123";
-    // With a cutoff and flexrules: every pass's rule bytes and their
+    // With a cutoff and rulesPath: every pass's rule bytes and their
     // combination go into the report.
     bool keepRules = false;
 };
@@ -30,7 +30,7 @@ struct trainingReport {
     std::vector<passResult> passes;
     textMode mode = textMode::utf8;  // of every pass: the first decided it
     // With keepRules, the rule file of each cutoff as the run leaves it
-    // under flexrules<j>, 0 first; with cutoff 0 the one under flexrules
+    // under rulesPath<j>, 0 first; with cutoff 0 the one under rulesPath
     // (the passes combined).
     std::vector<std::string> ruleFiles;
     // What failed (rule files not made, combining steps), as it was reported on err.

@@ -76,7 +76,8 @@ struct trainedPass {
 // the order one thread writes them.
 ruleTree buildTreeOnThreads(trainedPass& pass, trainingPair* list, inductionContext& context,
                             const runSettings& settings) {
-    pass.parallel = std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
+    pass.parallel =
+        std::make_unique<parallelPass>(*pass.threads, settings.minimumTaskPairs, settings.minimumSplitPairs);
     memoryStream out, err;
     context.out = out.get();
     context.err = err.get();
@@ -263,7 +264,8 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
             end = end == std::string::npos ? text.size() : end + 1;
-            if (text.compare(at, 23, "Cannot write rule file ") == 0) result.failures.push_back(text.substr(at, end - at));
+            if (text.compare(at, 23, "Cannot write rule file ") == 0)
+                result.failures.push_back(text.substr(at, end - at));
             at = end;
         }
     }
@@ -271,13 +273,13 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
 }
 
 // One rule file per cutoff, pruning the same tree a little further each time.
-void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* flexrules,
+void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* rulesPath,
                          inductionContext& context, const runSettings& settings, int pass, bool passRuleNames,
                          passResult& result) {
-    if (cutoff >= 0 && flexrules) {
+    if (cutoff >= 0 && rulesPath) {
         const auto name = [&](int j) {
-            return passRuleNames ? std::string(flexrules) + "_" + std::to_string(j) + std::to_string(pass)
-                                 : numbered(flexrules, j);
+            return passRuleNames ? std::string(rulesPath) + "_" + std::to_string(j) + std::to_string(pass)
+                                 : numbered(rulesPath, j);
         };
         // A pass's rule file goes when the run ends (runTraining), and so
         // when a signal ends it: it is told to the registry once written.
@@ -296,12 +298,12 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
             write(j);
         }
     } else {
-        writeRules(root, nameTag, 0, flexrules, settings, result);
+        writeRules(root, nameTag, 0, rulesPath, settings, result);
         int last = cutoff < 0 ? 3 : cutoff;
         for (int j = 1; j <= last; ++j) {
             settings.mayStop();
             pruneByCutoff(root, j);
-            writeRules(root, nameTag, j, flexrules, settings, result);
+            writeRules(root, nameTag, j, rulesPath, settings, result);
         }
     }
 }
@@ -369,13 +371,14 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
 
         {
             std::unique_ptr<reportsInTheBackground> reports;
-            if (settings.writeFiles) reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
+            if (settings.writeFiles)
+                reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
             settings.mayStop();
             result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs);
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
         settings.mayStop();
-        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.flexrules, context, settings,
+        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.rulesPath, context, settings,
                             state.pass, files.passRuleNames, result);
     }
     return result;

@@ -31,7 +31,7 @@ struct passFiles {
 struct passRequest {
     const char* nameTag = "";         // the language code and the pass digit, in the names of the side files
     int32_t cutoff = -1;              // rule files for the cutoffs 0 to cutoff (-1: the rules_<j><tag>.lem files)
-    const char* flexrules = nullptr;  // the name of the rule files (null: the rules_<j><tag>.lem files)
+    const char* rulesPath = nullptr;  // the name of the rule files (null: the rules_<j><tag>.lem files)
     const char* columns = "123";      // the columns of the list
     passFiles files;
 };

@@ -84,10 +84,10 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
         std::fprintf(stderr, "Warning: the cutoff (-c) %s is not a number; it is taken as -1 (one rule file)\n",
                      printable(*opts.cutoff).c_str());
 
-    // The extra name becomes part of file names in the run's folder.
-    if (opts.extra && !usableExtraName(*opts.extra)) {
+    // The language code becomes part of file names in the run's folder.
+    if (opts.language && !usableLanguageCode(*opts.language)) {
         std::fprintf(stderr, "The extra name (-e) must not contain '/' or be '.' or '..': %s\n",
-                     printable(*opts.extra).c_str());
+                     printable(*opts.language).c_str());
         exitCode = 1;
         return false;
     }
@@ -101,29 +101,30 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
         }
     }
 
-    settleExtraName(settings, opts.extra, opts.suffixonly);
+    settleLanguage(settings, opts.language, opts.suffixOnly);
     settings.threads = threadCount(opts.threads);
     if (settings.threads == 0) {
         std::fprintf(stderr, "The number of threads (-j or BRANTLE_THREADS) must be a number from 1 to 1024\n");
         exitCode = 1;
         return false;
     }
-    const char* extraName = settings.extra();
+    const char* languageCode = settings.language();
 
-    if (!opts.besttxt) opts.besttxt = std::string("best_") + (extraName ? extraName : "") + ".txt";
-    run.besttxt = textOrNull(opts.besttxt);
+    if (!opts.bestWeightsPath)
+        opts.bestWeightsPath = std::string("best_") + (languageCode ? languageCode : "") + ".txt";
+    run.bestWeightsPath = textOrNull(opts.bestWeightsPath);
 
-    run.parmstxt = nullptr;
-    if (opts.parmstxt) {
-        run.parmstxt = textOrNull(opts.parmstxt);
-    } else if (opts.computeParms) {
-        if (opts.compfunc) {
+    run.parametersPath = nullptr;
+    if (opts.parametersPath) {
+        run.parametersPath = textOrNull(opts.parametersPath);
+    } else if (opts.searchParameters) {
+        if (opts.functionName) {
             std::printf("Option -p should not be set if option -f is set.\n");
             exitCode = 1;
             return false;
         }
         std::printf("options.computeParms == true\n");
-        run.parmstxt = defaultParameterFile;
+        run.parametersPath = defaultParameterFile;
     }
 
     run.columns = opts.columns ? textOrNull(opts.columns) : defaultColumns;
@@ -132,9 +133,9 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
                      printable(run.columns).c_str());
 
     run.comp = competition{};
-    run.computeParms = false;
+    run.searchParameters = false;
     const bool verbose = settings.verbose;
-    if (opts.weightsFile && !opts.computeParms) {
+    if (opts.weightsFile && !opts.searchParameters) {
         // The weights file stands for the competition function: one that
         // cannot be read or holds no weights ends the run as a missing
         // function does.
@@ -145,18 +146,18 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
             exitCode = 2;
             return false;
         }
-    } else if (opts.computeParms) {
-        (void)setCompetitionFunction(run.comp, "parms", extraName, settings.suffixOnly, run.computeParms, nullptr,
-                                     verbose, stdout);
+    } else if (opts.searchParameters) {
+        (void)setCompetitionFunction(run.comp, "parms", languageCode, settings.suffixOnly, run.searchParameters,
+                                     nullptr, verbose, stdout);
     } else {
-        if (!opts.compfunc) {
+        if (!opts.functionName) {
             failAndWait("No competition function defined (-f option)\n");
             exitCode = 2;
             return false;
         }
-        if (!setCompetitionFunction(run.comp, textOrNull(opts.compfunc), extraName, settings.suffixOnly,
-                                    run.computeParms, run.parmstxt, verbose, stdout)) {
-            failAndWait("Unknown competition function " + printable(*opts.compfunc) + "\n");
+        if (!setCompetitionFunction(run.comp, textOrNull(opts.functionName), languageCode, settings.suffixOnly,
+                                    run.searchParameters, run.parametersPath, verbose, stdout)) {
+            failAndWait("Unknown competition function " + printable(*opts.functionName) + "\n");
             exitCode = 2;
             return false;
         }
@@ -166,15 +167,16 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
         std::printf("Wordlist:%s\n", textOrNull(opts.wordlistFile));
         std::printf("cutoff:%d\n", static_cast<int>(run.cutoff));
         std::printf("flex rules:%s\n",
-                    opts.flexrules ? textOrNull(opts.flexrules) : "automatically generated names");
-        if (extraName) std::printf("extra name suffix:%s\n", extraName);
+                    opts.rulesPath ? textOrNull(opts.rulesPath) : "automatically generated names");
+        if (languageCode) std::printf("extra name suffix:%s\n", languageCode);
         std::printf("columns:%s (1=word,2=lemma,3=other)\n", run.columns);
-        if (opts.weightsFile && !opts.computeParms)
+        if (opts.weightsFile && !opts.searchParameters)
             std::printf("competition function:parms0 with the weights of %s\n", opts.weightsFile->c_str());
         else
-            std::printf("competition function:%s\n", opts.computeParms ? "parms" : orNull(textOrNull(opts.compfunc)));
-        if (run.parmstxt) std::printf("parmstxt %s\n", run.parmstxt);
-        std::printf("besttxt %s\n", run.besttxt);
+            std::printf("competition function:%s\n",
+                        opts.searchParameters ? "parms" : orNull(textOrNull(opts.functionName)));
+        if (run.parametersPath) std::printf("parmstxt %s\n", run.parametersPath);
+        std::printf("besttxt %s\n", run.bestWeightsPath);
     }
     exitCode = 0;
     return true;
@@ -214,23 +216,23 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries) {
         std::fflush(stdout);
         // A training run that did not deliver all its rule files has failed.
         bool delivered = true;
-        if (run.computeParms) {
+        if (run.searchParameters) {
             searchRequest search;
             search.wordListPath = textOrNull(opts.wordlistFile);
-            search.flexrules = textOrNull(opts.flexrules);
+            search.rulesPath = textOrNull(opts.rulesPath);
             search.columns = run.columns;
             search.minPercent = opts.minPercent;
             search.maxPercent = opts.maxPercent;
             search.minimiseWeight = opts.minimiseWeight;
             search.rankByAccuracy = opts.rankByAccuracy;
-            search.parmstxt = run.parmstxt;
-            search.besttxt = run.besttxt;
+            search.parametersPath = run.parametersPath;
+            search.bestWeightsPath = run.bestWeightsPath;
             runParameterSearch(run.settings, run.comp, search);
         } else {
             trainingRequest training;
             training.wordListPath = textOrNull(opts.wordlistFile);
             training.cutoff = run.cutoff;
-            training.flexrules = textOrNull(opts.flexrules);
+            training.rulesPath = textOrNull(opts.rulesPath);
             training.columns = run.columns;
             delivered = runTraining(run.settings, run.comp, training).delivered;
         }

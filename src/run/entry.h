@@ -16,13 +16,13 @@ int runProgram(int argc, char** argv, temporaryFileRegistry* temporaries = nullp
 
 // What the entry settles from the options for the chosen mode.
 struct settledRun {
-    runSettings settings;           // verbose, suffix-only, extra name, streams
+    runSettings settings;           // verbose, suffix-only, language code, streams
     competition comp;               // the chosen competition function ("koud" until one is chosen)
     int32_t cutoff = -1;            // -1, or 0 to 9
     const char* columns = nullptr;  // the columns option (-n)
-    const char* parmstxt = nullptr; // parameter file name, or null
-    const char* besttxt = nullptr;  // best-parameters file name (owned by the options)
-    bool computeParms = false;      // the chosen function computes parameters
+    const char* parametersPath = nullptr; // parameter file name, or null
+    const char* bestWeightsPath = nullptr;  // best-parameters file name (owned by the options)
+    bool searchParameters = false;      // the chosen function computes parameters
 };
 
 // The digit value of the first character, or -1 for absent text or any other

@@ -161,10 +161,10 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
         case '@':
             return readOptionFile(opts, argument ? argument : "", reading);
         case 'A': opts.rankByAccuracy = flagValue(argument); break;
-        case 'B': replaceText(opts.besttxt, argument); break;
+        case 'B': replaceText(opts.bestWeightsPath, argument); break;
         case 'c': replaceText(opts.cutoff, argument); break;
-        case 'e': replaceText(opts.extra, argument); break;
-        case 'f': replaceText(opts.compfunc, argument); break;
+        case 'e': replaceText(opts.language, argument); break;
+        case 'f': replaceText(opts.functionName, argument); break;
         case 'H': {
             int32_t value = readPercent(argument);
             opts.maxPercent = value;
@@ -180,15 +180,15 @@ int applyOption(options& opts, int letter, const char* argument, optionFilesBein
             break;
         }
         case 'n': replaceText(opts.columns, argument); break;
-        case 'o': replaceText(opts.flexrules, argument); break;
+        case 'o': replaceText(opts.rulesPath, argument); break;
         case 'O': break;
-        case 'p': opts.computeParms = flagValue(argument); break;
-        case 'P': replaceText(opts.parmstxt, argument); break;
+        case 'p': opts.searchParameters = flagValue(argument); break;
+        case 'P': replaceText(opts.parametersPath, argument); break;
         case 'R': replaceText(opts.readingCap, argument); break;
         case 'r':
             printLimitationOfLiability();
             return optionsTextPrinted;
-        case 's': opts.suffixonly = flagValue(argument); break;
+        case 's': opts.suffixOnly = flagValue(argument); break;
         case 'u': replaceText(opts.weightsFile, argument); break;
         case 'v': opts.verbose = flagValue(argument); break;
         case 'W': opts.minimiseWeight = flagValue(argument); break;
@@ -263,8 +263,8 @@ int parseOptions(options& opts, int argc, const char* const* argv) {
         if (result == optionsFailed) return result;
     }
 
-    std::optional<std::string>* fixedFields[] = {&opts.wordlistFile, &opts.cutoff, &opts.flexrules,
-                            &opts.extra,        &opts.columns, &opts.compfunc};
+    std::optional<std::string>* fixedFields[] = {&opts.wordlistFile, &opts.cutoff, &opts.rulesPath,
+                            &opts.language,        &opts.columns, &opts.functionName};
     constexpr int fieldCount = sizeof fixedFields / sizeof fixedFields[0];
     int setCount = 0;
     for (const std::optional<std::string>* field : fixedFields)

@@ -11,18 +11,18 @@ namespace brantle {
 // again replaces the earlier value.
 struct options {
     std::optional<std::string> cutoff;
-    std::optional<std::string> extra;
-    std::optional<std::string> compfunc;
+    std::optional<std::string> language;
+    std::optional<std::string> functionName;
     std::optional<std::string> wordlistFile;
     std::optional<std::string> columns;
-    std::optional<std::string> flexrules;
-    std::optional<std::string> besttxt;
-    std::optional<std::string> parmstxt;
+    std::optional<std::string> rulesPath;
+    std::optional<std::string> bestWeightsPath;
+    std::optional<std::string> parametersPath;
     std::optional<std::string> weightsFile;  // -u: weights of a best-weights file
     std::optional<std::string> threads;      // -j: number of threads
     std::optional<std::string> readingCap;   // -R: most readings of one full form
-    bool computeParms = false;
-    bool suffixonly = false;
+    bool searchParameters = false;
+    bool suffixOnly = false;
     bool verbose = false;
     int32_t minPercent = -1;
     int32_t maxPercent = -1;

@@ -70,7 +70,7 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 std::vector<std::string> functionNames() {
     std::vector<std::string> names;
     for (const competitionEntry& e : competitionFunctions)
-        if (!e.computeParms && std::strcmp(e.name, "parmsoff") != 0) names.push_back(e.name);
+        if (!e.searchParameters && std::strcmp(e.name, "parmsoff") != 0) names.push_back(e.name);
     return names;
 }
 
@@ -95,7 +95,7 @@ bool apply(optionId id, const std::string& value, parsedArguments& parsed) {
         return false;
     case optionId::suffixOnly: a.suffixOnly = true; return true;
     case optionId::language:
-        if (!value.empty() && usableExtraName(value)) {
+        if (!value.empty() && usableLanguageCode(value)) {
             a.language = value;
             return true;
         }
@@ -173,18 +173,18 @@ bool checkTogether(parsedArguments& parsed) {
         parsed.message = "unknown competition function " + quoted(a.function) + " (see --help for the names)";
         return false;
     }
-    if (chosen->computeParms) {
+    if (chosen->searchParameters) {
         parsed.message = "--function " + a.function +
                          " is the parameter search, which trains no rule files (brantle -p runs it)";
         return false;
     }
     if (chosen->weighted == comp_parms0_off) {
         runSettings settled;
-        settleExtraName(settled, a.language, a.suffixOnly);
-        if (findBests(settled.extra(), settled.suffixOnly) < 0) {
+        settleLanguage(settled, a.language, a.suffixOnly);
+        if (findBests(settled.language(), settled.suffixOnly) < 0) {
             std::string known;
             for (const bestsEntry& b : bests)
-                if (b.suffixonly == settled.suffixOnly) known += std::string(known.empty() ? "" : ", ") + b.langbase;
+                if (b.suffixOnly == settled.suffixOnly) known += std::string(known.empty() ? "" : ", ") + b.langbase;
             parsed.message = "--function " + a.function + " needs a --language with built-in " +
                              (settled.suffixOnly ? "suffix-only " : "") + "weights: " + known;
             return false;

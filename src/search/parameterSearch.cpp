@@ -72,18 +72,18 @@ const char* unlessLink(const runSettings& settings, const char* name) {
 }
 
 // Appends one entry to the parameter file, if there is one.
-void appendLine(const runSettings& settings, const char* parmstxt, const std::string& text) {
-    if (parmstxt) appendToReport(settings.err, parmstxt, text);
+void appendLine(const runSettings& settings, const char* parametersPath, const std::string& text) {
+    if (parametersPath) appendToReport(settings.err, parametersPath, text);
 }
 
 // Draws the stage's sample of the word list into the sample file; returns its name.
 const char* drawSample(const runSettings& settings, sampleFile& file, const char* wordlistFile, double fraction,
-                       const char* parmstxt) {
+                       const char* parametersPath) {
     FILE* in = std::fopen(wordlistFile, "r");
     if (!in) throw error(errorKind::input, formatted("Cannot open %s for reading\n", wordlistFile));
     sampleSizes sizes = countBlobsAndLines(in);
     if (settings.verbose) std::fprintf(settings.out, "blobs:%d lines %d\n", sizes.blobs, sizes.lines);
-    appendLine(settings, parmstxt,
+    appendLine(settings, parametersPath,
                formatted("%s: blobs=%d lines=%d fraction=%f\n", wordlistFile, sizes.blobs, sizes.lines, fraction));
     std::rewind(in);
     const char* sample = file.path();
@@ -102,9 +102,9 @@ const char* drawSample(const runSettings& settings, sampleFile& file, const char
         if (readFailed) throw error(errorKind::input, formatted("Cannot read %s\n", wordlistFile));
         throw error(errorKind::output, formatted("Cannot write the sample file %s\n", sample));
     }
-    if (unit == sampleUnit::blobs) appendLine(settings, parmstxt, formatted("Read %d blobs\n", blobsWritten));
+    if (unit == sampleUnit::blobs) appendLine(settings, parametersPath, formatted("Read %d blobs\n", blobsWritten));
     int lines = countLineFeeds(sample);
-    appendLine(settings, parmstxt, formatted("Read %d lines\n", lines));
+    appendLine(settings, parametersPath, formatted("Read %d lines\n", lines));
     if (settings.verbose) {
         std::fprintf(settings.out, "reading %d lines\n", lines);
         std::fprintf(settings.out, "tmpnam %s\n", sample);
@@ -123,7 +123,7 @@ struct searchRun {
     const runSettings& settings;
     competition& comp;
     const char* wordlistFile;
-    const char* flexrules;
+    const char* rulesPath;
     const char* columns;
     std::string nameTag;
     runState state;
@@ -146,7 +146,7 @@ trialResult trainTrial(searchRun& search, const char* trainingFile, bool last, c
     passRequest trial;
     trial.nameTag = search.nameTag.c_str();
     trial.cutoff = 0;
-    trial.flexrules = search.flexrules;
+    trial.rulesPath = search.rulesPath;
     trial.columns = search.columns;
     const passResult pass = trainOnePass(settings, search.comp, search.state, *list, trial);
     trialResult result{pass.ruleCount, pass.weightedRuleCount};
@@ -163,10 +163,11 @@ void runParameterSearch(const runSettings& settings, competition& comp, const se
     const int32_t maxPercent = request.maxPercent;
     const bool minimiseWeight = request.minimiseWeight;
     const bool rankByAccuracy = request.rankByAccuracy;
-    const char* const parmstxt = unlessLink(settings, request.parmstxt);
-    const char* const besttxt = unlessLink(settings, request.besttxt);
+    const char* const parametersPath = unlessLink(settings, request.parametersPath);
+    const char* const bestWeightsPath = unlessLink(settings, request.bestWeightsPath);
     const double base = minPercent > 0 ? std::pow(static_cast<double>(maxPercent) / minPercent, 0.05) : 0.0;
-    searchRun search{settings, comp, wordlistFile, request.flexrules, columns, settings.extra() ? settings.extra() : "", {}};
+    searchRun search{
+        settings, comp, wordlistFile, request.rulesPath, columns, settings.language() ? settings.language() : "", {}};
     searchWeights weights;
     sampleFile sample;
     // Ranking by accuracy: trials train on the sample without its held-out
@@ -183,7 +184,7 @@ void runParameterSearch(const runSettings& settings, competition& comp, const se
     };
     const auto noteAccuracy = [&](const trialResult& r) {
         if (rankByAccuracy)
-            appendLine(settings, parmstxt,
+            appendLine(settings, parametersPath,
                        formatted("//held-out top-1 %f of %zu pairs\n", r.accuracy, fold->heldOutCount()));
     };
 
@@ -194,14 +195,14 @@ void runParameterSearch(const runSettings& settings, competition& comp, const se
         if (minPercent > 0) {
             double fraction = p == stageCount - 1 ? maxPercent * 0.01 : std::pow(base, p) * (minPercent * 0.01);
             if (fraction != 1.0) {
-                trainingFile = trialsRead(drawSample(settings, sample, wordlistFile, fraction, parmstxt));
+                trainingFile = trialsRead(drawSample(settings, sample, wordlistFile, fraction, parametersPath));
                 if (p > 0)
                     for (int k = 0; k < 12; ++k) comp.weights[k] = weights.best[k];
                 trialResult r = trainTrial(search, trainingFile, false, fold ? &*fold : nullptr);
-                saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, -1, settings.err);
-                appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
+                saveBestWeights(weights, comp, bestWeightsPath, r.count, r.weight, p, -1, settings.err);
+                appendWeightBlock(comp, parametersPath, r.count, r.weight, settings.err);
                 noteAccuracy(r);
-                appendRowUse(comp, parmstxt, settings.suffixOnly, settings.err);
+                appendRowUse(comp, parametersPath, settings.suffixOnly, settings.err);
                 bestCount = latestCount = r.count;
                 bestWeight = latestWeight = r.weight;
                 bestAccuracy = r.accuracy;
@@ -210,7 +211,7 @@ void runParameterSearch(const runSettings& settings, competition& comp, const se
         if (trainingFile == wordlistFile) trainingFile = trialsRead(wordlistFile);
         for (int i = 0; i < trialsPerStage; ++i) {
             nextTrialWeights(weights, comp);
-            appendLine(settings, parmstxt,
+            appendLine(settings, parametersPath,
                        formatted("//iteration:%d.%d %s\n", p, i,
                                  rankByAccuracy   ? "accuracy"
                                  : minimiseWeight ? "weights"
@@ -231,18 +232,18 @@ void runParameterSearch(const runSettings& settings, competition& comp, const se
                                 : minimiseWeight ? r.weight <= bestWeight
                                                  : r.count <= bestCount;
                 if (accepted) {
-                    saveBestWeights(weights, comp, besttxt, r.count, r.weight, p, i, settings.err);
+                    saveBestWeights(weights, comp, bestWeightsPath, r.count, r.weight, p, i, settings.err);
                     bestCount = r.count;
                     bestWeight = r.weight;
                     bestAccuracy = r.accuracy;
                 }
             }
-            appendWeightBlock(comp, parmstxt, r.count, r.weight, settings.err);
+            appendWeightBlock(comp, parametersPath, r.count, r.weight, settings.err);
             noteAccuracy(r);
             if (settings.verbose)
                 std::fprintf(settings.out, "\r%d %d %f %d %f           \n", i, bestCount, bestWeight, latestCount,
                              latestWeight);
-            appendRowUse(comp, parmstxt, settings.suffixOnly, settings.err);
+            appendRowUse(comp, parametersPath, settings.suffixOnly, settings.err);
         }
     }
 }

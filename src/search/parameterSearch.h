@@ -9,7 +9,7 @@ struct runSettings;
 // What a parameter search trains on and where it writes its findings.
 struct searchRequest {
     const char* wordListPath = nullptr;
-    const char* flexrules = nullptr;  // the rule files of the last trial (null: rules_<j><tag>.lem)
+    const char* rulesPath = nullptr;  // the rule files of the last trial (null: rules_<j><tag>.lem)
     const char* columns = "123";
     // Samples of minPercent to maxPercent of the list in growing stages; 0:
     // every trial on the whole list.
@@ -17,8 +17,8 @@ struct searchRequest {
     int32_t maxPercent = 0;
     bool minimiseWeight = false;
     bool rankByAccuracy = false;
-    const char* parmstxt = nullptr;  // the file of every trial's weights (null: none)
-    const char* besttxt = nullptr;   // the file of the best weights so far (null: none)
+    const char* parametersPath = nullptr;  // the file of every trial's weights (null: none)
+    const char* bestWeightsPath = nullptr;   // the file of the best weights so far (null: none)
 };
 
 // The parameter search: trials of the weighted competition function on

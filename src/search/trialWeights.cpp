@@ -52,23 +52,23 @@ void nextTrialWeights(searchWeights& search, competition& comp) {
         }
 }
 
-void saveBestWeights(searchWeights& search, const competition& comp, const char* besttxt, int count, double weight,
-                     int stage, int trial, FILE* err) {
+void saveBestWeights(searchWeights& search, const competition& comp, const char* bestWeightsPath, int count,
+                     double weight, int stage, int trial, FILE* err) {
     int32_t* bestWeights = search.best;
     for (int k = 0; k < 12; ++k) bestWeights[k] = comp.weights[k];
-    if (!besttxt) return;
+    if (!bestWeightsPath) return;
     std::string text = formatted("//iteration:%d.%d\n", stage, trial);
     text += formatted("/* %d %f */\n", count, weight);
     for (int k = 0; k < 12; ++k) {
         text += formatted("%d", bestWeights[k]);
         text += k == 11 ? "\n" : (k + 1) % 4 == 0 ? ",\n" : ",\t";
     }
-    appendToReport(err, besttxt, text);
+    appendToReport(err, bestWeightsPath, text);
 }
 
-void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight, FILE* err) {
+void appendWeightBlock(const competition& comp, const char* parametersPath, int count, double weight, FILE* err) {
     const int* rowDecisions = comp.rowDecisions;
-    if (!parmstxt) return;
+    if (!parametersPath) return;
     std::string text = formatted("/* %d %f */\n", count, weight);
     text += "        {\n        ";
     for (int k = 0; k < 12; ++k) {
@@ -79,19 +79,19 @@ void appendWeightBlock(const competition& comp, const char* parmstxt, int count,
     }
     text += formatted("                         //%9d\n", rowDecisions[3]);
     text += "        }\n";
-    appendToReport(err, parmstxt, text);
+    appendToReport(err, parametersPath, text);
 }
 
-void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly, FILE* err) {
+void appendRowUse(competition& comp, const char* parametersPath, bool suffixOnly, FILE* err) {
     int* rowDecisions = comp.rowDecisions;
     int onlyZeros = 0;
     for (int r = 0; r < 4; ++r)
         if (rowDecisions[r] != 0) onlyZeros = 4 * (r + 1);
     for (int r = 0; r < 4; ++r) rowDecisions[r] = 0;
-    if (!parmstxt) return;
+    if (!parametersPath) return;
     std::string text = formatted("//OnlyZeros %d \n", onlyZeros);
     text += formatted("//suffix only %s \n", suffixOnly ? "yes" : "no");
-    appendToReport(err, parmstxt, text);
+    appendToReport(err, parametersPath, text);
 }
 
 }  // namespace brantle

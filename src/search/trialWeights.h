@@ -20,11 +20,11 @@ void nextTrialWeights(searchWeights& search, competition& comp);
 // The files are reports: a failed append is a warning on err.
 //
 // Takes the current weights as best and appends them to the best-weights file.
-void saveBestWeights(searchWeights& search, const competition& comp, const char* besttxt, int count, double weight,
-                     int stage, int trial, FILE* err);
+void saveBestWeights(searchWeights& search, const competition& comp, const char* bestWeightsPath, int count,
+                     double weight, int stage, int trial, FILE* err);
 // Appends the current weights and row counters to the parameter file (if any).
-void appendWeightBlock(const competition& comp, const char* parmstxt, int count, double weight, FILE* err);
+void appendWeightBlock(const competition& comp, const char* parametersPath, int count, double weight, FILE* err);
 // Appends which rows decided (if there is a parameter file) and clears the row counters.
-void appendRowUse(competition& comp, const char* parmstxt, bool suffixOnly, FILE* err);
+void appendRowUse(competition& comp, const char* parametersPath, bool suffixOnly, FILE* err);
 
 }  // namespace brantle

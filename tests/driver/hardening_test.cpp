@@ -87,7 +87,8 @@ TEST(FullDisk, AFileSizeLimitFailsTheRunNamingTheFile) {
 TEST(FullDisk, AReportCutShortOnThreadsIsAWarningAndTheRulesAreWhole) {
     const std::string list = std::string(BRANTLE_SHARED_DATA) + "/en-wordnet-exc.txt";
     if (!exists(list)) GTEST_SKIP() << "no " << list;
-    const std::vector<std::string> arguments = {"-i", list, "-f", "sugar", "-c", "1", "-o", "rules", "-e", "en", "-j", "4"};
+    const std::vector<std::string> arguments = {"-i", list,    "-f", "sugar", "-c", "1",
+                                                "-o", "rules", "-e", "en",    "-j", "4"};
     workFolder unlimited;
     ASSERT_EQ(train(unlimited, arguments).status, 0);
     programOptions how;
@@ -115,8 +116,8 @@ TEST(FullDisk, PairFilesThatCannotBeMadeFailTheRun) {
     FILE* quiet = std::fopen("/dev/null", "w");
     settings.out = settings.err = quiet;
     competition comp;
-    bool computeParms = false;
-    ASSERT_TRUE(setCompetitionFunction(comp, "sugar", nullptr, false, computeParms, nullptr, false, quiet));
+    bool searchParameters = false;
+    ASSERT_TRUE(setCompetitionFunction(comp, "sugar", nullptr, false, searchParameters, nullptr, false, quiet));
     const std::string rules = scratch.file("rules");
     try {
         const std::string list = scratch.file("words.txt");

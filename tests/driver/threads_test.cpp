@@ -71,7 +71,7 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     FILE* err = open_memstream(&errText, &errSize);
     runSettings settings;
     settings.verbose = true;
-    settleExtraName(settings, std::string("en"), suffixOnly);
+    settleLanguage(settings, std::string("en"), suffixOnly);
     settings.folder = folder.path();
     settings.out = out;
     settings.err = err;
@@ -79,8 +79,9 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     settings.minimumTaskPairs = taskPairs;
     settings.minimumSplitPairs = splitPairs;
     competition comp;
-    bool computeParms = false;
-    EXPECT_TRUE(setCompetitionFunction(comp, function, settings.extra(), suffixOnly, computeParms, nullptr, false, out));
+    bool searchParameters = false;
+    EXPECT_TRUE(
+        setCompetitionFunction(comp, function, settings.language(), suffixOnly, searchParameters, nullptr, false, out));
     const std::string rules = folder.file("rules");
     r.delivered = runTraining(settings, comp, trainingRequest{list.c_str(), nullptr, 2, rules.c_str(), "123", false})
                       .delivered;
@@ -97,7 +98,8 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     }
     // The verbose lines name the folder's files: make them comparable.
     for (std::string* text : {&r.out, &r.err})
-        for (size_t at; (at = text->find(folder.path())) != std::string::npos;) text->replace(at, folder.path().size(), "F");
+        for (size_t at; (at = text->find(folder.path())) != std::string::npos;)
+            text->replace(at, folder.path().size(), "F");
     return r;
 }
 
@@ -127,7 +129,8 @@ TEST(TrainingOnThreads, WritesWhatOneThreadWrites) {
             EXPECT_EQ(many.out, one.out) << taskPairs;
             EXPECT_EQ(many.err, one.err) << taskPairs;
             ASSERT_EQ(many.files.size(), one.files.size()) << taskPairs;
-            for (const auto& [name, bytes] : one.files) EXPECT_EQ(many.files.at(name), bytes) << name << " " << taskPairs;
+            for (const auto& [name, bytes] : one.files)
+                EXPECT_EQ(many.files.at(name), bytes) << name << " " << taskPairs;
         }
     }
 }

@@ -63,13 +63,13 @@ TEST(Cutoff, FirstCharacterOnly) {
 
 struct settingsCase {
     std::vector<std::string> arguments;
-    bool suffixonly;
-    const char* extraName;
-    const char* besttxt;
+    bool suffixOnly;
+    const char* languageCode;
+    const char* bestWeightsPath;
     int32_t cutoff;
     const char* columns;
-    const char* parmstxt;
-    bool computeParms;
+    const char* parametersPath;
+    bool searchParameters;
     const char* function;  // the entry comp must hold afterwards
 };
 
@@ -112,14 +112,14 @@ TEST(Settle, RunWideSettingsFromTheOptions) {
         settled outcome = settle(c.arguments, opts, settings);
         EXPECT_TRUE(outcome.goOn) << shown << outcome.printed;
         EXPECT_EQ(outcome.exitCode, 0) << shown;
-        EXPECT_EQ(settings.settings.suffixOnly, c.suffixonly) << shown;
-        EXPECT_EQ(orAbsent(settings.settings.extra()), orAbsent(c.extraName)) << shown;
-        EXPECT_EQ(orAbsent(settings.besttxt), orAbsent(c.besttxt)) << shown;
-        EXPECT_EQ(orAbsent(textOrNull(opts.besttxt)), orAbsent(c.besttxt)) << shown;
+        EXPECT_EQ(settings.settings.suffixOnly, c.suffixOnly) << shown;
+        EXPECT_EQ(orAbsent(settings.settings.language()), orAbsent(c.languageCode)) << shown;
+        EXPECT_EQ(orAbsent(settings.bestWeightsPath), orAbsent(c.bestWeightsPath)) << shown;
+        EXPECT_EQ(orAbsent(textOrNull(opts.bestWeightsPath)), orAbsent(c.bestWeightsPath)) << shown;
         EXPECT_EQ(settings.cutoff, c.cutoff) << shown;
         EXPECT_EQ(orAbsent(settings.columns), orAbsent(c.columns)) << shown;
-        EXPECT_EQ(orAbsent(settings.parmstxt), orAbsent(c.parmstxt)) << shown;
-        EXPECT_EQ(settings.computeParms, c.computeParms) << shown;
+        EXPECT_EQ(orAbsent(settings.parametersPath), orAbsent(c.parametersPath)) << shown;
+        EXPECT_EQ(settings.searchParameters, c.searchParameters) << shown;
         EXPECT_TRUE(holds(settings.comp, c.function)) << shown;
         EXPECT_FALSE(settings.settings.verbose) << shown;
     }

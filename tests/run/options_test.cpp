@@ -24,12 +24,12 @@ std::string describe(const options& o) {
         text += part;
     };
     const std::pair<const char*, const std::optional<std::string>*> strings[] = {
-        {"i", &o.wordlistFile}, {"c", &o.cutoff},   {"o", &o.flexrules}, {"e", &o.extra},
-        {"n", &o.columns},      {"f", &o.compfunc}, {"B", &o.besttxt},   {"P", &o.parmstxt}};
+        {"i", &o.wordlistFile}, {"c", &o.cutoff},   {"o", &o.rulesPath}, {"e", &o.language},
+        {"n", &o.columns},      {"f", &o.functionName}, {"B", &o.bestWeightsPath},   {"P", &o.parametersPath}};
     for (const auto& [letter, value] : strings)
         if (*value) add(std::string(letter) + "[" + **value + "]");
-    if (o.computeParms) add("p");
-    if (o.suffixonly) add("s");
+    if (o.searchParameters) add("p");
+    if (o.suffixOnly) add("s");
     if (o.verbose) add("v");
     if (o.minimiseWeight) add("W");
     if (o.minPercent != -1) add("L" + std::to_string(o.minPercent));
@@ -227,8 +227,8 @@ TEST(CommandLine, ParsesIntoSeparateRecordsDoNotMix) {
     EXPECT_EQ(describe(firstRecord), "i[a.txt] e[] L20 H20");
     EXPECT_EQ(describe(secondRecord), "i[b.txt] c[3]");
     // an empty value is given, unlike one never given
-    EXPECT_EQ(firstRecord.extra, std::optional<std::string>(""));
-    EXPECT_EQ(secondRecord.extra, std::nullopt);
+    EXPECT_EQ(firstRecord.language, std::optional<std::string>(""));
+    EXPECT_EQ(secondRecord.language, std::nullopt);
 }
 
 // ---- option files ----

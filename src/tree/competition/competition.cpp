@@ -204,11 +204,11 @@ const bestsEntry bests[24] = {
     {true, "sv", 3, {0, 608, -608, 1, /**/ -1, 600, -584, 80, /**/ -82, 450, -1022, 334}},
 };
 
-int findBests(const char* extra, bool suffixonly) {
-    if (!extra) return -1;
+int findBests(const char* language, bool suffixOnly) {
+    if (!language) return -1;
     for (int j = 0; j < 24; ++j) {
         const bestsEntry& b = bests[j];
-        if (b.suffixonly == suffixonly && std::strncmp(b.langbase, extra, std::strlen(b.langbase)) == 0)
+        if (b.suffixOnly == suffixOnly && std::strncmp(b.langbase, language, std::strlen(b.langbase)) == 0)
             return j;
     }
     return -1;
@@ -218,11 +218,11 @@ namespace {
 
 const char* truth(bool b) { return b ? "true" : "false"; }
 
-void writeParameterFile(const char* parmstxt, int j, const competition& chosen) {
-    FILE* f = std::fopen(parmstxt, "w");
+void writeParameterFile(const char* parametersPath, int j, const competition& chosen) {
+    FILE* f = std::fopen(parametersPath, "w");
     if (!f) return;  // a parameter file that cannot be made is simply not written
     const bestsEntry& b = bests[j];
-    std::fprintf(f, "bests[%d].suffixonly == [%s]\nbests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
+    std::fprintf(f, "bests[%d].suffixonly == [%s]\nbests[%d].langbase == [%s]\n", j, truth(b.suffixOnly), j,
                  b.langbase);
     std::fprintf(f, "comp = comp_parms0_off\n");
     std::fprintf(f, "bests[%d].rows == [%d]\n", j, b.rows);
@@ -235,22 +235,22 @@ void writeParameterFile(const char* parmstxt, int j, const competition& chosen) 
     std::fclose(f);
 }
 
-[[noreturn]] void noParameters(const char* functionname, const char* extra) {
-    std::string message = extra ? formatted("No parameters defined for \"%s\"\nChoose one of:\n", extra)
+[[noreturn]] void noParameters(const char* functionname, const char* language) {
+    std::string message = language ? formatted("No parameters defined for \"%s\"\nChoose one of:\n", language)
                                 : formatted("No language code given (-e option) for competition function "
                                             "%s\nChoose one of:\n",
                                             functionname);
-    for (const bestsEntry& b : bests) message += formatted("\t%s %s\n", b.langbase, b.suffixonly ? "suffix" : "affix");
-    if (extra) message += formatted("Or find optimal parameters for %s and put these in comp.\n", extra);
+    for (const bestsEntry& b : bests) message += formatted("\t%s %s\n", b.langbase, b.suffixOnly ? "suffix" : "affix");
+    if (language) message += formatted("Or find optimal parameters for %s and put these in comp.\n", language);
     throw error(errorKind::usage, message, -1);
 }
 
 }  // namespace
 
-bool setCompetitionFunction(competition& c, const char* functionname, const char* extra, bool suffixonly,
-                            bool& computeParms, const char* parmstxt, bool verbose, FILE* out) {
-    std::fprintf(out, "setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)", orNull(functionname),
-                orNull(extra), truth(suffixonly), orNull(parmstxt));
+bool setCompetitionFunction(competition& c, const char* functionname, const char* language, bool suffixOnly,
+                            bool& searchParameters, const char* parametersPath, bool verbose, FILE* out) {
+    std::fprintf(out, "setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)",
+                 orNull(functionname), orNull(language), truth(suffixOnly), orNull(parametersPath));
     if (!functionname) return false;
     const competitionEntry* chosen = nullptr;
     for (const competitionEntry& e : competitionFunctions) {
@@ -260,21 +260,21 @@ bool setCompetitionFunction(competition& c, const char* functionname, const char
         }
     }
     if (!chosen) return false;
-    computeParms = chosen->computeParms;
+    searchParameters = chosen->searchParameters;
     c.fixed = chosen->fixed;
     c.weighted = chosen->weighted;
 
     if (c.weighted == comp_parms0_off) {
-        const int j = findBests(extra, suffixonly);
-        if (j < 0) noParameters(functionname, extra);
+        const int j = findBests(language, suffixOnly);
+        if (j < 0) noParameters(functionname, language);
         const bestsEntry& b = bests[j];
-        std::fprintf(out, "bests[%d].suffixonly == [%s] bests[%d].langbase == [%s]\n", j, truth(b.suffixonly), j,
+        std::fprintf(out, "bests[%d].suffixonly == [%s] bests[%d].langbase == [%s]\n", j, truth(b.suffixOnly), j,
                      b.langbase);
         std::fprintf(out, "comp = comp_parms0_off\n");
         std::fprintf(out, "bests[%d].rows == [%d]\n", j, b.rows);
         c.weightCount = b.rows * 4 < 12 ? b.rows * 4 : 12;
         for (int k = 0; k < c.weightCount; ++k) c.weights[k] = b.weights[k];
-        if (parmstxt) writeParameterFile(parmstxt, j, c);
+        if (parametersPath) writeParameterFile(parametersPath, j, c);
         if (verbose) std::fprintf(out, "comp_parms0_off\n");
     }
 

@@ -62,7 +62,7 @@ struct competition {
 bool ranksStrictly(const competition& comp);
 
 struct competitionEntry {
-    bool computeParms;
+    bool searchParameters;
     const char* index;
     const char* name;
     fixedFunction fixed;
@@ -72,22 +72,22 @@ extern const competitionEntry competitionFunctions[20];
 
 // A built-in weight set for one language code and affix/suffix mode.
 struct bestsEntry {
-    bool suffixonly;
+    bool suffixOnly;
     const char* langbase;
     int rows;  // rows of four weights; 4 still means the 12 stored ones
     int32_t weights[12];
 };
 extern const bestsEntry bests[24];
 
-// The first row whose mode equals suffixonly and whose langbase is a prefix
-// of extra; -1 when none does (or extra is null).
-int findBests(const char* extra, bool suffixonly);
+// The first row whose mode equals suffixOnly and whose langbase is a prefix
+// of language; -1 when none does (or language is null).
+int findBests(const char* language, bool suffixOnly);
 
 // Chooses the function by index text or name and prints the line that
 // reports the choice; loads a bests weight set for parms0/parmsoff (a
 // language without one throws an error whose program waits for a key) and
-// may write it to parmstxt. False when nothing matched.
-bool setCompetitionFunction(competition& chosen, const char* functionname, const char* extra, bool suffixonly,
-                            bool& computeParms, const char* parmstxt, bool verbose, FILE* out);
+// may write it to parametersPath. False when nothing matched.
+bool setCompetitionFunction(competition& chosen, const char* functionname, const char* language, bool suffixOnly,
+                            bool& searchParameters, const char* parametersPath, bool verbose, FILE* out);
 
 }  // namespace brantle

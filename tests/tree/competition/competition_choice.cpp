@@ -30,9 +30,9 @@ std::string tempPath(const char* name) {
 competition comp;
 bool verbose = false;
 
-bool choose(const char* name, const char* extra = "en", bool suffix = false, const char* parmstxt = nullptr) {
-    bool computeParms = false;
-    return setCompetitionFunction(comp, name, extra, suffix, computeParms, parmstxt, verbose, stdout);
+bool choose(const char* name, const char* language = "en", bool suffix = false, const char* parametersPath = nullptr) {
+    bool searchParameters = false;
+    return setCompetitionFunction(comp, name, language, suffix, searchParameters, parametersPath, verbose, stdout);
 }
 
 TEST(CompetitionChoice, EveryEntryIsFoundByIndexAndByName) {
@@ -41,22 +41,23 @@ TEST(CompetitionChoice, EveryEntryIsFoundByIndexAndByName) {
         for (const char* key : {e.index, e.name}) {
             comp = competition{};
             comp.fixed = nullptr;
-            bool computeParms = !e.computeParms;
+            bool searchParameters = !e.searchParameters;
             ::testing::internal::CaptureStdout();
-            EXPECT_TRUE(setCompetitionFunction(comp, key, "en", false, computeParms, nullptr, false, stdout)) << key;
+            EXPECT_TRUE(setCompetitionFunction(comp, key, "en", false, searchParameters, nullptr, false, stdout))
+                << key;
             ::testing::internal::GetCapturedStdout();
             EXPECT_TRUE(comp.fixed == e.fixed && comp.weighted == e.weighted) << key;
-            EXPECT_EQ(computeParms, e.computeParms) << key;
+            EXPECT_EQ(searchParameters, e.searchParameters) << key;
         }
     }
     EXPECT_EQ(competitionFunctions[0].weighted, parms);
-    EXPECT_TRUE(competitionFunctions[0].computeParms);
+    EXPECT_TRUE(competitionFunctions[0].searchParameters);
     EXPECT_EQ(competitionFunctions[18].weighted, comp_parms0_off);
     EXPECT_EQ(competitionFunctions[19].weighted, comp_parms0_off);
     EXPECT_EQ(competitionFunctions[17].fixed, koud);
     for (const competitionEntry& e : competitionFunctions)
         EXPECT_NE(e.fixed == nullptr, e.weighted == nullptr) << e.name;
-    for (int i = 1; i < 20; ++i) EXPECT_FALSE(competitionFunctions[i].computeParms) << i;
+    for (int i = 1; i < 20; ++i) EXPECT_FALSE(competitionFunctions[i].searchParameters) << i;
 }
 
 TEST(CompetitionChoice, OnlyWholeNamesMatch) {
@@ -82,14 +83,15 @@ TEST(CompetitionChoice, ConsoleLine) {
     verbose = true;
     ::testing::internal::CaptureStdout();
     choose("3", "nl", false, "/nonexistent-directory/parms.txt");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "setCompetitionFunction(functionname:3,extra:nl,suffixonly:false,parmstxt:/nonexistent-directory/parms.txt)"
-              "minparmsoff = 0 \n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStdout(),
+        "setCompetitionFunction(functionname:3,extra:nl,suffixonly:false,parmstxt:/nonexistent-directory/parms.txt)"
+        "minparmsoff = 0 \n");
 }
 
 TEST(CompetitionChoice, BestsLookupTakesTheFirstPrefixOfTheSameMode) {
     struct lookup {
-        const char* extra;
+        const char* language;
         bool suffix;
         int row;
     };
@@ -108,7 +110,7 @@ TEST(CompetitionChoice, BestsLookupTakesTheFirstPrefixOfTheSameMode) {
              {"", false, -1},
              {nullptr, false, -1},
          }) {
-        EXPECT_EQ(findBests(l.extra, l.suffix), l.row) << (l.extra ? l.extra : "(null)") << " " << l.suffix;
+        EXPECT_EQ(findBests(l.language, l.suffix), l.row) << (l.language ? l.language : "(null)") << " " << l.suffix;
     }
 }
 
@@ -192,10 +194,10 @@ TEST(CompetitionChoice, ParameterFileOnlyForBestsAndSilentWhenItCannotOpen) {
 
 // The message of the error that a choice without a weight set throws, for
 // the program to print before it waits for a key and ends with status -1.
-std::string messageWithoutParameters(const char* extra) {
+std::string messageWithoutParameters(const char* language) {
     ::testing::internal::CaptureStdout();
     try {
-        choose("parms0", extra, false);
+        choose("parms0", language, false);
     } catch (const error& e) {
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(e.kind(), errorKind::usage);
