@@ -74,8 +74,9 @@ trainingResult trainOn(const std::string& wordListPath, const std::string* listB
         loadBestWeights(options.weightsFile, comp);
     } else {
         bool searchParameters = false;
-        if (!setCompetitionFunction(comp, options.function.c_str(), settings.language(), settings.suffixOnly,
-                                    searchParameters, nullptr, settings.verbose, settings.out))
+        const competitionRequest request{options.function.c_str(), settings.language(), settings.suffixOnly, nullptr,
+                                         settings.verbose, settings.out};
+        if (!setCompetitionFunction(comp, request, searchParameters))
             throw error(errorKind::usage, "Unknown competition function " + options.function + "\n", 2);
         if (searchParameters)
             throw error(errorKind::usage, "the parameter search (" + options.function + ") trains no rule files\n");

@@ -147,16 +147,18 @@ bool settleRun(options& opts, settledRun& run, int& exitCode) {
             return false;
         }
     } else if (opts.searchParameters) {
-        (void)setCompetitionFunction(run.comp, "parms", languageCode, settings.suffixOnly, run.searchParameters,
-                                     nullptr, verbose, stdout);
+        (void)setCompetitionFunction(
+            run.comp, competitionRequest{"parms", languageCode, settings.suffixOnly, nullptr, verbose, stdout},
+            run.searchParameters);
     } else {
         if (!opts.functionName) {
             failAndWait("No competition function defined (-f option)\n");
             exitCode = 2;
             return false;
         }
-        if (!setCompetitionFunction(run.comp, textOrNull(opts.functionName), languageCode, settings.suffixOnly,
-                                    run.searchParameters, run.parametersPath, verbose, stdout)) {
+        const competitionRequest request{textOrNull(opts.functionName), languageCode, settings.suffixOnly,
+                                         run.parametersPath, verbose, stdout};
+        if (!setCompetitionFunction(run.comp, request, run.searchParameters)) {
             failAndWait("Unknown competition function " + printable(*opts.functionName) + "\n");
             exitCode = 2;
             return false;

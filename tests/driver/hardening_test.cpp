@@ -117,7 +117,7 @@ TEST(FullDisk, PairFilesThatCannotBeMadeFailTheRun) {
     settings.out = settings.err = quiet;
     competition comp;
     bool searchParameters = false;
-    ASSERT_TRUE(setCompetitionFunction(comp, "sugar", nullptr, false, searchParameters, nullptr, false, quiet));
+    ASSERT_TRUE(setCompetitionFunction(comp, {"sugar", nullptr, false, nullptr, false, quiet}, searchParameters));
     const std::string rules = scratch.file("rules");
     try {
         const std::string list = scratch.file("words.txt");

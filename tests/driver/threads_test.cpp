@@ -80,8 +80,8 @@ run train(const std::string& list, int threads, long taskPairs, size_t splitPair
     settings.minimumSplitPairs = splitPairs;
     competition comp;
     bool searchParameters = false;
-    EXPECT_TRUE(
-        setCompetitionFunction(comp, function, settings.language(), suffixOnly, searchParameters, nullptr, false, out));
+    const competitionRequest request{function, settings.language(), suffixOnly, nullptr, false, out};
+    EXPECT_TRUE(setCompetitionFunction(comp, request, searchParameters));
     const std::string rules = folder.file("rules");
     r.delivered = runTraining(settings, comp, trainingRequest{list.c_str(), nullptr, 2, rules.c_str(), "123", false})
                       .delivered;

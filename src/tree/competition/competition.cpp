@@ -247,8 +247,13 @@ void writeParameterFile(const char* parametersPath, int j, const competition& ch
 
 }  // namespace
 
-bool setCompetitionFunction(competition& c, const char* functionname, const char* language, bool suffixOnly,
-                            bool& searchParameters, const char* parametersPath, bool verbose, FILE* out) {
+bool setCompetitionFunction(competition& c, const competitionRequest& request, bool& searchParameters) {
+    const char* const functionname = request.function;
+    const char* const language = request.language;
+    const bool suffixOnly = request.suffixOnly;
+    const char* const parametersPath = request.parametersPath;
+    const bool verbose = request.verbose;
+    FILE* const out = request.out;
     std::fprintf(out, "setCompetitionFunction(functionname:%s,extra:%s,suffixonly:%s,parmstxt:%s)",
                  orNull(functionname), orNull(language), truth(suffixOnly), orNull(parametersPath));
     if (!functionname) return false;

@@ -83,11 +83,21 @@ extern const bestsEntry bests[24];
 // of language; -1 when none does (or language is null).
 int findBests(const char* language, bool suffixOnly);
 
+// What the choice of a competition function depends on.
+struct competitionRequest {
+    const char* function = nullptr;        // index text or name; null matches nothing
+    const char* language = nullptr;        // whose weight set parms0 and parmsoff load
+    bool suffixOnly = false;               // ... for suffix-only rules
+    const char* parametersPath = nullptr;  // where a loaded weight set is written, when not null
+    bool verbose = false;
+    FILE* out = stdout;                    // for the line that reports the choice
+};
+
 // Chooses the function by index text or name and prints the line that
 // reports the choice; loads a bests weight set for parms0/parmsoff (a
-// language without one throws an error whose program waits for a key) and
-// may write it to parametersPath. False when nothing matched.
-bool setCompetitionFunction(competition& chosen, const char* functionname, const char* language, bool suffixOnly,
-                            bool& searchParameters, const char* parametersPath, bool verbose, FILE* out);
+// language without one throws an error of kind usage) and may write it to
+// parametersPath. Sets searchParameters when the function is the parameter
+// search. False when nothing matched.
+bool setCompetitionFunction(competition& chosen, const competitionRequest& request, bool& searchParameters);
 
 }  // namespace brantle

@@ -32,7 +32,7 @@ bool verbose = false;
 
 bool choose(const char* name, const char* language = "en", bool suffix = false, const char* parametersPath = nullptr) {
     bool searchParameters = false;
-    return setCompetitionFunction(comp, name, language, suffix, searchParameters, parametersPath, verbose, stdout);
+    return setCompetitionFunction(comp, {name, language, suffix, parametersPath, verbose, stdout}, searchParameters);
 }
 
 TEST(CompetitionChoice, EveryEntryIsFoundByIndexAndByName) {
@@ -43,7 +43,7 @@ TEST(CompetitionChoice, EveryEntryIsFoundByIndexAndByName) {
             comp.fixed = nullptr;
             bool searchParameters = !e.searchParameters;
             ::testing::internal::CaptureStdout();
-            EXPECT_TRUE(setCompetitionFunction(comp, key, "en", false, searchParameters, nullptr, false, stdout))
+            EXPECT_TRUE(setCompetitionFunction(comp, {key, "en", false, nullptr, false, stdout}, searchParameters))
                 << key;
             ::testing::internal::GetCapturedStdout();
             EXPECT_TRUE(comp.fixed == e.fixed && comp.weighted == e.weighted) << key;
