@@ -36,8 +36,8 @@ public:
     // Reads and loads the rule file or model at path. Throws brantle::error
     // with the message brantle-lemmatise prints when it cannot read the file
     // or the file is not a valid rule file or model (the message names the
-    // path and the offending record's byte offset or section), and exit
-    // status 2.
+    // path and the offending record's byte offset or section), of kind input
+    // or format.
     static ruleSet load(const std::string& path);
     // Loads a rule file from its bytes; errors as with load, the message
     // naming the file as name (left out when name is empty).
@@ -137,7 +137,7 @@ lemmaLists lemmatiseMany(const ruleSet& rules, const std::vector<std::string>& w
 // The bytes of the rule file that rulemeld writes for first and second: the
 // trees of first followed by those of second, so that it gives for every
 // word the lemmas of first and then those of second, each once. Throws
-// brantle::error with rulemeld's message and exit status 2 when the result
+// brantle::error of kind format with rulemeld's message when the result
 // would be too large for the file's offsets.
 std::string meld(const ruleSet& first, const ruleSet& second);
 

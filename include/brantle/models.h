@@ -20,12 +20,12 @@ struct availableModel {
 // $BRANTLE_MODELS when that is set (the only one looked in then); else,
 // when file (a program or a module) lies in a build tree of brantle, the
 // source tree's models/; else the first of folders that has an index.
-// Throws brantle::error (exit status 2) naming the folders looked in when
-// none has one, and naming the file and line of a malformed index.
+// Throws brantle::error naming the folders looked in when none has one (kind
+// input), and naming the file and line of a malformed index (kind format).
 std::vector<availableModel> findBundledModels(const std::string& file, const std::vector<std::string>& folders);
 
 // The model of code, found as findBundledModels finds the models; throws as
-// that does, and brantle::error (exit status 1) naming the codes there are
+// that does, and brantle::error of kind usage naming the codes there are
 // when none has this code.
 availableModel findBundledModel(const std::string& file, const std::vector<std::string>& folders,
                                 std::string_view code);

@@ -64,9 +64,9 @@ struct trainingResult {
 };
 
 // Trains on the word list at path. Throws brantle::error with the program's
-// message and exit status when the list cannot be read, the function is
-// unknown, a weight set is missing, or the induction fails; rule files that
-// cannot be made are an error too. Without a work folder nothing is written
+// message: of kind usage for options that cannot be met (an unknown
+// function, a missing weight set), input when the list cannot be read,
+// output when rule files cannot be made, internal when the induction fails. Without a work folder nothing is written
 // to any file. Safe to call from several threads at once, each call with a
 // work folder of its own or none.
 trainingResult train(const std::string& wordListPath, const trainingOptions& options);
