@@ -64,9 +64,7 @@ std::string lemmatisedConllu(const ruleSet& rules, std::string_view conllu, cons
 // One word per line (LF or CR LF; a last line without a line feed too),
 // each turned into "word TAB lemmas", the lemmas joined by separator and
 // ended by a line feed. Each word counts as the start of a sentence for
-// capitals::automatic, which reads its capitals through the case policy
-// alone, with a tagged model too (brantle-lemmatise lets a tagged model read
-// them itself).
+// capitals::automatic; a tagged model reads capitals as it learned them.
 std::string lemmatisedWordLines(const ruleSet& rules, std::string_view lines, capitals reading,
                                 std::string_view separator = "\t");
 

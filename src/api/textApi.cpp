@@ -86,7 +86,14 @@ std::string lemmatisedConllu(const ruleSet& rules, std::string_view conllu, cons
 std::string lemmatisedWordLines(const ruleSet& rules, std::string_view lines, capitals reading,
                                 std::string_view separator) {
     lemmatiser lemmas(rules);
-    const lemmaSource cased = withCasePolicy(lemmaSourceOf(lemmas), caseSettingsOf(rules, reading));
+    // A tagged model reads capitals itself, as it learned them; plain rules
+    // read them through the case policy.
+    const lemmaSource cased = rules.tagged()
+                                  ? lemmaSource([tagged = taggedLemmaSourceOf(lemmas, reading)](
+                                                    std::string_view word, std::vector<std::string>& out) {
+                                        tagged(word, {}, true, out);
+                                    })
+                                  : withCasePolicy(lemmaSourceOf(lemmas), caseSettingsOf(rules, reading));
     std::vector<std::string> found;
     std::string out;
     for (size_t at = 0; at < lines.size();) {

@@ -90,10 +90,6 @@ TEST_F(textApi, TextConlluAndWordLinesAreWhatTheProgramWrites) {
                 run(argv, conllu);  // the malformed line is reported
                 EXPECT_EQ(lemmatisedConllu(rules, conllu, conlluSettings{reading, overwrite}), out()) << overwrite;
             }
-            // Word lines read capitals through the case policy alone, also
-            // with a tagged model; the program lets a tagged model read them
-            // itself under auto, so those two differ there.
-            if (rules.tagged() && reading == capitals::automatic) continue;
             ASSERT_EQ(run({lemmatiseProgram, casing, "-s", "|", path}, words), 0) << err();
             EXPECT_EQ(lemmatisedWordLines(rules, words, reading, "|"), out());
         }
