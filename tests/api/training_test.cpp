@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -263,6 +266,50 @@ TEST(Training, ThreadsTrainIndependently) {
         threads.emplace_back([&, k] { results[k] = train(sample, options).ruleFiles; });
     for (std::thread& t : threads) t.join();
     for (const auto& r : results) EXPECT_EQ(r, alone);
+}
+
+// Pairs that each need a rule of their own: a training that takes a while.
+std::vector<std::pair<std::string, std::string>> manyPairs() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    unsigned long long state = 99;
+    auto letter = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<char>('a' + (state >> 33) % 26);
+    };
+    for (int k = 0; k < 20000; ++k) {
+        std::string form;
+        for (int c = 0; c < 8; ++c) form += letter();
+        pairs.emplace_back(form, form.substr(0, 5) + letter());
+    }
+    return pairs;
+}
+
+// ctest label: threads
+TEST(Training, OnItsOwnThreadUntilTheCallerStopsIt) {
+    const trainingOptions options = english();
+    const auto goOn = [] { return true; };
+    const std::optional<trainingResult> whole = trainWhile(goOn, sample, options, std::chrono::milliseconds(1));
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->ruleFiles, train(sample, options).ruleFiles);
+
+    const std::vector<std::pair<std::string, std::string>> pairs = manyPairs();
+    int asked = 0;
+    const auto stop = [&asked] { return ++asked < 2; };  // goes on once, then stops
+    EXPECT_FALSE(trainWhile(stop, pairs, options, std::chrono::milliseconds(1)).has_value());
+    EXPECT_EQ(asked, 2);  // not asked again once told to stop
+
+    const auto fails = []() -> bool { throw std::runtime_error("caller's failure"); };
+    EXPECT_THROW(trainWhile(fails, pairs, options, std::chrono::milliseconds(1)), std::runtime_error);
+
+    trainingOptions unknown = options;
+    unknown.function = "no such function";
+    try {
+        (void)trainWhile(goOn, sample, unknown);
+        ADD_FAILURE() << "an unknown function trained";
+    } catch (const error& e) {
+        EXPECT_EQ(e.kind(), errorKind::usage);
+        EXPECT_EQ(std::string(e.what()), "Unknown competition function no such function\n");
+    }
 }
 
 }  // namespace
