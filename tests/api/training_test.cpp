@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/pairsOfTheirOwn.h"
 #include "support/program.h"
 #include "support/scratch.h"
 
@@ -268,22 +269,6 @@ TEST(Training, ThreadsTrainIndependently) {
     for (const auto& r : results) EXPECT_EQ(r, alone);
 }
 
-// Pairs that each need a rule of their own: a training that takes a while.
-std::vector<std::pair<std::string, std::string>> manyPairs() {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    unsigned long long state = 99;
-    auto letter = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<char>('a' + (state >> 33) % 26);
-    };
-    for (int k = 0; k < 20000; ++k) {
-        std::string form;
-        for (int c = 0; c < 8; ++c) form += letter();
-        pairs.emplace_back(form, form.substr(0, 5) + letter());
-    }
-    return pairs;
-}
-
 // ctest label: threads
 TEST(Training, OnItsOwnThreadUntilTheCallerStopsIt) {
     const trainingOptions options = english();
@@ -292,7 +277,7 @@ TEST(Training, OnItsOwnThreadUntilTheCallerStopsIt) {
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->ruleFiles, train(sample, options).ruleFiles);
 
-    const std::vector<std::pair<std::string, std::string>> pairs = manyPairs();
+    const std::vector<std::pair<std::string, std::string>> pairs = testing_support::pairsOfTheirOwn(20000, 8, 99);
     int asked = 0;
     const auto stop = [&asked] { return ++asked < 2; };  // goes on once, then stops
     EXPECT_FALSE(trainWhile(stop, pairs, options, std::chrono::milliseconds(1)).has_value());

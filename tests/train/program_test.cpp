@@ -16,6 +16,7 @@
 #include "brantle/lemmatiser.h"
 #include "brantle/version.h"
 #include "run/groupedCount.h"
+#include "support/pairsOfTheirOwn.h"
 #include "support/program.h"
 #include "support/scratch.h"
 #include "train/launch.h"
@@ -312,16 +313,8 @@ TEST(TrainProgram, InterruptedWritesLeaveNoTemporaries) {
 // for the trainer to report progress.
 std::string manyRulesList() {
     std::string list;
-    unsigned long long state = 12345;
-    auto letter = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<char>('a' + (state >> 33) % 26);
-    };
-    for (int k = 0; k < 3000; ++k) {
-        std::string form;
-        for (int c = 0; c < 7; ++c) form += letter();
-        list += form + "\t" + form.substr(0, 5) + letter() + "\n";
-    }
+    for (const auto& [form, lemma] : testing_support::pairsOfTheirOwn(3000, 7, 12345))
+        list += form + "\t" + lemma + "\n";
     return list;
 }
 
