@@ -7,6 +7,7 @@
 #include "base/atomicFile.h"
 #include "base/counters.h"
 #include "base/formattedInChunks.h"
+#include "base/threadPool.h"
 #include "data/pairFiles.h"
 #include "data/wordListLine.h"
 #include "data/wordList.h"
@@ -121,6 +122,43 @@ bool pairBefore(const trainingPair* a, const trainingPair* b) {
     return compareTexts(a->lemma, a->lemmaLength, b->lemma, b->lemmaLength) < 0;
 }
 
+// Sorts by pairBefore, equal pairs in the order they have (a stable sort,
+// whose result is therefore the one order there is). With threads a long
+// list is sorted in shares, and neighbouring runs are merged, the left run's
+// pairs first among equal ones, until one run is left.
+void sortStably(std::vector<trainingPair*>& pairs, threadPool* threads) {
+    constexpr size_t shortList = 1 << 16;
+    if (threads == nullptr || pairs.size() < shortList) {
+        std::stable_sort(pairs.begin(), pairs.end(), pairBefore);
+        return;
+    }
+    const size_t n = pairs.size();
+    const size_t runs = 2 * static_cast<size_t>(threads->threads());
+    const size_t length = (n + runs - 1) / runs;
+    threads->parallelFor(runs, 1, [&](size_t begin, size_t end, int) {
+        for (size_t r = begin; r < end; ++r) {
+            const auto from = pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, r * length));
+            const auto to = pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, (r + 1) * length));
+            std::stable_sort(from, to, pairBefore);
+        }
+    });
+    std::vector<trainingPair*> merged(n);
+    for (size_t width = length; width < n; width *= 2) {
+        const size_t merges = (n + 2 * width - 1) / (2 * width);
+        threads->parallelFor(merges, 1, [&](size_t begin, size_t end, int) {
+            for (size_t m = begin; m < end; ++m) {
+                const size_t left = m * 2 * width, middle = std::min(n, left + width), right = std::min(n, left + 2 * width);
+                std::merge(pairs.begin() + static_cast<std::ptrdiff_t>(left),
+                           pairs.begin() + static_cast<std::ptrdiff_t>(middle),
+                           pairs.begin() + static_cast<std::ptrdiff_t>(middle),
+                           pairs.begin() + static_cast<std::ptrdiff_t>(right),
+                           merged.begin() + static_cast<std::ptrdiff_t>(left), pairBefore);
+            }
+        });
+        pairs.swap(merged);
+    }
+}
+
 // Texts that rule patterns cannot hold: the notation's own characters, zero
 // bytes (patterns are NUL-terminated) and words so long that the fixed
 // rule buffers and the candidate search would not cope with them.
@@ -151,7 +189,7 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     sorted.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) sorted.push_back(&pairs[i]);
     // Stable, so that of identical pairs the first one in the file stays trainable.
-    std::stable_sort(sorted.begin(), sorted.end(), pairBefore);
+    sortStably(sorted, limits.threads);
     const auto mayStop = [&limits] {
         if (limits.interruptionPoint) limits.interruptionPoint();
     };

@@ -78,7 +78,7 @@ struct pairLimits {
     bool* crowdedReported = nullptr;     // the warning about crowded forms was given (null: never given)
     temporaryFileRegistry* temporaries = nullptr;
     bool mustWrite = false;              // a failure writing allFilePath ends the run (an error)
-    threadPool* threads = nullptr;       // formats allFilePath's lines on these (null: here)
+    threadPool* threads = nullptr;       // sorts the pairs and formats allFilePath's lines on these (null: here)
     bool suffixOnly = false;             // suffix-only rules: pairs holding '^' are left out too
     // Called between the steps of the classification (the sort, the marks,
     // the rings, the writing), where it may throw to end the run.

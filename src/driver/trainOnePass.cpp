@@ -228,7 +228,7 @@ private:
 // The rule files are what a run delivers, so a compact file that was not
 // written is always reported (by writeRuleFiles) and marks the run as failed.
 void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
-                const runSettings& settings, passResult& result) {
+                const runSettings& settings, threadPool* threads, passResult& result) {
     if (settings.keepRulesInMemory) {
         result.ruleFiles.emplace_back();
         if (!compactRuleBytes(root, result.ruleFiles.back())) {
@@ -244,7 +244,7 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
     }
     if (!settings.writeFiles) {
         result.ruleCount = countRules(root);
-        result.weightedRuleCount = weightedRuleCount(root);
+        result.weightedRuleCount = weightedRuleCount(root, threads);
         result.ruleCounts.push_back(result.ruleCount);
         return;
     }
@@ -255,7 +255,7 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
     writing.err = messages.get();
     bool compactFailed = false;
     const bool made = writeRuleFiles(root, nameTag, cutoff, outputName, result.ruleCount, result.weightedRuleCount,
-                                     writing, &compactFailed) &&
+                                     writing, &compactFailed, threads) &&
                       !compactFailed;
     const std::string text = messages.text();
     std::fwrite(text.data(), 1, text.size(), settings.err);
@@ -274,8 +274,8 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
 
 // One rule file per cutoff, pruning the same tree a little further each time.
 void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, const char* rulesPath,
-                         inductionContext& context, const runSettings& settings, int pass, bool passRuleNames,
-                         passResult& result) {
+                         inductionContext& context, threadPool* threads, const runSettings& settings, int pass,
+                         bool passRuleNames, passResult& result) {
     if (cutoff >= 0 && rulesPath) {
         const auto name = [&](int j) {
             return passRuleNames ? std::string(rulesPath) + "_" + std::to_string(j) + std::to_string(pass)
@@ -284,26 +284,26 @@ void writeRulesPerCutoff(ruleNode* root, const char* nameTag, int32_t cutoff, co
         // A pass's rule file goes when the run ends (runTraining), and so
         // when a signal ends it: it is told to the registry once written.
         const auto write = [&](int j) {
-            writeRules(root, nameTag, j, name(j).c_str(), settings, result);
+            writeRules(root, nameTag, j, name(j).c_str(), settings, threads, result);
             if (passRuleNames && settings.writeFiles && settings.temporaries)
                 settings.temporaries->made(name(j), std::string());
         };
         write(0);
         for (int j = 1; j <= cutoff; ++j) {
             settings.mayStop();
-            pruneByCutoff(root, j);
-            if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context);
-            if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context);
+            pruneByCutoff(root, j, threads);
+            if (root->firstChild) root->firstChild = pruneRedundant(root->firstChild, root, context, threads);
+            if (root->nextSibling) root->nextSibling = pruneRedundant(root->nextSibling, nullptr, context, threads);
             settings.mayStop();
             write(j);
         }
     } else {
-        writeRules(root, nameTag, 0, rulesPath, settings, result);
+        writeRules(root, nameTag, 0, rulesPath, settings, threads, result);
         int last = cutoff < 0 ? 3 : cutoff;
         for (int j = 1; j <= last; ++j) {
             settings.mayStop();
-            pruneByCutoff(root, j);
-            writeRules(root, nameTag, j, rulesPath, settings, result);
+            pruneByCutoff(root, j, threads);
+            writeRules(root, nameTag, j, rulesPath, settings, threads, result);
         }
     }
 }
@@ -378,8 +378,8 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
         settings.mayStop();
-        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.rulesPath, context, settings,
-                            state.pass, files.passRuleNames, result);
+        writeRulesPerCutoff(pass.root.get(), nameTag, request.cutoff, request.rulesPath, context,
+                            pass.threads.get(), settings, state.pass, files.passRuleNames, result);
     }
     return result;
 }

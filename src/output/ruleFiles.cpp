@@ -9,6 +9,7 @@
 #include "base/memoryStream.h"
 #include "base/printable.h"
 #include "base/settings.h"
+#include "base/threadPool.h"
 #include "data/trainingPair.h"
 #include "output/splitRule.h"
 #include "rules/rulePair.h"
@@ -40,14 +41,47 @@ int countRules(const ruleNode* first) {
     return count;
 }
 
-double weightedRuleCount(const ruleNode* first) {
+namespace {
+
+double weightOf(const ruleNode* node) {
+    const double n = static_cast<double>(listLength(node->pairs));
+    return 5000.0 / (n * n + 5000.0);
+}
+
+// The sum of the weights of the chain and its descendants, each node's
+// weight added before its children's sum: the order decides the last bit.
+template <typename Weight>
+double weightedSum(const ruleNode* first, Weight& weight) {
     double sum = 0.0;
     for (const ruleNode* node = first; node; node = node->nextSibling) {
-        double n = static_cast<double>(listLength(node->pairs));
-        sum += 5000.0 / (n * n + 5000.0);
-        if (node->firstChild) sum += weightedRuleCount(node->firstChild);
+        sum += weight(node);
+        if (node->firstChild) sum += weightedSum(node->firstChild, weight);
     }
     return sum;
+}
+
+void inSumOrder(const ruleNode* first, std::vector<const ruleNode*>& nodes) {
+    for (const ruleNode* node = first; node; node = node->nextSibling) {
+        nodes.push_back(node);
+        if (node->firstChild) inSumOrder(node->firstChild, nodes);
+    }
+}
+
+}  // namespace
+
+double weightedRuleCount(const ruleNode* first, threadPool* threads) {
+    if (threads == nullptr) return weightedSum(first, weightOf);
+    // Walking the pair lists is the slow part: the weights are made on the
+    // threads, then added up in the same order as above.
+    std::vector<const ruleNode*> nodes;
+    inSumOrder(first, nodes);
+    std::vector<double> weights(nodes.size());
+    threads->parallelFor(nodes.size(), 1024, [&](size_t begin, size_t end, int) {
+        for (size_t i = begin; i < end; ++i) weights[i] = weightOf(nodes[i]);
+    });
+    size_t next = 0;
+    auto made = [&](const ruleNode*) { return weights[next++]; };
+    return weightedSum(first, made);
 }
 
 void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_view prefixContext,
@@ -95,10 +129,11 @@ bool compactRuleBytes(const ruleNode* root, std::string& bytes) {
 }
 
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
-                    int32_t& ruleCount, double& weightedCount, const runSettings& settings, bool* compactFailed) {
+                    int32_t& ruleCount, double& weightedCount, const runSettings& settings, bool* compactFailed,
+                    threadPool* threads) {
     if (compactFailed) *compactFailed = false;
     ruleCount = countRules(root);
-    weightedCount = weightedRuleCount(root);
+    weightedCount = weightedRuleCount(root, threads);
 
     const std::string numberName = settings.file("numberOfRules_" + std::to_string(cutoff) + ".txt");
     const std::string compactName =

@@ -9,11 +9,13 @@ namespace brantle {
 class atomicFile;
 struct ruleNode;
 struct runSettings;
+class threadPool;
 
 // Number of nodes in the chain that starts at first and in all their descendants.
 int countRules(const ruleNode* first);
-// Sum over the same nodes of 5000 / (n * n + 5000), n = length of the node's own pair list.
-double weightedRuleCount(const ruleNode* first);
+// Sum over the same nodes of 5000 / (n * n + 5000), n = length of the node's
+// own pair list; with threads, long chains in shares (the same sum).
+double weightedRuleCount(const ruleNode* first, threadPool* threads = nullptr);
 
 // Writes numberOfRules_%d.txt and the compact rule file, in the run's
 // folder, each through a temporary file renamed into place. The compact file
@@ -25,10 +27,11 @@ double weightedRuleCount(const ruleNode* first);
 // is a warning.
 // compactFailed (if given) is set when the compact file could not be
 // created, written or put in place; a message naming the compact file and
-// the system's reason then goes to the run's err.
+// the system's reason then goes to the run's err. threads (if given) count
+// the rules' weight.
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                     int32_t& ruleCount, double& weightedCount, const runSettings& settings,
-                    bool* compactFailed = nullptr);
+                    bool* compactFailed = nullptr, threadPool* threads = nullptr);
 
 // Writes the ".lel" lines of the chain that starts at first, each node
 // followed by its descendants, at the given depth. The contexts are what the

@@ -403,7 +403,10 @@ ruleTree buildTree(candidateStore& store, trainingPair* trainingList, int32_t th
     trainingPair* right = nullptr;
     trainingPair* wrong = trainingList;
     induce(root, right, wrong, threshold, context);
-    if (root->firstChild != nullptr) root->firstChild = pruneRedundant(root->firstChild, root.get(), context);
+    // Every task of the growth has been joined by now.
+    threadPool* threads = context.parallel != nullptr ? &context.parallel->threads() : nullptr;
+    if (root->firstChild != nullptr)
+        root->firstChild = pruneRedundant(root->firstChild, root.get(), context, threads);
     return root;
 }
 

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/threadPool.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "rules/rulePair.h"
+#include "tree/treeLevels.h"
 #include "tree/inductionContext.h"
 #include "tree/judge.h"
 #include "tree/ruleNode.h"
@@ -21,42 +23,51 @@ int32_t support(const ruleNode* x) {
     return n;
 }
 
-// Prunes x's children by support and returns -1 when x keeps a child, else
-// x's support.
-int pruneChildren(ruleNode* x, int cutoff) {
-    if (ruleNode* f = x->firstChild) {
-        const int r = pruneByCutoff(f, cutoff);
-        if (r >= 0 && r < cutoff) {
-            x->firstChild = f->nextSibling;
-            f->nextSibling = nullptr;
-            // The new first child survived as a later sibling (support above
-            // cutoff, or a child of its own), so it cannot go as a first child.
-        }
-    }
-    return x->firstChild ? -1 : support(x);
-}
+// What pruning x's children left: -1 when x keeps a child, else x's support.
+int leftOf(const ruleNode* x) { return x->firstChild ? -1 : support(x); }
 
-}  // namespace
-
-// Pruning by support, one level of the tree at a time. Each later sibling is
-// pruned before the node in front of it decides whether to drop it, so the
-// chain is handled from its end back to x: the children of a node, then the
-// removal of that node if it has no child left and its support is at most
-// cutoff. Pruning an already pruned chain changes nothing, so a node that
-// moves up behind a removed one needs no second look. The stack grows with
-// the depth of the tree only.
-int pruneByCutoff(ruleNode* x, int cutoff) {
+// Drops the later siblings of the chain that have no child left and a
+// support of at most cutoff, from the end of the chain back; returns what
+// is left of the chain's first node. The chains below it are pruned.
+int cutChain(ruleNode* first, int cutoff) {
     std::vector<ruleNode*> chain;
-    for (ruleNode* n = x; n; n = n->nextSibling) chain.push_back(n);
+    for (ruleNode* n = first; n; n = n->nextSibling) chain.push_back(n);
     for (size_t i = chain.size(); i-- > 1;) {
         ruleNode* s = chain[i];
-        const int r = pruneChildren(s, cutoff);
+        const int r = leftOf(s);
         if (r >= 0 && r <= cutoff) {
             chain[i - 1]->nextSibling = s->nextSibling;
             s->nextSibling = nullptr;
         }
     }
-    return pruneChildren(x, cutoff);
+    return leftOf(first);
+}
+
+// Prunes x's children, whose own children are pruned.
+void cutChildren(ruleNode* x, int cutoff) {
+    ruleNode* f = x->firstChild;
+    const int r = cutChain(f, cutoff);
+    if (r >= 0 && r < cutoff) {
+        x->firstChild = f->nextSibling;
+        f->nextSibling = nullptr;
+        // The new first child survived as a later sibling (support above
+        // cutoff, or a child of its own), so it cannot go as a first child.
+    }
+}
+
+}  // namespace
+
+// Pruning by support. Each later sibling is pruned before the node in front
+// of it decides whether to drop it, so a chain is handled from its end back
+// to its first node: the children of a node, then the removal of that node
+// if it has no child left and its support is at most cutoff. A node's
+// children and support do not depend on its siblings, so the children of all
+// nodes are pruned first, level by level from the deepest, and each chain's
+// removals come after. Pruning an already pruned chain changes nothing, so a
+// node that moves up behind a removed one needs no second look.
+int pruneByCutoff(ruleNode* x, int cutoff, threadPool* threads) {
+    deepestFirst(parentsByDepth(x), threads, [cutoff](ruleNode* parent, int) { cutChildren(parent, cutoff); });
+    return cutChain(x, cutoff);
 }
 
 namespace {
@@ -67,7 +78,8 @@ constexpr size_t chainToFile = 64;
 // Settles x once its children and later siblings have been settled:
 // returns x, or what takes its place when x goes. later, when given, holds
 // the patterns of x's later siblings.
-ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const siblingEnds* later) {
+ruleNode* settle(ruleNode* x, ruleNode* parent, ruleOutput& judged, const applyOptions& apply,
+                 const siblingEnds* later) {
     if (x->nextSibling &&
         (x->firstChild ||
          (later != nullptr ? later->anyCompatible(x->rule.pattern()) : overlapsLaterSibling(x->nextSibling, x))))
@@ -77,7 +89,7 @@ ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const
         if (!parent->nextSibling && !parent->pairs) return x;
         trainingPair* last = nullptr;
         for (trainingPair* p = x->pairs; p; p = p->next) {
-            if (judgePair(parent->rule, *p, context.judged, context.apply) != judgement::right) return x;
+            if (judgePair(parent->rule, *p, judged, apply) != judgement::right) return x;
             last = p;
         }
         // The parent's rule gets every pair of x right: x's pairs go in front.
@@ -96,19 +108,12 @@ ruleNode* settle(ruleNode* x, ruleNode* parent, inductionContext& context, const
     return replacement;
 }
 
-}  // namespace
-
-// Every node of the chain first has its children settled, front to back;
-// then the nodes are settled from the end of the chain back to x, each one
-// seeing the already settled rest of the chain as its later siblings. This is
-// the order a recursion through firstChild and then nextSibling gives, with a
-// stack that grows with the depth of the tree only.
-ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& context) {
-    if (!x) return nullptr;
+// Settles the chain that starts at x, whose nodes have their children
+// settled, from its end back to x, each node seeing the already settled rest
+// of the chain as its later siblings; returns the chain's new first node.
+ruleNode* settleChain(ruleNode* x, ruleNode* parent, ruleOutput& judged, const applyOptions& apply) {
     std::vector<ruleNode*> chain;
     for (ruleNode* n = x; n; n = n->nextSibling) chain.push_back(n);
-    for (ruleNode* n : chain)
-        if (n->firstChild) n->firstChild = pruneRedundant(n->firstChild, n, context);
     ruleNode* rest = nullptr;
     // In a long chain each node would be compared with all that follow it.
     siblingEnds later;
@@ -116,7 +121,7 @@ ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& contex
     for (size_t i = chain.size(); i-- > 0;) {
         ruleNode* n = chain[i];
         if (n->nextSibling) n->nextSibling = rest;
-        ruleNode* settled = settle(n, parent, context, filed ? &later : nullptr);
+        ruleNode* settled = settle(n, parent, judged, apply, filed ? &later : nullptr);
         if (filed && settled == n) {
             later.add(n->rule.pattern());
         } else if (filed && settled != rest) {
@@ -127,6 +132,24 @@ ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& contex
         rest = settled;
     }
     return rest;
+}
+
+}  // namespace
+
+// Every node first has its children settled, then its chain is settled: the
+// order of a recursion through firstChild and then nextSibling. Settling the
+// chain below a node touches nothing outside that node's subtree but the
+// node's own pairs, so the chains go level by level from the deepest, each
+// level in shares on the threads (each share judging into buffers of its
+// own), and the stack does not grow with the tree.
+ruleNode* pruneRedundant(ruleNode* x, ruleNode* parent, inductionContext& context, threadPool* threads) {
+    if (!x) return nullptr;
+    std::vector<ruleOutput> shareBuffers(threads != nullptr ? static_cast<size_t>(threads->threads()) : 0);
+    deepestFirst(parentsByDepth(x), threads, [&](ruleNode* node, int share) {
+        ruleOutput& judged = threads != nullptr ? shareBuffers[static_cast<size_t>(share)] : context.judged;
+        node->firstChild = settleChain(node->firstChild, node, judged, context.apply);
+    });
+    return settleChain(x, parent, context.judged, context.apply);
 }
 
 bool overlapsLaterSibling(ruleNode* s, ruleNode* x) {

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/counters.h"
 #include "base/settings.h"
+#include "base/threadPool.h"
 #include "support/scratch.h"
 #include "support/treeBuilder.h"
 
@@ -163,6 +165,25 @@ TEST_F(ruleFilesTest, EachNodeIsWeightedByItsOwnPairs) {
     EXPECT_EQ(countRules(root), 4);
     EXPECT_DOUBLE_EQ(weightedRuleCount(root), 1.0 + 5000.0 / 5100.0 + 5000.0 / 15000.0 + 5000.0 / 5001.0);
     EXPECT_EQ(countRules(nullptr), 0);
+}
+
+// The weights of a larger tree are made on the threads and added up in the
+// order of one thread: the same sum to the last bit, which the rule count
+// file prints.
+// ctest label: threads
+TEST_F(ruleFilesTest, WeightOnThreadsIsTheSameSum) {
+    treeBuilder t;
+    ruleNode* root = t.identityRoot();
+    for (int i = 0; i < 3000; ++i) {
+        ruleNode* child = t.child(root, ("^:" + std::to_string(i) + "$").c_str(), "^:$");
+        t.addPairs(child, i % 97);
+        if (i % 5 == 0) t.addPairs(t.child(child, ("^:x" + std::to_string(i) + "$").c_str(), "^:$"), i % 13);
+    }
+    threadPool threads(4);
+    const double one = weightedRuleCount(root);
+    const double many = weightedRuleCount(root, &threads);
+    EXPECT_EQ(std::memcmp(&one, &many, sizeof one), 0) << one << " " << many;
+    EXPECT_GT(one, 3000.0 * 5000.0 / (96.0 * 96.0 + 5000.0));
 }
 
 TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReportedWithTheReason) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "base/threadPool.h"
 #include "data/trainingPair.h"
 #include "rules/apply.h"
 #include "ruleNode_fixture.h"
@@ -114,9 +115,10 @@ struct randomTree {
     }
 };
 
-using PruneAgainstRecursion = treeTest;
-
-TEST_F(PruneAgainstRecursion, SameTreesPairsFlagsAndResults) {
+// Prunes many random trees as a training pass does (once after induction,
+// then per cutoff), on the threads if given, and holds every step against
+// the recursion.
+void pruneAsTheRecursionDoes(threadPool* threads) {
     int changed = 0;
     for (unsigned seed = 1; seed <= 2000; ++seed) {
         treeBuilder mine, theirs;
@@ -126,29 +128,40 @@ TEST_F(PruneAgainstRecursion, SameTreesPairsFlagsAndResults) {
 
         // As a training pass does it: once after induction, then per cutoff.
         if (mine.root->firstChild) {
-            mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context);
+            mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context, threads);
             theirs.root->firstChild = referencePruneRedundant(theirs.root->firstChild, theirs.root);
         }
         ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true)) << "seed " << seed;
         for (int cutoff = 1; cutoff <= 3; ++cutoff) {
-            ASSERT_EQ(pruneByCutoff(mine.root, cutoff), referencePruneByCutoff(theirs.root, cutoff))
+            ASSERT_EQ(pruneByCutoff(mine.root, cutoff, threads), referencePruneByCutoff(theirs.root, cutoff))
                 << "seed " << seed << " cutoff " << cutoff;
             ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true))
                 << "seed " << seed << " cutoff " << cutoff;
             if (mine.root->firstChild) {
-                mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context);
+                mine.root->firstChild = pruneRedundant(mine.root->firstChild, mine.root, mine.context, threads);
                 theirs.root->firstChild = referencePruneRedundant(theirs.root->firstChild, theirs.root);
             }
             ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true))
                 << "seed " << seed << " cutoff " << cutoff;
         }
         // Pruning a whole chain from its head as well, with no parent.
-        ASSERT_EQ(pruneRedundant(mine.root, nullptr, mine.context), mine.root);
+        ASSERT_EQ(pruneRedundant(mine.root, nullptr, mine.context, threads), mine.root);
         ASSERT_EQ(referencePruneRedundant(theirs.root, nullptr), theirs.root);
         ASSERT_EQ(mine.describe(mine.root, true), theirs.describe(theirs.root, true)) << "seed " << seed;
         if (mine.describe(mine.root, true) != start) ++changed;
     }
     EXPECT_GT(changed, 1000);  // the random trees exercise the pruning at all
+}
+
+using PruneAgainstRecursion = treeTest;
+
+TEST_F(PruneAgainstRecursion, SameTreesPairsFlagsAndResults) { pruneAsTheRecursionDoes(nullptr); }
+
+// The levels of a tree are settled in shares on the threads.
+// ctest label: threads
+TEST_F(PruneAgainstRecursion, SameOnThreads) {
+    threadPool threads(4);
+    pruneAsTheRecursionDoes(&threads);
 }
 
 }  // namespace
