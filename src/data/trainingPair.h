@@ -38,6 +38,7 @@ struct trainingPair {
     uint32_t flags = 0;
     vertexPointer* vertexPointers = nullptr;  // the pair's link records, in the arena of their node
     uint32_t linkCount = 0;
+    uint32_t conversionsTried = 0;     // by the candidate search for this pair, at all nodes so far
     trainingPair* alternative = this;  // next reading of the homograph ring
 
     trainingPair();   // TrainingPairCount + 1

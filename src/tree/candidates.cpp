@@ -278,13 +278,21 @@ int singleConversions(candidateBuffers& b, size_t lemmaLength, candidateSink& si
 }
 
 // The most conversions (candidate rules built and checked) the search below
-// tries for one pair. The search grows about fourfold with every few
-// characters of a pair whose short conversions give no valid rule; pairs of
-// real word lists need far fewer (see the README, beside -R). A pair that
-// reaches the limit keeps the candidates found so far, with a warning; when
-// there are none, it gets the rule that the deepest level of the search
-// would have given: the whole pair written out, without wildcards.
+// tries for one pair, over all the nodes of a pass that search for it. The
+// search grows about fourfold with every few characters of a pair whose
+// short conversions give no valid rule; pairs of real word lists need far
+// fewer (see the README, beside -R). A pair that reaches the limit keeps the
+// candidates found so far, with a warning; when there are none, it gets the
+// rule that the deepest level of the search would have given: the whole pair
+// written out, without wildcards, and so it does at every later node. Each
+// conversion costs time in proportion to the pair's length, so a long pair
+// gets fewer: at most conversionBytesPerPair / (bytes of full form and lemma).
 constexpr size_t conversionsPerPair = 10000;
+constexpr size_t conversionBytesPerPair = 160000;
+
+size_t conversionsFor(size_t pairBytes) {
+    return std::min(conversionsPerPair, conversionBytesPerPair / std::max<size_t>(pairBytes, 1));
+}
 
 // Proposes the rule of t with every common character literal, if it is
 // valid; returns 1 when it was.
@@ -305,13 +313,17 @@ int wholePair(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, cons
 // where the converted template is numbered afresh and only marks after the
 // converted one's number are tried. The depth-first search keeps its levels
 // in the buffers (an explicit stack) so that long words cannot exhaust the
-// call stack.
+// call stack. spent (if given) holds the conversions tried for the pair at
+// earlier nodes, and the search adds its own.
 int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink, const ruleTemplate& t,
-                   const rulePair* parentRule, int first, inductionContext& context) {
+                   const rulePair* parentRule, int first, inductionContext& context, uint32_t* spent) {
+    const size_t most = conversionsFor(b.word.starts.back() + lemmaLength);
+    const size_t before = spent != nullptr ? *spent : 0;
+    if (before >= most) return wholePair(b, lemmaLength, sink, t, parentRule, context);
     std::vector<searchLevel>& levels = b.levels;
     size_t depth = 0;
     int found = 0;
-    size_t tried = 0;  // conversions
+    size_t tried = before;  // conversions
     // Opens levels[depth] on source with the given mark (if any) made
     // literal and runs its single conversions; keeps the level (and its
     // template in use) only when it must search deeper. levels[depth] must
@@ -335,7 +347,7 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
     if (levels.empty()) levels.emplace_back();
     enter(t, nullptr, first > 1 ? static_cast<size_t>(first) : 1);
     while (depth > 0) {
-        if (tried >= conversionsPerPair) {
+        if (tried >= most) {
             std::fprintf(context.err, "Too much work for training pair %.*s\t%.*s: stopped after %zu candidate rules\n",
                          printLength(b.word.starts.back()), b.word.text, printLength(lemmaLength), b.lemma.text,
                          tried);
@@ -353,6 +365,7 @@ int specialiseText(candidateBuffers& b, size_t lemmaLength, candidateSink& sink,
         const size_t k = top.next++;
         enter(top.t, &top.marks[k - 1], k + 1);
     }
+    if (spent != nullptr) *spent = static_cast<uint32_t>(std::min(tried, most));
     return found;
 }
 
@@ -435,7 +448,7 @@ int specialise(const trainingPair& pair, candidateSink& sink, const ruleTemplate
                int first, inductionContext& context) {
     candidateBuffers& b = context.extraction;
     cutPair(pair, context.apply.mode, b);
-    return specialiseText(b, lemmaLengthOf(pair), sink, t, parentRule, first, context);
+    return specialiseText(b, lemmaLengthOf(pair), sink, t, parentRule, first, context, nullptr);
 }
 
 int specialise(const trainingPair& pair, candidateStore& store, const ruleTemplate& t, const rulePair* parentRule,
@@ -467,7 +480,7 @@ void proposeCandidates(trainingPair& pair, candidateSink& sink, const rulePair* 
         propose(sink, b);
         return;
     }
-    const int n = specialiseText(b, lemmaLength, sink, t, parentRule, 1, context);
+    const int n = specialiseText(b, lemmaLength, sink, t, parentRule, 1, context, &pair.conversionsTried);
     if (n == 0 && !pairIsRight) {
         std::fprintf(context.err, "Cannot construct rule for trainingpair ");
         std::fprintf(context.err, "%.*s\t%.*s", printLength(b.word.starts.back()), b.word.text,

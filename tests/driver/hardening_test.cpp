@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,7 +345,10 @@ TEST(ThreadStart, ARefusedThreadFailsTheRunWithAMessage) {
 // conversion of q(aabaaa)^m aabaa -> z(aabaad)^m aabaa gives a valid rule,
 // and the search grew fourfold with each m (a minute at m = 12). It stops at
 // its limit with a warning naming the pair, and the run goes on; the pair,
-// without other candidates, gets the rule of its whole texts.
+// without other candidates, gets the rule of its whole texts. The limit is
+// 10,000 candidates, fewer for a long pair (160,000 bytes of full form and
+// lemma in all): this one has 156 bytes, so the search stops soon after
+// 1,025.
 // ctest label: threads
 TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
     std::string form = "q", lemma = "z";
@@ -352,9 +358,12 @@ TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
     folder.write("words.txt", form + "\t" + lemma + "\n" + manyWords());
     const programResult r = train(folder, {"-i", "words.txt", "-f", "sugar", "-c", "0", "-o", "rules", "-j", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Too much work for training pair " + form + "\t" + lemma + ": stopped after 10"),
-              std::string::npos)
-        << r.err;
+    const std::string warning = "Too much work for training pair " + form + "\t" + lemma + ": stopped after ";
+    const size_t at = r.err.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const long tried = std::stol(r.err.substr(at + warning.size()));
+    EXPECT_GE(tried, 1025);
+    EXPECT_LT(tried, 1025 + static_cast<long>(form.size()));  // the last level opened runs whole
     ruleFile rules;
     std::string error;
     ASSERT_TRUE(rules.parse(folder.read("rules"), error)) << error;
@@ -362,6 +371,28 @@ TEST(HostilePairs, TheCandidateSearchOfOnePairIsBounded) {
     for (size_t i = 0; i < rules.size(); ++i)
         whole = whole || (rules.pattern(i) == "^" + form + "$" && rules.replacement(i) == "^" + lemma + "$");
     EXPECT_TRUE(whole);
+}
+
+// Long pairs whose search runs out (found by the fuzzer: 26 s in its build)
+// spend their budget once per pass, not again at every node below: each
+// pair is warned about once at most.
+// ctest label: threads
+TEST(HostilePairs, ALongPairSpendsItsSearchOnce) {
+    std::ifstream fixture(std::string(BRANTLE_SOURCE_DIR) + "/tests/driver/longSearchPairs.txt", std::ios::binary);
+    ASSERT_TRUE(fixture);
+    workFolder folder;
+    folder.write("words.txt", std::string(std::istreambuf_iterator<char>(fixture), {}));
+    const programResult r = train(
+        folder, {"-i", "words.txt", "-f", "fairly_good", "-c", "3", "-o", "rules", "-n", "21", "-j", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> warned;
+    size_t warnings = 0;
+    for (size_t at = r.err.find("Too much work"); at != std::string::npos; at = r.err.find("Too much work", at + 1)) {
+        ++warnings;
+        warned.insert(r.err.substr(at, r.err.find(": stopped", at) - at));
+    }
+    EXPECT_GT(warnings, 0u) << r.err;
+    EXPECT_EQ(warned.size(), warnings) << r.err;
 }
 
 // A pair holding the rule notation's anchor '^': affix rules train it, a
