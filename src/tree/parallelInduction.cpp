@@ -82,14 +82,18 @@ bool growsApart(trainingPair* pairs, trainingPair* wrongList) {
 }
 
 void joinTasks(std::vector<std::shared_ptr<subtreeTask>>& spawned, size_t from, threadPool& threads) {
+    // The workers take queued tasks from the front, so the joining thread
+    // waits from the back: it runs the tasks no one has started yet itself
+    // instead of waiting on each one a worker has just taken. The failure
+    // that travels on is the first in the order of spawning.
     std::exception_ptr first;
-    for (size_t k = from; k < spawned.size(); ++k) {
+    for (size_t k = spawned.size(); k-- > from;) {
         subtreeTask& t = *spawned[k];
         if (t.joined) continue;
         std::exception_ptr error;
         if (!threads.wait(t.handle, error)) t.error = error;
         t.joined = true;
-        if (t.error && !first) first = t.error;
+        if (t.error) first = t.error;
     }
     if (first) std::rethrow_exception(first);
 }

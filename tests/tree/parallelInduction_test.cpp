@@ -112,6 +112,43 @@ TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
     for (const auto& t : spawned) EXPECT_TRUE(t->joined);
 }
 
+// The one worker is held by the first task until the last one has run: the
+// joining thread must run the queued tasks itself rather than wait on the
+// task the worker holds (that took the root's subtrees onto one thread).
+// ctest label: threads
+TEST(ParallelInduction, TheJoiningThreadRunsTheTasksNoWorkerHasStarted) {
+    threadPool threads(2);
+    parallelPass pass(threads, 1, 1);
+    competition comp;
+    vertexPointerPool links;
+    inductionContext parent(comp, links);
+    std::vector<std::shared_ptr<subtreeTask>> spawned;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, ran = false, waitedInVain = false;
+    for (int k = 0; k < 4; ++k) {
+        auto task = std::make_shared<subtreeTask>(parent, pass);
+        task->handle = threads.submit([&, k] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (k == 0) {
+                held = true;
+                changed.notify_all();
+                waitedInVain = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return ran; });
+            } else if (k == 3) {
+                ran = true;
+                changed.notify_all();
+            }
+        });
+        spawned.push_back(task);
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return held; });  // the worker holds the first task
+    }
+    joinTasks(spawned, 0, threads);
+    EXPECT_FALSE(waitedInVain);
+}
+
 // ctest label: threads
 TEST(ThreadPool, ParallelForCoversEveryIndexOnceAndKeepsSlotsApart) {
     threadPool threads(4);
