@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brantle/textMode.h"
+#include "lemmatise/hugePageAllocator.h"
 #include "lemmatise/ruleFile.h"
 
 namespace brantle {
@@ -166,13 +167,13 @@ private:
 
     ruleFile rules_;
     textMode mode_ = textMode::utf8;
-    std::vector<ruleTest> tests_;
-    std::vector<lemmaRecipe> recipes_;
+    hugePageVector<ruleTest> tests_;
+    hugePageVector<lemmaRecipe> recipes_;
     // Per keyed rule: the bitmap of four words, the counts of bits before
     // each of them, then per bucket its list (begin in the low half, end in
     // the high half).
-    std::vector<uint64_t> buckets_;
-    std::vector<ruleTest> listed_;  // copies of the tests, list after list
+    hugePageVector<uint64_t> buckets_;
+    hugePageVector<ruleTest> listed_;  // copies of the tests, list after list
 };
 
 // The mode in which a text is read: bytes when the text up to its first NUL
