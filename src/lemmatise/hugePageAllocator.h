@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace brantle {
 // rather than every 4 KiB: with 4 KiB pages the faults were a third of the
 // time a large file took to load. Smaller arrays come from operator new.
 //
-// Elements made without a value are default-initialised, so that
-// resize(n) on an array of numbers writes nothing that the caller is about
-// to overwrite.
+// Elements of a trivial type made without a value are left as they are, so
+// that resize(n) on an array of numbers writes nothing that the caller is
+// about to overwrite; others are value-initialised as usual.
 template <class T>
 class hugePageAllocator {
 public:
@@ -54,8 +55,11 @@ public:
     }
 
     template <class U>
-    void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {
-        ::new (static_cast<void*>(p)) U;
+    void construct(U* p) {
+        if constexpr (std::is_trivially_default_constructible_v<U>)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U();  // zeroed first, padding too
     }
     template <class U, class... Arguments>
     void construct(U* p, Arguments&&... arguments) {

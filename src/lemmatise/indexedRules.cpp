@@ -154,31 +154,29 @@ void indexedRules::testRule(size_t i, bool pinned) {
     const std::string_view r(rules_.replacement(i));
     // Only '^' opening and '$' closing the pattern are anchors that a
     // word without '$' meets where they stand; anything else is left to
-    // applyRule. So are texts too long for the lengths of a test.
-    if (!pinned || p.size() < 2 || p.size() > UINT16_MAX || p.front() != '^' || p.back() != '$' ||
-        count(p, '^') != 1 || count(p, '$') != 1)
+    // applyRule. So are heads and tails too long for the lengths of a test.
+    if (!pinned || p.size() < 2 || p.front() != '^' || p.back() != '$' || count(p, '^') != 1 || count(p, '$') != 1)
         return;
     const size_t wildcards = count(p, ':');
     const std::string_view inner = p.substr(1, p.size() - 2);
     const std::string_view head = wildcards ? inner.substr(0, inner.find(':')) : inner;
     const std::string_view tail = wildcards ? inner.substr(inner.rfind(':') + 1) : inner;
+    if (head.size() > UINT8_MAX || tail.size() > UINT8_MAX) return;
     lemmaRecipe& recipe = recipes_[i];
-    recipe.headText = head.data();
-    t.headLength = static_cast<uint16_t>(head.size());
+    t.headLength = static_cast<uint8_t>(head.size());
     t.head = loadHead(head.data(), head.size());
-    recipe.tailText = tail.data();
-    t.tailLength = static_cast<uint16_t>(tail.size());
+    t.tailLength = static_cast<uint8_t>(tail.size());
     t.tail = loadTail(tail.data(), tail.size());
-    if (tail.size() > 8) t.tail2 = loadTail(tail.data(), tail.size() - 8) & tailMask(tail.size() - 8);
+    if (tail.size() > 8) recipe.tail2 = loadTail(tail.data(), tail.size() - 8) & tailMask(tail.size() - 8);
     if (wildcards > 1) {
         const std::string_view between =
             inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
         for (size_t k = 0; k < between.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(between[k]);
             if (c == ':') continue;
-            t.needs |= uint64_t{1} << (c & 63);
+            recipe.needs |= uint64_t{1} << (c & 63);
             if (k + 1 < between.size() && between[k + 1] != ':')
-                t.needsPairs |= pairBit(c, static_cast<unsigned char>(between[k + 1]));
+                recipe.needsPairs |= pairBit(c, static_cast<unsigned char>(between[k + 1]));
         }
     }
 
@@ -251,13 +249,15 @@ void indexedRules::buildKeys(threadPool* pool) {
         const uint32_t shift = static_cast<uint32_t>(part.entryOffset);
         for (size_t node = part.begin; node < part.end; ++node) {
             ruleTest& t = tests_[node];
-            t.listBegin += shift;
-            t.listEnd += shift;
-            if (t.buckets == noBuckets) continue;
-            uint64_t* table = part.buckets.data() + t.buckets;
-            const size_t buckets = ones(table[0]) + ones(table[1]) + ones(table[2]) + ones(table[3]);
-            for (size_t b = 0; b < buckets; ++b) table[5 + b] += uint64_t{shift} | uint64_t{shift} << 32;
-            t.buckets += static_cast<uint32_t>(part.bucketOffset);
+            if (!(t.key & ruleTest::keyed)) {
+                t.children += shift;
+                continue;
+            }
+            uint64_t* table = part.buckets.data() + t.children;
+            // The list of the children that pin nothing, then the buckets'.
+            const size_t lists = 1 + ones(table[0]) + ones(table[1]) + ones(table[2]) + ones(table[3]);
+            for (size_t b = 0; b < lists; ++b) table[5 + b] += uint64_t{shift} | uint64_t{shift} << 32;
+            t.children += static_cast<uint32_t>(part.bucketOffset);
         }
         std::copy(part.buckets.begin(), part.buckets.end(), buckets_.begin() + static_cast<ptrdiff_t>(part.bucketOffset));
     });
@@ -288,7 +288,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
         texts.clear();
         for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
             children.push_back(static_cast<uint32_t>(c));
-            texts.push_back({recipes_[c].headText, recipes_[c].tailText, tests_[c].headLength, tests_[c].tailLength});
+            const ruleTest& t = tests_[c];
+            texts.push_back({headText(c), tailText(t), t.headLength, t.tailLength});
         }
         ruleTest& key = tests_[node];
         // The byte that child k pins at a key position, or -1.
@@ -299,6 +300,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
             return position < t.headLength ? static_cast<unsigned char>(t.head[position]) : -1;
         };
         bool keyed = false;
+        size_t keyPosition = 0;
+        bool keyFromEnd = true;
         if (children.size() >= keyedChildren) {
             // The position whose lists are the shortest for a word that
             // looks like the children: the children that pin nothing there,
@@ -335,20 +338,23 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
                 if (cost < best) {
                     best = cost;
                     keyed = true;
-                    key.keyPosition = static_cast<int16_t>(position);
-                    key.keyFromEnd = fromEnd;
+                    keyPosition = position;
+                    keyFromEnd = fromEnd;
                 }
             }
         }
-        key.listBegin = static_cast<uint32_t>(entries.size());
+        // A list longer than a test can count gets a table, with some key.
+        if (!keyed && children.size() > UINT16_MAX) keyed = true;
         if (!keyed) {
+            key.children = static_cast<uint32_t>(entries.size());
+            key.childCount = static_cast<uint16_t>(children.size());
             entries.insert(entries.end(), children.begin(), children.end());
-            key.listEnd = static_cast<uint32_t>(entries.size());
             continue;
         }
-        const size_t position = static_cast<size_t>(key.keyPosition);
+        key.key = static_cast<uint8_t>(ruleTest::keyed | (keyFromEnd ? ruleTest::fromEnd : 0) | keyPosition);
         pins.clear();
-        for (size_t k = 0; k < children.size(); ++k) pins.push_back(pinAt(k, key.keyFromEnd, position));
+        for (size_t k = 0; k < children.size(); ++k) pins.push_back(pinAt(k, keyFromEnd, keyPosition));
+        const size_t unpinnedBegin = entries.size();
         byByte.clear();
         for (size_t k = 0; k < children.size(); ++k) {
             if (pins[k] < 0)
@@ -356,22 +362,21 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
             else
                 byByte.push_back(static_cast<uint32_t>(k));
         }
-        const size_t unpinnedBegin = key.listBegin;
-        key.listEnd = static_cast<uint32_t>(entries.size());
+        const size_t unpinnedEnd = entries.size();
         std::sort(byByte.begin(), byByte.end(),
                   [&](uint32_t a, uint32_t b) { return pins[a] < pins[b] || (pins[a] == pins[b] && a < b); });
-        key.buckets = static_cast<uint32_t>(buckets.size());
-        buckets.resize(buckets.size() + 5, 0);
+        key.children = static_cast<uint32_t>(buckets.size());
+        buckets.resize(buckets.size() + 6, 0);
+        buckets[key.children + 5] = uint64_t{unpinnedBegin} | uint64_t{unpinnedEnd} << 32;
         // Each bucket: the children of its byte merged in file order with
         // those that pin nothing.
         for (size_t from = 0; from < byByte.size();) {
             const int b = pins[byByte[from]];
             size_t to = from;
             while (to < byByte.size() && pins[byByte[to]] == b) ++to;
-            buckets[key.buckets + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
+            buckets[key.children + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
             const uint64_t begin = entries.size();
             size_t u = unpinnedBegin;
-            const size_t unpinnedEnd = key.listEnd;
             for (size_t k = from; k < to; ++k) {
                 const uint32_t child = children[byByte[k]];
                 for (; u < unpinnedEnd && entries[u] < child; ++u) {
@@ -389,8 +394,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
         }
         uint64_t before = 0;
         for (size_t k = 1; k < 4; ++k) {
-            before += ones(buckets[key.buckets + k - 1]);
-            buckets[key.buckets + 4] |= before << (16 * k);
+            before += ones(buckets[key.children + k - 1]);
+            buckets[key.children + 4] |= before << (16 * k);
         }
     }
 }

@@ -77,20 +77,20 @@ uint64_t treeWalker::pairs() {
 // (endsMatch): the rest of the test.
 bool treeWalker::passesRest(const indexedRules::ruleTest& t) {
     const size_t n = word_.size();
+    const indexedRules::lemmaRecipe& recipe = index_.recipe(t.rule);
     if (t.tailLength > 8) {
-        if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != t.tail2) return false;
-        if (t.tailLength > 16 &&
-            std::memcmp(word_.data() + n - t.tailLength, index_.recipe(t.rule).tailText, t.tailLength - 16u) != 0)
+        if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != recipe.tail2) return false;
+        if (t.tailLength > 16 && std::memcmp(word_.data() + n - t.tailLength, index_.tailText(t), t.tailLength - 16u) != 0)
             return false;
     }
-    if (t.headLength > 8 &&
-        std::memcmp(word_.data() + 8, index_.recipe(t.rule).headText + 8, t.headLength - 8u) != 0)
+    if (t.headLength > 8 && std::memcmp(word_.data() + 8, index_.headText(t.rule) + 8, t.headLength - 8u) != 0)
         return false;
     switch (t.kind) {
         case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
         case indexedRules::shape::segmented:
-            return (t.needs & ~bytes_) == 0 && (t.needsPairs & ~pairs()) == 0 && matchSegments(t, nullptr) != nullptr;
+            return (recipe.needs & ~bytes_) == 0 && (recipe.needsPairs & ~pairs()) == 0 &&
+                   matchSegments(t, nullptr) != nullptr;
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());
