@@ -23,8 +23,6 @@ constexpr size_t keyedChildren = 4;
 constexpr size_t tailPositions = 16;
 constexpr size_t headPositions = 8;
 
-size_t count(std::string_view text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
-
 // Runs work(k) for k in [0, parts), on the pool's threads when there is one.
 void eachPart(threadPool* pool, size_t parts, const std::function<void(size_t)>& work) {
     if (!pool) {
@@ -150,17 +148,28 @@ void indexedRules::buildTests(const std::vector<bool>& pinned, threadPool* pool)
 void indexedRules::testRule(size_t i, bool pinned) {
     ruleTest& t = tests_[i];
     t.rule = static_cast<uint32_t>(i);
-    const std::string_view p(rules_.pattern(i));
-    const std::string_view r(rules_.replacement(i));
+    const std::string_view p(rules_.pattern(i), rules_.patternLength(i));
+    const std::string_view r(rules_.replacement(i), rules_.replacementLength(i));
     // Only '^' opening and '$' closing the pattern are anchors that a
     // word without '$' meets where they stand; anything else is left to
     // applyRule. So are heads and tails too long for the lengths of a test.
-    if (!pinned || p.size() < 2 || p.front() != '^' || p.back() != '$' || count(p, '^') != 1 || count(p, '$') != 1)
-        return;
-    const size_t wildcards = count(p, ':');
+    if (!pinned || p.size() < 2 || p.front() != '^' || p.back() != '$') return;
+    // One pass over the inner text: no other anchor, the wildcards, and
+    // whether two of them meet (an empty inner segment).
+    size_t wildcards = 0, firstColon = 0, lastColon = 0;
+    bool emptySegment = false;
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        const char c = p[k];
+        if (c == '^' || c == '$') return;
+        if (c != ':') continue;
+        if (wildcards == 0) firstColon = k;
+        emptySegment |= wildcards > 0 && lastColon + 1 == k;
+        lastColon = k;
+        ++wildcards;
+    }
     const std::string_view inner = p.substr(1, p.size() - 2);
-    const std::string_view head = wildcards ? inner.substr(0, inner.find(':')) : inner;
-    const std::string_view tail = wildcards ? inner.substr(inner.rfind(':') + 1) : inner;
+    const std::string_view head = wildcards ? p.substr(1, firstColon - 1) : inner;
+    const std::string_view tail = wildcards ? p.substr(lastColon + 1, p.size() - lastColon - 2) : inner;
     if (head.size() > UINT8_MAX || tail.size() > UINT8_MAX) return;
     lemmaRecipe& recipe = recipes_[i];
     t.headLength = static_cast<uint8_t>(head.size());
@@ -181,7 +190,8 @@ void indexedRules::testRule(size_t i, bool pinned) {
     }
 
     const bool framed = r.size() >= 2 && r.front() == '^' && r.back() == '$';
-    const size_t replacementWildcards = count(r, ':');
+    size_t replacementWildcards = 0;
+    for (char c : r) replacementWildcards += c == ':';
     if (wildcards == 1 && framed && replacementWildcards == 1) {
         t.kind = shape::simple;
         const size_t colon = r.find(':');
@@ -193,8 +203,7 @@ void indexedRules::testRule(size_t i, bool pinned) {
         t.kind = shape::whole;
         recipe.before = r.data() + 1;
         recipe.beforeLength = static_cast<uint32_t>(r.size() - 2);
-    } else if (wildcards > 1 && framed && replacementWildcards == wildcards &&
-               inner.find("::") == std::string_view::npos) {
+    } else if (wildcards > 1 && framed && replacementWildcards == wildcards && !emptySegment) {
         // An empty inner segment would let applyRule's wildcards meet
         // the replacement's texts out of step; those stay general.
         t.kind = shape::segmented;

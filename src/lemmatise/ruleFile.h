@@ -41,8 +41,11 @@ public:
     const node& operator[](size_t i) const { return nodes_[i]; }
     const char* pattern(size_t i) const { return texts_.data() + nodes_[i].pattern; }
     const char* replacement(size_t i) const { return texts_.data() + nodes_[i].replacement; }
-    // The pattern's length: its NUL byte is just before the replacement.
+    // The lengths of the texts: each one's NUL byte is just before the next text.
     size_t patternLength(size_t i) const { return nodes_[i].replacement - nodes_[i].pattern - 1; }
+    size_t replacementLength(size_t i) const {
+        return (i + 1 < nodes_.size() ? nodes_[i + 1].pattern : texts_.size()) - nodes_[i].replacement - 1;
+    }
     // Indices of the top-level roots, in file order.
     const std::vector<uint32_t>& roots() const { return roots_; }
     // The file as read.
