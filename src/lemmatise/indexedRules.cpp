@@ -56,30 +56,6 @@ utf8Form formOfTexts(std::string_view texts, threadPool* pool) {
 
 }  // namespace
 
-uint64_t indexedRules::loadHead(const char* text, size_t length) {
-    uint64_t x = 0;
-    if (length >= 8) {
-        std::memcpy(&x, text, 8);
-    } else {
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, text, length);
-        std::memcpy(&x, bytes, 8);
-    }
-    return x;
-}
-
-uint64_t indexedRules::loadTail(const char* text, size_t length) {
-    uint64_t x = 0;
-    if (length >= 8) {
-        std::memcpy(&x, text + length - 8, 8);
-    } else {
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes + 8 - length, text, length);
-        std::memcpy(&x, bytes, 8);
-    }
-    return x;
-}
-
 textMode modeOfText(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
     const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -156,8 +157,28 @@ public:
 
     // A word's first and last up to 8 bytes, laid out for comparison with
     // the heads and tails of ruleTest.
-    static uint64_t loadHead(const char* text, size_t length);
-    static uint64_t loadTail(const char* text, size_t length);
+    static uint64_t loadHead(const char* text, size_t length) {
+        uint64_t x = 0;
+        if (length >= 8) {
+            std::memcpy(&x, text, 8);
+        } else {
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes, text, length);
+            std::memcpy(&x, bytes, 8);
+        }
+        return x;
+    }
+    static uint64_t loadTail(const char* text, size_t length) {
+        uint64_t x = 0;
+        if (length >= 8) {
+            std::memcpy(&x, text + length - 8, 8);
+        } else {
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes + 8 - length, text, length);
+            std::memcpy(&x, bytes, 8);
+        }
+        return x;
+    }
 
 private:
     // The number of bits set, without relying on a popcount instruction.
