@@ -23,8 +23,6 @@ constexpr size_t keyedChildren = 4;
 constexpr size_t tailPositions = 16;
 constexpr size_t headPositions = 8;
 
-size_t count(std::string_view text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
-
 // Runs work(k) for k in [0, parts), on the pool's threads when there is one.
 void eachPart(threadPool* pool, size_t parts, const std::function<void(size_t)>& work) {
     if (!pool) {
@@ -57,30 +55,6 @@ utf8Form formOfTexts(std::string_view texts, threadPool* pool) {
 }
 
 }  // namespace
-
-uint64_t indexedRules::loadHead(const char* text, size_t length) {
-    uint64_t x = 0;
-    if (length >= 8) {
-        std::memcpy(&x, text, 8);
-    } else {
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, text, length);
-        std::memcpy(&x, bytes, 8);
-    }
-    return x;
-}
-
-uint64_t indexedRules::loadTail(const char* text, size_t length) {
-    uint64_t x = 0;
-    if (length >= 8) {
-        std::memcpy(&x, text + length - 8, 8);
-    } else {
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes + 8 - length, text, length);
-        std::memcpy(&x, bytes, 8);
-    }
-    return x;
-}
 
 textMode modeOfText(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -150,40 +124,50 @@ void indexedRules::buildTests(const std::vector<bool>& pinned, threadPool* pool)
 void indexedRules::testRule(size_t i, bool pinned) {
     ruleTest& t = tests_[i];
     t.rule = static_cast<uint32_t>(i);
-    const std::string_view p(rules_.pattern(i));
-    const std::string_view r(rules_.replacement(i));
+    const std::string_view p(rules_.pattern(i), rules_.patternLength(i));
+    const std::string_view r(rules_.replacement(i), rules_.replacementLength(i));
     // Only '^' opening and '$' closing the pattern are anchors that a
     // word without '$' meets where they stand; anything else is left to
-    // applyRule. So are texts too long for the lengths of a test.
-    if (!pinned || p.size() < 2 || p.size() > UINT16_MAX || p.front() != '^' || p.back() != '$' ||
-        count(p, '^') != 1 || count(p, '$') != 1)
-        return;
-    const size_t wildcards = count(p, ':');
+    // applyRule. So are heads and tails too long for the lengths of a test.
+    if (!pinned || p.size() < 2 || p.front() != '^' || p.back() != '$') return;
+    // One pass over the inner text: no other anchor, the wildcards, and
+    // whether two of them meet (an empty inner segment).
+    size_t wildcards = 0, firstColon = 0, lastColon = 0;
+    bool emptySegment = false;
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        const char c = p[k];
+        if (c == '^' || c == '$') return;
+        if (c != ':') continue;
+        if (wildcards == 0) firstColon = k;
+        emptySegment |= wildcards > 0 && lastColon + 1 == k;
+        lastColon = k;
+        ++wildcards;
+    }
     const std::string_view inner = p.substr(1, p.size() - 2);
-    const std::string_view head = wildcards ? inner.substr(0, inner.find(':')) : inner;
-    const std::string_view tail = wildcards ? inner.substr(inner.rfind(':') + 1) : inner;
+    const std::string_view head = wildcards ? p.substr(1, firstColon - 1) : inner;
+    const std::string_view tail = wildcards ? p.substr(lastColon + 1, p.size() - lastColon - 2) : inner;
+    if (head.size() > UINT8_MAX || tail.size() > UINT8_MAX) return;
     lemmaRecipe& recipe = recipes_[i];
-    recipe.headText = head.data();
-    t.headLength = static_cast<uint16_t>(head.size());
+    t.headLength = static_cast<uint8_t>(head.size());
     t.head = loadHead(head.data(), head.size());
-    recipe.tailText = tail.data();
-    t.tailLength = static_cast<uint16_t>(tail.size());
+    t.tailLength = static_cast<uint8_t>(tail.size());
     t.tail = loadTail(tail.data(), tail.size());
-    if (tail.size() > 8) t.tail2 = loadTail(tail.data(), tail.size() - 8) & tailMask(tail.size() - 8);
+    if (tail.size() > 8) recipe.tail2 = loadTail(tail.data(), tail.size() - 8) & tailMask(tail.size() - 8);
     if (wildcards > 1) {
         const std::string_view between =
             inner.substr(head.size() + 1, inner.size() - head.size() - tail.size() - 2);
         for (size_t k = 0; k < between.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(between[k]);
             if (c == ':') continue;
-            t.needs |= uint64_t{1} << (c & 63);
+            recipe.needs |= uint64_t{1} << (c & 63);
             if (k + 1 < between.size() && between[k + 1] != ':')
-                t.needsPairs |= pairBit(c, static_cast<unsigned char>(between[k + 1]));
+                recipe.needsPairs |= pairBit(c, static_cast<unsigned char>(between[k + 1]));
         }
     }
 
     const bool framed = r.size() >= 2 && r.front() == '^' && r.back() == '$';
-    const size_t replacementWildcards = count(r, ':');
+    size_t replacementWildcards = 0;
+    for (char c : r) replacementWildcards += c == ':';
     if (wildcards == 1 && framed && replacementWildcards == 1) {
         t.kind = shape::simple;
         const size_t colon = r.find(':');
@@ -195,8 +179,7 @@ void indexedRules::testRule(size_t i, bool pinned) {
         t.kind = shape::whole;
         recipe.before = r.data() + 1;
         recipe.beforeLength = static_cast<uint32_t>(r.size() - 2);
-    } else if (wildcards > 1 && framed && replacementWildcards == wildcards &&
-               inner.find("::") == std::string_view::npos) {
+    } else if (wildcards > 1 && framed && replacementWildcards == wildcards && !emptySegment) {
         // An empty inner segment would let applyRule's wildcards meet
         // the replacement's texts out of step; those stay general.
         t.kind = shape::segmented;
@@ -251,13 +234,15 @@ void indexedRules::buildKeys(threadPool* pool) {
         const uint32_t shift = static_cast<uint32_t>(part.entryOffset);
         for (size_t node = part.begin; node < part.end; ++node) {
             ruleTest& t = tests_[node];
-            t.listBegin += shift;
-            t.listEnd += shift;
-            if (t.buckets == noBuckets) continue;
-            uint64_t* table = part.buckets.data() + t.buckets;
-            const size_t buckets = ones(table[0]) + ones(table[1]) + ones(table[2]) + ones(table[3]);
-            for (size_t b = 0; b < buckets; ++b) table[5 + b] += uint64_t{shift} | uint64_t{shift} << 32;
-            t.buckets += static_cast<uint32_t>(part.bucketOffset);
+            if (!(t.key & ruleTest::keyed)) {
+                t.children += shift;
+                continue;
+            }
+            uint64_t* table = part.buckets.data() + t.children;
+            // The list of the children that pin nothing, then the buckets'.
+            const size_t lists = 1 + ones(table[0]) + ones(table[1]) + ones(table[2]) + ones(table[3]);
+            for (size_t b = 0; b < lists; ++b) table[5 + b] += uint64_t{shift} | uint64_t{shift} << 32;
+            t.children += static_cast<uint32_t>(part.bucketOffset);
         }
         std::copy(part.buckets.begin(), part.buckets.end(), buckets_.begin() + static_cast<ptrdiff_t>(part.bucketOffset));
     });
@@ -288,7 +273,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
         texts.clear();
         for (size_t c = rules_.firstChild(node); c < rules_.childrenEnd(node); c = rules_.nextSibling(c)) {
             children.push_back(static_cast<uint32_t>(c));
-            texts.push_back({recipes_[c].headText, recipes_[c].tailText, tests_[c].headLength, tests_[c].tailLength});
+            const ruleTest& t = tests_[c];
+            texts.push_back({headText(c), tailText(t), t.headLength, t.tailLength});
         }
         ruleTest& key = tests_[node];
         // The byte that child k pins at a key position, or -1.
@@ -299,6 +285,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
             return position < t.headLength ? static_cast<unsigned char>(t.head[position]) : -1;
         };
         bool keyed = false;
+        size_t keyPosition = 0;
+        bool keyFromEnd = true;
         if (children.size() >= keyedChildren) {
             // The position whose lists are the shortest for a word that
             // looks like the children: the children that pin nothing there,
@@ -335,20 +323,23 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
                 if (cost < best) {
                     best = cost;
                     keyed = true;
-                    key.keyPosition = static_cast<int16_t>(position);
-                    key.keyFromEnd = fromEnd;
+                    keyPosition = position;
+                    keyFromEnd = fromEnd;
                 }
             }
         }
-        key.listBegin = static_cast<uint32_t>(entries.size());
+        // A list longer than a test can count gets a table, with some key.
+        if (!keyed && children.size() > UINT16_MAX) keyed = true;
         if (!keyed) {
+            key.children = static_cast<uint32_t>(entries.size());
+            key.childCount = static_cast<uint16_t>(children.size());
             entries.insert(entries.end(), children.begin(), children.end());
-            key.listEnd = static_cast<uint32_t>(entries.size());
             continue;
         }
-        const size_t position = static_cast<size_t>(key.keyPosition);
+        key.key = static_cast<uint8_t>(ruleTest::keyed | (keyFromEnd ? ruleTest::fromEnd : 0) | keyPosition);
         pins.clear();
-        for (size_t k = 0; k < children.size(); ++k) pins.push_back(pinAt(k, key.keyFromEnd, position));
+        for (size_t k = 0; k < children.size(); ++k) pins.push_back(pinAt(k, keyFromEnd, keyPosition));
+        const size_t unpinnedBegin = entries.size();
         byByte.clear();
         for (size_t k = 0; k < children.size(); ++k) {
             if (pins[k] < 0)
@@ -356,22 +347,21 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
             else
                 byByte.push_back(static_cast<uint32_t>(k));
         }
-        const size_t unpinnedBegin = key.listBegin;
-        key.listEnd = static_cast<uint32_t>(entries.size());
+        const size_t unpinnedEnd = entries.size();
         std::sort(byByte.begin(), byByte.end(),
                   [&](uint32_t a, uint32_t b) { return pins[a] < pins[b] || (pins[a] == pins[b] && a < b); });
-        key.buckets = static_cast<uint32_t>(buckets.size());
-        buckets.resize(buckets.size() + 5, 0);
+        key.children = static_cast<uint32_t>(buckets.size());
+        buckets.resize(buckets.size() + 6, 0);
+        buckets[key.children + 5] = uint64_t{unpinnedBegin} | uint64_t{unpinnedEnd} << 32;
         // Each bucket: the children of its byte merged in file order with
         // those that pin nothing.
         for (size_t from = 0; from < byByte.size();) {
             const int b = pins[byByte[from]];
             size_t to = from;
             while (to < byByte.size() && pins[byByte[to]] == b) ++to;
-            buckets[key.buckets + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
+            buckets[key.children + static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
             const uint64_t begin = entries.size();
             size_t u = unpinnedBegin;
-            const size_t unpinnedEnd = key.listEnd;
             for (size_t k = from; k < to; ++k) {
                 const uint32_t child = children[byByte[k]];
                 for (; u < unpinnedEnd && entries[u] < child; ++u) {
@@ -389,8 +379,8 @@ void indexedRules::keyRules(size_t first, size_t last, std::vector<uint32_t>& en
         }
         uint64_t before = 0;
         for (size_t k = 1; k < 4; ++k) {
-            before += ones(buckets[key.buckets + k - 1]);
-            buckets[key.buckets + 4] |= before << (16 * k);
+            before += ones(buckets[key.children + k - 1]);
+            buckets[key.children + 4] |= before << (16 * k);
         }
     }
 }

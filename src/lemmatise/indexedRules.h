@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "brantle/textMode.h"
+#include "lemmatise/hugePageAllocator.h"
 #include "lemmatise/ruleFile.h"
 
 namespace brantle {
@@ -46,41 +48,43 @@ public:
     // applyRule once its head and tail, where it has them, are found.
     enum class shape : uint8_t { simple, whole, segmented, general };
 
-    // A rule's test, and where the tests of its children are, in one cache
-    // line. Lists hold copies, so a walk finds what it needs for the next
-    // step in the record of the child it takes.
-    struct alignas(64) ruleTest {
+    // A rule's test, and where the tests of its children are, in half a
+    // cache line. Lists hold copies, so a walk finds what it needs for the
+    // next step in the record of the child it takes; what the walk rarely
+    // needs is in the rule's lemmaRecipe.
+    struct alignas(32) ruleTest {
         // The first up to 8 bytes of the head and the last up to 8 bytes of
-        // the tail (and the 8 before those), laid out as loadHead and
-        // loadTail lay out a word's; the masks follow from the lengths.
+        // the tail, laid out as loadHead and loadTail lay out a word's; the
+        // masks follow from the lengths.
         uint64_t head = 0;
         uint64_t tail = 0;
-        uint64_t tail2 = 0;
-        // Bit b & 63 for every byte b of the inner segments, and pairBit of
-        // every two bytes that follow each other in one.
-        uint64_t needs = 0;
-        uint64_t needsPairs = 0;
         uint32_t rule = 0;
-        // The children's tests in file order, or when keyed those that pin
-        // no byte at the key position, and the key's buckets (noBuckets
-        // when there is no key).
-        uint32_t listBegin = 0, listEnd = 0;
-        uint32_t buckets = noBuckets;
-        uint16_t headLength = 0;
-        uint16_t tailLength = 0;
-        int16_t keyPosition = 0;  // counted from the end of the word or from its start
-        bool keyFromEnd = true;
+        // Without a key: the first of the children's tests in the lists
+        // (in file order), and how many there are. With a key: the key's
+        // table in the buckets.
+        uint32_t children = 0;
+        uint16_t childCount = 0;
+        // Heads and tails are at most 255 bytes: rules with longer ones are
+        // general and pin nothing.
+        uint8_t headLength = 0;
+        uint8_t tailLength = 0;
         shape kind = shape::general;
+        uint8_t key = 0;  // keyed | fromEnd | the key position
+        static constexpr uint8_t keyed = 0x80;
+        static constexpr uint8_t fromEnd = 0x40;
+        static constexpr uint8_t positionBits = 0x1F;
     };
-    static_assert(sizeof(ruleTest) == 64);
-    static constexpr uint32_t noBuckets = UINT32_MAX;
+    static_assert(sizeof(ruleTest) == 32);
 
     // How the lemma of a simple or whole rule is built: the replacement's
     // text before its wildcard, the word without head and tail, the text
     // after the wildcard. For a segmented rule: the inner segments of the
     // pattern (from the ':' after the head to the tail's end) and the
-    // replacement's text behind its '^'. Also the texts of heads beyond 8
-    // bytes and of tails beyond 16.
+    // replacement's text behind its '^'. Also the rest of a test: the 8
+    // bytes of the tail before its last 8 (laid out as loadTail lays them
+    // out), and for a segmented rule bit b & 63 for every byte b of the
+    // inner segments and pairBit of every two bytes that follow each other
+    // in one.
     //
     // The texts of a simple or whole rule's replacement are copied into
     // the recipe when they fit, so that the lemma is built from the cache
@@ -90,14 +94,20 @@ public:
         const char* after = nullptr;
         uint32_t beforeLength = 0;
         uint32_t afterLength = 0;
-        const char* headText = nullptr;
-        const char* tailText = nullptr;
-        char own[24] = {};
+        uint64_t tail2 = 0;
+        uint64_t needs = 0;
+        uint64_t needsPairs = 0;
+        char own[16] = {};
     };
     static_assert(sizeof(lemmaRecipe) == 64);
 
     const ruleTest& test(size_t rule) const { return tests_[rule]; }
     const lemmaRecipe& recipe(size_t rule) const { return recipes_[rule]; }
+    // The whole head and tail of a rule whose test pins them.
+    const char* headText(size_t rule) const { return rules_.pattern(rule) + 1; }
+    const char* tailText(const ruleTest& t) const {
+        return rules_.pattern(t.rule) + rules_.patternLength(t.rule) - 1 - t.tailLength;
+    }
 
     static uint64_t headMask(size_t length) { return masks_[0][length < 8 ? length : 8]; }
     static uint64_t tailMask(size_t length) { return masks_[1][length < 8 ? length : 8]; }
@@ -110,35 +120,35 @@ public:
         const ruleTest* last;
     };
     candidates childrenOf(const ruleTest& parent, const char* word, size_t length) const {
-        if (parent.buckets != noBuckets) {
-            const size_t position = static_cast<size_t>(parent.keyPosition);
-            if (position < length) {
-                const unsigned b =
-                    static_cast<unsigned char>(parent.keyFromEnd ? word[length - 1 - position] : word[position]);
-                // A bitmap of the bytes that have a bucket; a bucket's number
-                // is the count of bits below its own: those of the bitmap's
-                // words before the byte's, kept in the fifth word (16 bits
-                // each), and those below it in its word.
-                const uint64_t* bits = buckets_.data() + parent.buckets;
-                const uint64_t below = (uint64_t{1} << (b & 63)) - 1;
-                const uint64_t word64 = bits[b >> 6];
-                if (word64 >> (b & 63) & 1) {
-                    const size_t rank = ones(word64 & below) + (bits[4] >> (16 * (b >> 6)) & 0xFFFF);
-                    const uint64_t range = bits[5 + rank];
-                    return {listed_.data() + static_cast<uint32_t>(range), listed_.data() + (range >> 32)};
-                }
-            }
+        if (!(parent.key & ruleTest::keyed)) {
+            const ruleTest* first = listed_.data() + parent.children;
+            return {first, first + parent.childCount};
         }
-        return {listed_.data() + parent.listBegin, listed_.data() + parent.listEnd};
+        // A bitmap of the bytes that have a bucket, the counts of bits
+        // before each of its words (16 bits each), the list of the children
+        // that pin nothing at the key position, then the buckets' lists in
+        // the order of their bytes: a bucket's number is the count of bits
+        // below its own.
+        const uint64_t* table = buckets_.data() + parent.children;
+        const size_t position = parent.key & ruleTest::positionBits;
+        uint64_t range = table[5];
+        if (position < length) {
+            const unsigned b =
+                static_cast<unsigned char>(parent.key & ruleTest::fromEnd ? word[length - 1 - position] : word[position]);
+            const uint64_t below = (uint64_t{1} << (b & 63)) - 1;
+            const uint64_t bits = table[b >> 6];
+            if (bits >> (b & 63) & 1) range = table[6 + ones(bits & below) + (table[4] >> (16 * (b >> 6)) & 0xFFFF)];
+        }
+        return {listed_.data() + static_cast<uint32_t>(range), listed_.data() + (range >> 32)};
     }
 
     // Asks for the memory that childrenOf reads for the children of
-    // parent: the key's buckets, or the list of an unkeyed rule.
+    // parent: the key's table, or the list of an unkeyed rule.
     void prefetchChildren(const ruleTest& parent) const {
-        if (parent.buckets != noBuckets)
-            __builtin_prefetch(buckets_.data() + parent.buckets);
+        if (parent.key & ruleTest::keyed)
+            __builtin_prefetch(buckets_.data() + parent.children);
         else
-            __builtin_prefetch(listed_.data() + parent.listBegin);
+            __builtin_prefetch(listed_.data() + parent.children);
     }
 
     static uint64_t pairBit(unsigned char a, unsigned char b) {
@@ -147,8 +157,28 @@ public:
 
     // A word's first and last up to 8 bytes, laid out for comparison with
     // the heads and tails of ruleTest.
-    static uint64_t loadHead(const char* text, size_t length);
-    static uint64_t loadTail(const char* text, size_t length);
+    static uint64_t loadHead(const char* text, size_t length) {
+        uint64_t x = 0;
+        if (length >= 8) {
+            std::memcpy(&x, text, 8);
+        } else {
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes, text, length);
+            std::memcpy(&x, bytes, 8);
+        }
+        return x;
+    }
+    static uint64_t loadTail(const char* text, size_t length) {
+        uint64_t x = 0;
+        if (length >= 8) {
+            std::memcpy(&x, text + length - 8, 8);
+        } else {
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes + 8 - length, text, length);
+            std::memcpy(&x, bytes, 8);
+        }
+        return x;
+    }
 
 private:
     // The number of bits set, without relying on a popcount instruction.
@@ -166,13 +196,13 @@ private:
 
     ruleFile rules_;
     textMode mode_ = textMode::utf8;
-    std::vector<ruleTest> tests_;
-    std::vector<lemmaRecipe> recipes_;
+    hugePageVector<ruleTest> tests_;
+    hugePageVector<lemmaRecipe> recipes_;
     // Per keyed rule: the bitmap of four words, the counts of bits before
-    // each of them, then per bucket its list (begin in the low half, end in
-    // the high half).
-    std::vector<uint64_t> buckets_;
-    std::vector<ruleTest> listed_;  // copies of the tests, list after list
+    // each of them, the list of the children that pin nothing, then per
+    // bucket its list (begin in the low half, end in the high half).
+    hugePageVector<uint64_t> buckets_;
+    hugePageVector<ruleTest> listed_;  // copies of the tests, list after list
 };
 
 // The mode in which a text is read: bytes when the text up to its first NUL

@@ -34,12 +34,13 @@ struct record {
     size_t size;         // bytes of the record, padding included
     size_t next;         // position of the next sibling, 0 when there is none
     size_t subtreeEnd;   // end of the node's descendants
-    std::string_view content;
+    bool hasColon;       // some field holds a ':'
 };
 
-// Reads the record at position within [position, rangeEnd).
+// Reads the record at position within [position, rangeEnd), with its
+// content cut at its tabs into fields.
 bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record& r,
-                std::string& error) {
+                std::vector<std::string_view>& fields, std::string& error) {
     if (rangeEnd - position < 8) {
         error = at(position, "truncated record (fewer than 8 bytes left)");
         return false;
@@ -63,11 +64,24 @@ bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record
             return false;
         }
     }
-    r.content = bytes.substr(contentStart, length);
-    if (r.content.find('\0') != std::string_view::npos) {
-        error = at(position, "NUL byte in the record");
-        return false;
+    // One pass over the content: its fields, a NUL byte, a ':'.
+    fields.clear();
+    r.hasColon = false;
+    const char* const content = base + contentStart;
+    size_t fieldStart = 0;
+    for (size_t k = 0; k < length; ++k) {
+        const char c = content[k];
+        if (c == '\0') {
+            error = at(position, "NUL byte in the record");
+            return false;
+        }
+        r.hasColon |= c == ':';
+        if (c == '\t') {
+            fields.emplace_back(content + fieldStart, k - fieldStart);
+            fieldStart = k + 1;
+        }
     }
+    fields.emplace_back(content + fieldStart, length - fieldStart);
 
     const int32_t offset = static_cast<int32_t>(readOffset(base + position));
     if (offset == 0) {
@@ -97,21 +111,6 @@ bool readRecord(std::string_view bytes, size_t position, size_t rangeEnd, record
     r.next = position + static_cast<size_t>(offset);
     r.subtreeEnd = r.next;
     return true;
-}
-
-// Splits content at its tabs.
-void splitFields(std::string_view content, std::vector<std::string_view>& fields) {
-    fields.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = content.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(content.substr(start));
-            return;
-        }
-        fields.push_back(content.substr(start, tab - start));
-        start = tab + 1;
-    }
 }
 
 }  // namespace
@@ -253,18 +252,15 @@ bool ruleFile::build(std::string& error) {
     size_t rangeEnd = bytes.size();
     for (;;) {
         record r;
-        if (!readRecord(bytes, position, rangeEnd, r, error)) return false;
-        splitFields(r.content, fields);
+        if (!readRecord(bytes, position, rangeEnd, r, fields, error)) return false;
         if (fields.size() < 2 || fields.size() % 2 != 0) {
             error = at(position, "wrong number of fields (" + std::to_string(fields.size()) +
                                   "; expected an even number of at least 2)");
             return false;
         }
-        for (std::string_view f : fields) {
-            if (f.find(':') != std::string_view::npos) {
-                error = at(position, "a field holds a ':'");
-                return false;
-            }
+        if (r.hasColon) {
+            error = at(position, "a field holds a ':'");
+            return false;
         }
 
         // Segment pairs: prefix, then suffix (when there are two or more),

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lemmatise/hugePageAllocator.h"
+
 namespace brantle {
 
 // A compact rule file loaded into memory, with every node's full pattern and
@@ -39,12 +41,17 @@ public:
     const node& operator[](size_t i) const { return nodes_[i]; }
     const char* pattern(size_t i) const { return texts_.data() + nodes_[i].pattern; }
     const char* replacement(size_t i) const { return texts_.data() + nodes_[i].replacement; }
+    // The lengths of the texts: each one's NUL byte is just before the next text.
+    size_t patternLength(size_t i) const { return nodes_[i].replacement - nodes_[i].pattern - 1; }
+    size_t replacementLength(size_t i) const {
+        return (i + 1 < nodes_.size() ? nodes_[i + 1].pattern : texts_.size()) - nodes_[i].replacement - 1;
+    }
     // Indices of the top-level roots, in file order.
     const std::vector<uint32_t>& roots() const { return roots_; }
     // The file as read.
     const std::string& bytes() const { return bytes_; }
     // Every pattern and replacement, each ended by its NUL byte.
-    std::string_view texts() const { return texts_; }
+    std::string_view texts() const { return {texts_.data(), texts_.size()}; }
 
     // Children of node i: i + 1, then end of that child, ... while below end of i.
     size_t firstChild(size_t i) const { return i + 1; }
@@ -58,9 +65,9 @@ private:
     bool build(std::string& error);
 
     std::string bytes_;
-    std::vector<node> nodes_;
+    hugePageVector<node> nodes_;
     std::vector<uint32_t> roots_;
-    std::string texts_;
+    hugePageVector<char> texts_;
 };
 
 // The largest rule file: its offsets are 32-bit.

@@ -19,25 +19,20 @@ void treeWalker::prepareWord(std::string_view word) {
     // Whether the word is ASCII and two-byte sequences, which are canonical
     // UTF-8 (lead bytes from 0xC2 on); other words are classified in full.
     bool simpleUTF8 = true;
-    uint64_t bytes = 0;
     const size_t n = word.size();
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(word[i]);
         hasDollar |= c == '$';
         plain &= c != '$' && c != ':';
-        bytes |= uint64_t{1} << (c & 63);
         if (c >= 0x80 && simpleUTF8) {
             const unsigned char next = i + 1 < n ? static_cast<unsigned char>(word[i + 1]) : 0;
-            if (c >= 0xC2 && c < 0xE0 && (next & 0xC0) == 0x80) {
-                bytes |= uint64_t{1} << (next & 63);
+            if (c >= 0xC2 && c < 0xE0 && (next & 0xC0) == 0x80)
                 ++i;
-            } else {
+            else
                 simpleUTF8 = false;
-            }
         }
     }
-    bytes_ = bytes;  // as in indexedRules::ruleTest::needs
-    pairsKnown_ = false;
+    bitsKnown_ = false;
     hasDollar_ = hasDollar;
     indexable_ = plain;
     options_.mode = mode_;
@@ -61,36 +56,39 @@ bool treeWalker::applies(size_t node, ruleOutput& out) {
     return applyRule(rule_, word_.data(), word_.size(), out, options_);
 }
 
-// The bits of the word's byte pairs, made when a segmented rule first asks.
-uint64_t treeWalker::pairs() {
-    if (!pairsKnown_) {
-        uint64_t pairs = 0;
-        for (size_t i = 1; i < word_.size(); ++i)
-            pairs |= indexedRules::pairBit(static_cast<unsigned char>(word_[i - 1]), static_cast<unsigned char>(word_[i]));
-        pairs_ = pairs;
-        pairsKnown_ = true;
+// The bits of the word's bytes and byte pairs, made when a segmented rule
+// first asks.
+void treeWalker::makeBits() {
+    uint64_t bytes = 0, pairs = 0;
+    for (size_t i = 0; i < word_.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(word_[i]);
+        bytes |= uint64_t{1} << (c & 63);
+        if (i > 0) pairs |= indexedRules::pairBit(static_cast<unsigned char>(word_[i - 1]), c);
     }
-    return pairs_;
+    bytes_ = bytes;
+    pairs_ = pairs;
+    bitsKnown_ = true;
 }
 
 // Only for indexable words, once their first and last 8 bytes match
 // (endsMatch): the rest of the test.
 bool treeWalker::passesRest(const indexedRules::ruleTest& t) {
     const size_t n = word_.size();
+    const indexedRules::lemmaRecipe& recipe = index_.recipe(t.rule);
     if (t.tailLength > 8) {
-        if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != t.tail2) return false;
-        if (t.tailLength > 16 &&
-            std::memcmp(word_.data() + n - t.tailLength, index_.recipe(t.rule).tailText, t.tailLength - 16u) != 0)
+        if ((tail2_ & indexedRules::tailMask(t.tailLength - 8u)) != recipe.tail2) return false;
+        if (t.tailLength > 16 && std::memcmp(word_.data() + n - t.tailLength, index_.tailText(t), t.tailLength - 16u) != 0)
             return false;
     }
-    if (t.headLength > 8 &&
-        std::memcmp(word_.data() + 8, index_.recipe(t.rule).headText + 8, t.headLength - 8u) != 0)
+    if (t.headLength > 8 && std::memcmp(word_.data() + 8, index_.headText(t.rule) + 8, t.headLength - 8u) != 0)
         return false;
     switch (t.kind) {
         case indexedRules::shape::simple: return size_t{t.headLength} + t.tailLength <= n;
         case indexedRules::shape::whole: return t.headLength == n;
         case indexedRules::shape::segmented:
-            return (t.needs & ~bytes_) == 0 && (t.needsPairs & ~pairs()) == 0 && matchSegments(t, nullptr) != nullptr;
+            if (!bitsKnown_) makeBits();
+            return (recipe.needs & ~bytes_) == 0 && (recipe.needsPairs & ~pairs_) == 0 &&
+                   matchSegments(t, nullptr) != nullptr;
         case indexedRules::shape::general: break;
     }
     return applies(t.rule, scratch());
@@ -179,11 +177,9 @@ void treeWalker::appendLemma(const indexedRules::ruleTest& t, std::string& to) {
         return;
     }
     const size_t middle = t.kind == indexedRules::shape::simple ? word_.size() - t.headLength - t.tailLength : 0;
-    to.resize(at + r.beforeLength + middle + r.afterLength);
-    char* lemma = to.data() + at;
-    if (r.beforeLength) std::memcpy(lemma, r.before, r.beforeLength);
-    if (middle) std::memcpy(lemma + r.beforeLength, word_.data() + t.headLength, middle);
-    if (r.afterLength) std::memcpy(lemma + r.beforeLength + middle, r.after, r.afterLength);
+    to.append(r.before, r.beforeLength);
+    to.append(word_.data() + t.headLength, middle);
+    if (r.afterLength) to.append(r.after, r.afterLength);  // a whole rule has none
 }
 
 const indexedRules::ruleTest* treeWalker::step(const indexedRules::ruleTest& node) {

@@ -79,7 +79,7 @@ private:
         return passesRest(t);
     }
     bool passesRest(const indexedRules::ruleTest& t);
-    uint64_t pairs();
+    void makeBits();
     const char* matchSegments(const indexedRules::ruleTest& t, char* lemma);
     const indexedRules::ruleTest* step(const indexedRules::ruleTest& node);
     void appendLemma(const indexedRules::ruleTest& t, std::string& to);
@@ -110,9 +110,10 @@ private:
     uint64_t head_ = 0;
     uint64_t tail_ = 0;
     uint64_t tail2_ = 0;
-    uint64_t bytes_ = 0;  // the bits of its bytes and byte pairs, as in indexedRules::ruleTest
+    // The bits of its bytes and byte pairs, as in indexedRules::lemmaRecipe.
+    uint64_t bytes_ = 0;
     uint64_t pairs_ = 0;
-    bool pairsKnown_ = false;
+    bool bitsKnown_ = false;
 
     // The walks of the trees for an indexable word: the node reached, and
     // whether it may have a child that applies.

@@ -57,6 +57,12 @@ utf8Form classifyUTF8(const char* text, size_t length) {
             ++i;
             continue;
         }
+        // Most letters beyond ASCII take two bytes, which from 0xC2 on are
+        // canonical whenever a continuation byte follows.
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < length && isContinuation(static_cast<unsigned char>(text[i + 1]))) {
+            i += 2;
+            continue;
+        }
         if (b < 0xC0 || b >= 0xFE) return utf8Form::invalid;
         const size_t n = b >= 0xFC ? 6 : b >= 0xF8 ? 5 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
         if (n > length - i) return utf8Form::invalid;

@@ -59,20 +59,20 @@ struct ruleLine {
 // Builds the tree, writes it with the training's rule writer and returns
 // the compact rule file.
 inline std::string compactFile(const std::vector<ruleLine>& lines) {
-    std::vector<ruleNode*> open;  // the last node seen at each depth
+    // Where the next child of the last node seen at each depth goes.
+    std::vector<ruleNode**> nextChild;
     ruleNodeArena nodes;
     ruleNode* root = nullptr;
     for (const ruleLine& l : lines) {
         ruleNode* n = &nodes.make(fullRulePair(l.pattern.c_str(), l.replacement.c_str()));
-        open.resize(static_cast<size_t>(l.depth));
+        nextChild.resize(static_cast<size_t>(l.depth));
         if (l.depth == 0) {
             root = n;
         } else {
-            ruleNode** slot = &open.back()->firstChild;
-            while (*slot) slot = &(*slot)->nextSibling;
-            *slot = n;
+            *nextChild.back() = n;
+            nextChild.back() = &n->nextSibling;
         }
-        open.push_back(n);
+        nextChild.push_back(&n->firstChild);
     }
     // A folder of its own: tests run in parallel in the same current folder.
     const testing_support::tempFolder scratch;

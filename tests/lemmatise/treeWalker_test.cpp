@@ -205,6 +205,51 @@ TEST(lemmatiseTreeWalker, LongHeadsAndTailsAreComparedWhole) {
     }
 }
 
+// Heads and tails longer than a test measures (255 bytes), and a node with
+// more children than an unkeyed list counts (65535, here with inner segments
+// that pin nothing), still decide as the plain walk does.
+TEST(lemmatiseTreeWalker, LongestTextsAndListsDecideAsThePlainWalk) {
+    const std::string a300(300, 'a');
+    const std::string h260(260, 'h');
+    const std::vector<ruleLine> longTexts = {
+        {0, "^:$", "^:$"},
+        {1, "^:" + a300 + "b$", "^:X$"},
+        {1, "^:" + a300 + "c$", "^:Y$"},
+        {1, "^" + h260 + ":$", "^H:$"},
+    };
+    // 16^4 children "^:S:$" -> "^:s:$", each S four of the letters a to p.
+    auto segment = [](size_t k) {
+        std::string s;
+        for (int d = 0; d < 4; ++d, k /= 16) s += static_cast<char>('a' + k % 16);
+        return s;
+    };
+    std::vector<ruleLine> manyChildren = {{0, "^:$", "^:$"}};
+    for (size_t k = 0; k < 65536; ++k) {
+        std::string upper = segment(k);
+        for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+        manyChildren.push_back({1, "^:" + segment(k) + ":$", "^:" + upper + ":$"});
+    }
+    using cases = std::vector<std::pair<std::string, std::string>>;
+    const std::vector<std::pair<const std::vector<ruleLine>*, cases>> trees = {
+        {&longTexts,
+         {{"z" + a300 + "b", "zX"}, {"z" + a300 + "c", "zY"}, {a300.substr(1) + "b", a300.substr(1) + "b"},
+          {h260 + "q", "Hq"}}},
+        {&manyChildren,
+         {{"x" + segment(0) + "y", "xAAAAy"}, {"x" + segment(65535) + "y", "xPPPPy"},
+          {"x" + segment(40000) + "y", "xAEMJy"}, {"xaaay", "xaaay"}}},
+    };
+    for (const auto& [tree, words] : trees) {
+        const indexedRules rules(parsed(compactFile(*tree)));
+        treeWalker l(rules);
+        for (const auto& [word, lemma] : words) {
+            std::string expected;
+            testing::plainDeepest(rules.rules(), 0, word, textMode::utf8, expected);
+            EXPECT_EQ(expected, lemma) << word;
+            EXPECT_EQ(lemmasOf(l, word), strings{lemma}) << word;
+        }
+    }
+}
+
 // Several trees give their lemmas in tree order, each lemma once.
 TEST(lemmatiseTreeWalker, TreesGiveDistinctLemmasInOrder) {
     const std::string identity = compactFile({{0, "^:$", "^:$"}});

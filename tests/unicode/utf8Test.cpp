@@ -90,6 +90,10 @@ TEST(ClassifyUTF8, TellsInvalidOverLongAndCanonicalTexts) {
         {"caf\xE9", utf8Form::invalid},
         {"\xC3", utf8Form::invalid},        // cut short by the length
         {"\xC0\x80", utf8Form::invalid},   // a NUL in disguise
+        {"\xC2\x80\xDF\xBF", utf8Form::canonical},  // the first and last two-byte characters
+        {"\xC1\xBF", utf8Form::invalid},   // U+007F in two bytes
+        {"\xC3\x41", utf8Form::invalid},   // no continuation byte
+        {"\xC3\xA9\xC3", utf8Form::invalid},
         {"\x80", utf8Form::invalid},
         {"\xFE", utf8Form::invalid},
     };
