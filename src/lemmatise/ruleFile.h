@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lemmatise/hugePageAllocator.h"
 
 namespace brantle {
 
@@ -65,9 +64,12 @@ private:
     bool build(std::string& error);
 
     std::string bytes_;
-    hugePageVector<node> nodes_;
+    // Plain vectors: huge pages would save the lemmatiser a few ms of
+    // loading, but cost the trainer, which reads rule files to combine them,
+    // 7% more peak memory.
+    std::vector<node> nodes_;
     std::vector<uint32_t> roots_;
-    hugePageVector<char> texts_;
+    std::vector<char> texts_;
 };
 
 // The largest rule file: its offsets are 32-bit.
