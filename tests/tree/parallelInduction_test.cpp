@@ -83,23 +83,35 @@ TEST(ParallelInduction, MessagesOfTasksGoWhereTheyWereSpawnedUpToTheFirstFailure
     }
 }
 
-// ctest label: threads
-TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
-    threadPool threads(3);
-    parallelPass pass(threads, 1, 1);
+// Subtree tasks of a pass's threads, each running work(k) for its number k.
+struct spawnedWork {
+    explicit spawnedWork(int threadCount) : threads(threadCount), pass(threads, 1, 1), parent(comp, links) {}
+    template <typename Work>
+    void spawn(int tasks, Work work) {
+        for (int k = 0; k < tasks; ++k) {
+            auto task = std::make_shared<subtreeTask>(parent, pass);
+            task->handle = threads.submit([work, k] { work(k); });
+            spawned.push_back(task);
+        }
+    }
+    threadPool threads;
+    parallelPass pass;
     competition comp;
     vertexPointerPool links;
-    inductionContext parent(comp, links);
+    inductionContext parent;
     std::vector<std::shared_ptr<subtreeTask>> spawned;
+};
+
+// ctest label: threads
+TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
+    spawnedWork work(3);
+    threadPool& threads = work.threads;
+    std::vector<std::shared_ptr<subtreeTask>>& spawned = work.spawned;
     std::atomic<int> ran{0};
-    for (int k = 0; k < 6; ++k) {
-        auto task = std::make_shared<subtreeTask>(parent, pass);
-        task->handle = threads.submit([&ran, k] {
-            ++ran;
-            if (k == 2 || k == 4) throw std::runtime_error("task " + std::to_string(k));
-        });
-        spawned.push_back(task);
-    }
+    work.spawn(6, [&ran](int k) {
+        ++ran;
+        if (k == 2 || k == 4) throw std::runtime_error("task " + std::to_string(k));
+    });
     try {
         joinTasks(spawned, 1, threads);
         ADD_FAILURE() << "no failure";
@@ -117,35 +129,26 @@ TEST(ParallelInduction, JoiningWaitsForEveryTaskAndRethrowsTheFirstFailure) {
 // task the worker holds (that took the root's subtrees onto one thread).
 // ctest label: threads
 TEST(ParallelInduction, TheJoiningThreadRunsTheTasksNoWorkerHasStarted) {
-    threadPool threads(2);
-    parallelPass pass(threads, 1, 1);
-    competition comp;
-    vertexPointerPool links;
-    inductionContext parent(comp, links);
-    std::vector<std::shared_ptr<subtreeTask>> spawned;
+    spawnedWork work(2);
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false, ran = false, waitedInVain = false;
-    for (int k = 0; k < 4; ++k) {
-        auto task = std::make_shared<subtreeTask>(parent, pass);
-        task->handle = threads.submit([&, k] {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (k == 0) {
-                held = true;
-                changed.notify_all();
-                waitedInVain = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return ran; });
-            } else if (k == 3) {
-                ran = true;
-                changed.notify_all();
-            }
-        });
-        spawned.push_back(task);
-    }
+    work.spawn(4, [&](int k) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (k == 0) {
+            held = true;
+            changed.notify_all();
+            waitedInVain = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return ran; });
+        } else if (k == 3) {
+            ran = true;
+            changed.notify_all();
+        }
+    });
     {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return held; });  // the worker holds the first task
     }
-    joinTasks(spawned, 0, threads);
+    joinTasks(work.spawned, 0, work.threads);
     EXPECT_FALSE(waitedInVain);
 }
 
