@@ -106,6 +106,9 @@ void siblingEnds::clear() {
     headFree_.clear();
     tailFree_.clear();
     singles_.clear();
+    singleHeadNext_.clear();
+    singleHeads_.clear();
+    singlesHeadFree_.clear();
 }
 
 void siblingEnds::add(const char* pattern) {
@@ -124,7 +127,14 @@ void siblingEnds::add(const char* pattern) {
     } else {
         tailFree_.push_back(id);
     }
-    if (e.single) singles_.push_back(id);
+    singleHeadNext_.push_back(-1);
+    if (e.single) {
+        singles_.push_back(id);
+        if (e.headKeyed)
+            singleHeads_.insert(e.head, id, singleHeadNext_);
+        else
+            singlesHeadFree_.push_back(id);
+    }
 }
 
 bool siblingEnds::anyCompatible(const char* pattern) const {
@@ -134,15 +144,22 @@ bool siblingEnds::anyCompatible(const char* pattern) const {
     const size_t all = patterns_.size();
     const size_t byHead = e.headKeyed ? headFree_.size() + heads_.countRelated(e.head) : all;
     if (e.tailKeyed) reversed_.assign(e.tail.rbegin(), e.tail.rend());
-    const size_t byTail =
-        e.tailKeyed ? tailFree_.size() + tails_.countRelated(reversed_) + (e.single ? singles_.size() : 0) : all;
+    // A whole word meets the other whole words by its start alone.
+    const bool singlesByHead = e.single && e.headKeyed;
+    const size_t singles = !e.single       ? 0
+                           : singlesByHead ? singlesHeadFree_.size() + singleHeads_.countRelated(e.head)
+                                           : singles_.size();
+    const size_t byTail = e.tailKeyed ? tailFree_.size() + tails_.countRelated(reversed_) + singles : all;
     if (byHead >= all && byTail >= all) {
         for (size_t y = 0; y < all; ++y)
             if (compatible(static_cast<int32_t>(y))) return true;
         return false;
     }
     if (byHead <= byTail) return anyOf(headFree_) || heads_.anyRelated(e.head, headNext_, compatible);
-    return anyOf(tailFree_) || (e.single && anyOf(singles_)) || tails_.anyRelated(reversed_, tailNext_, compatible);
+    const bool singleCompatible =
+        singlesByHead ? anyOf(singlesHeadFree_) || singleHeads_.anyRelated(e.head, singleHeadNext_, compatible)
+                      : e.single && anyOf(singles_);
+    return anyOf(tailFree_) || singleCompatible || tails_.anyRelated(reversed_, tailNext_, compatible);
 }
 
 }  // namespace brantle

@@ -56,9 +56,13 @@ private:
     static ends endsOf(const char* pattern);
 
     std::vector<const char*> patterns_;
-    std::vector<int32_t> headNext_, tailNext_;
+    std::vector<int32_t> headNext_, tailNext_, singleHeadNext_;
     trie heads_, tails_;  // tails reversed
-    std::vector<int32_t> headFree_, tailFree_, singles_;
+    // The whole words again, by their starts: two of them are compatible
+    // only if their starts are, so a whole word is tested against those
+    // alone (a suffix-only root has thousands of them).
+    trie singleHeads_;
+    std::vector<int32_t> headFree_, tailFree_, singles_, singlesHeadFree_;
     mutable std::string reversed_;
 };
 
