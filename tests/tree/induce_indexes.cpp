@@ -61,6 +61,28 @@ TEST(siblingEnds, findsACompatibleSiblingExactlyWhenComparePatternsDoes) {
     EXPECT_FALSE(chain.anyCompatible("^:$"));
 }
 
+// A suffix-only root: hundreds of whole words among endings, where a whole
+// word is looked for by its end and among the other whole words by its
+// start; the answers are those of comparing it with every sibling.
+TEST(siblingEnds, wholeWordsAmongManyEndingsAsComparingEveryPair) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) texts.push_back("^w" + std::to_string(i) + "$");
+    // More endings than whole words, so that the words are looked for by
+    // their ends.
+    for (int i = 0; i < 400; ++i) texts.push_back("^:e" + std::to_string(i) + "$");
+    for (const char* y : {"^:s$", "^:en$", "ab$", "^w1", "^:x:$"}) texts.push_back(y);
+    std::vector<const char*> later;
+    siblingEnds chain;
+    for (size_t k = 0; k < texts.size(); k += 2) {
+        later.push_back(texts[k].c_str());
+        chain.add(texts[k].c_str());
+    }
+    std::vector<std::string> queries = texts;
+    for (const char* x : {"^w12$", "^w1$", "^w$", "^cab$", "^ws$", "^xx$", "^w3000$"}) queries.push_back(x);
+    for (const std::string& x : queries)
+        EXPECT_EQ(chain.anyCompatible(x.c_str()), bruteForce(later, x.c_str())) << x;
+}
+
 // A small deterministic generator for counts and choices.
 struct lcg {
     uint64_t state;
