@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "base/threadPool.h"
@@ -8,9 +9,9 @@
 
 namespace brantle {
 
-// Walks over a whole tree that settle a chain of siblings once the chains
-// below its nodes are settled (pruning) go level by level, deepest first:
-// the chains of one level have different parents and touch nothing of each
+// Pruning settles a chain of siblings only once the chains below its nodes
+// are settled, so it walks the tree level by level, deepest first: the
+// chains of one level have different parents and touch nothing of each
 // other's, so with threads they are settled in shares, and the tree comes
 // out as a walk on one thread leaves it.
 
