@@ -17,8 +17,12 @@ namespace brantle {
 
 namespace {
 
-// Nodes with fewer children are searched one child after the other.
-constexpr size_t keyedChildren = 4;
+// Nodes with fewer children are searched one child after the other: a
+// scan of their tests, 8 cache lines at most, costs a walk no more than the
+// lookup in a table, and every table costs loading time and memory. (On
+// real rule files, keying from 4 children on walked no faster and took a
+// fifth longer to load.)
+constexpr size_t keyedChildren = 16;
 // The key positions tried: bytes from the end of the word, from its start.
 constexpr size_t tailPositions = 16;
 constexpr size_t headPositions = 8;

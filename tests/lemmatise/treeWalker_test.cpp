@@ -26,7 +26,7 @@ using strings = std::vector<std::string>;
 // reached gives the lemma. The root has enough children for its lookup by
 // word ending to be used, and a chain below shows the descent.
 TEST(lemmatiseTreeWalker, FirstApplicableChildDeepestNode) {
-    const std::vector<ruleLine> tree = {
+    std::vector<ruleLine> tree = {
         {0, "^:$", "^:$"},
         {1, "^is$", "^be$"},       // whole word, before the shorter ending ^:s$
         {1, "^:ies$", "^:y$"},
@@ -39,6 +39,8 @@ TEST(lemmatiseTreeWalker, FirstApplicableChildDeepestNode) {
         {1, "^:ed$", "^:$"},
         {2, "^:eed$", "^:eed$"},
     };
+    // Endings that no word below has make up the number of children.
+    for (char c = 'a'; c <= 'i'; ++c) tree.push_back({1, std::string("^:qz") + c + "$", "^:$"});
     const indexedRules rules(parsed(compactFile(tree)));
     treeWalker l(rules);
     const std::vector<std::pair<std::string, std::string>> cases = {
