@@ -6,8 +6,8 @@
 
 namespace brantle {
 
-// The longest line the line-by-line readers take whole (CoNLL-U, brantle-pairs):
-// 1 MiB. A longer line is cut, never held whole.
+// The longest line the line-by-line readers take whole (CoNLL-U, brantle-pairs,
+// words per line): 1 MiB. A longer line is cut, never held whole.
 constexpr size_t longestLine = size_t{1} << 20;
 
 struct lineRead {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/boundedLine.h"
 #include "base/signalMask.h"
 #include "base/threadStart.h"
 
@@ -18,27 +21,30 @@ namespace brantle {
 
 namespace {
 
-// Blocks of about this many bytes are read and lemmatised at a time.
-constexpr size_t blockSize = size_t{1} << 20;
+// Blocks of about this many bytes are read and lemmatised at a time: small
+// enough for the lines and their answers to stay in a core's cache and for
+// a few megabytes of input to keep eight threads busy.
+constexpr size_t blockSize = size_t{1} << 16;
 constexpr size_t maxBlocksInFlight = 64;
 
 // Reads a file descriptor in blocks that end at a line feed (only the last
-// block of the input may end without one).
+// block of the input may end without one). A line longer than longestLine
+// is never held whole: reading stops before it.
 class blockReader {
 public:
     // filling: read until a block is full; otherwise hand out the lines that
     // one read brought (for answers as the lines come).
     blockReader(int fd, bool filling) : fd_(fd), filling_(filling) {}
 
-    // The next block into block; false at the end of the input or on a read
+    // The next block into block; false at the end of the input, on a read
     // error (then failed() is true, and the line that the error cut short is
-    // left out).
+    // left out) and before a line that is too long (longLine()).
     bool next(std::string& block) {
         block.clear();
         block.swap(carry_);
+        size_t lineStart = 0;  // where the line that is not complete yet begins
         while (!ended_) {
-            const size_t lineEnd = block.rfind('\n');
-            if (lineEnd != std::string::npos && (!filling_ || block.size() >= blockSize)) break;
+            if (lineStart > 0 && (!filling_ || block.size() >= blockSize)) break;
             const size_t had = block.size();
             block.resize(had + blockSize);
             ssize_t got;
@@ -47,26 +53,48 @@ public:
             block.resize(had + static_cast<size_t>(got > 0 ? got : 0));
             if (got < 0) {
                 failed_ = true;
-                const size_t complete = block.rfind('\n');
-                block.resize(complete == std::string::npos ? 0 : complete + 1);
+                block.resize(lineStart);
             }
-            if (got <= 0) ended_ = true;
+            // The last line may end without a line feed.
+            if (got <= 0) {
+                ended_ = true;
+                break;
+            }
+            const void* lf = std::memchr(block.data() + had, '\n', static_cast<size_t>(got));
+            const size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - block.data()) : block.size();
+            if (lineEnd - lineStart > longestLine) {
+                cutBefore(block, lineStart);
+                break;
+            }
+            if (lf) lineStart = block.rfind('\n') + 1;
         }
         if (!ended_) {
-            const size_t lineEnd = block.rfind('\n');
-            carry_.assign(block, lineEnd + 1);
-            block.resize(lineEnd + 1);
+            carry_.assign(block, lineStart);
+            block.resize(lineStart);
         }
+        lines_ += static_cast<uint64_t>(std::count(block.begin(), block.end(), '\n'));
         return !block.empty();
     }
     bool failed() const { return failed_; }
+    uint64_t longLine() const { return longLine_; }
 
 private:
+    // The line at lineStart is longer than longestLine: the lines before it
+    // are kept and the reading ends.
+    void cutBefore(std::string& block, size_t lineStart) {
+        const auto before = std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
+        longLine_ = lines_ + static_cast<uint64_t>(before) + 1;
+        block.resize(lineStart);
+        ended_ = true;
+    }
+
     const int fd_;
     const bool filling_;
     bool ended_ = false;
     bool failed_ = false;
-    std::string carry_;  // the start of a line that the next read completes
+    uint64_t lines_ = 0;     // line feeds in the blocks handed out
+    uint64_t longLine_ = 0;  // the number of the line too long to be read; 0: none
+    std::string carry_;      // the start of a line that the next read completes
 };
 
 void write(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
@@ -79,7 +107,7 @@ struct slot {
     bool done = false;
 };
 
-bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FILE* out, const lineSettings& settings) {
+void lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FILE* out, const lineSettings& settings) {
     // Two blocks a thread keep every thread busy while the writer waits for
     // the oldest; at most 64 bound the memory of many threads.
     std::vector<slot> ring(std::min<size_t>(2 * size_t{settings.jobs}, maxBlocksInFlight));
@@ -163,7 +191,6 @@ bool lemmatiseOnThreads(const indexedRules& rules, blockReader& reader, std::FIL
     held.unlock();
     for (std::thread& t : threads) t.join();
     if (failure) std::rethrow_exception(failure);
-    return !reader.failed();
 }
 
 }  // namespace
@@ -188,9 +215,12 @@ void lemmatiseLines(lemmaChooser& lemmas, std::string_view lines, const std::str
     }
 }
 
-bool lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const lineSettings& settings) {
+lineReading lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const lineSettings& settings) {
     blockReader reader(fd, !settings.unbuffered);
-    if (settings.jobs > 1 && !settings.unbuffered) return lemmatiseOnThreads(rules, reader, out, settings);
+    if (settings.jobs > 1 && !settings.unbuffered) {
+        lemmatiseOnThreads(rules, reader, out, settings);
+        return {reader.failed(), reader.longLine()};
+    }
     treeWalker walker(rules);
     lemmaChooser lemmas(walker, settings.choice);
     std::string block;
@@ -213,7 +243,7 @@ bool lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const
             at = next;
         }
     }
-    return !reader.failed();
+    return {reader.failed(), reader.longLine()};
 }
 
 }  // namespace brantle

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,11 +22,19 @@ struct lineSettings {
 // tab, the lemmas joined by the separator and a line feed.
 void lemmatiseLines(lemmaChooser& lemmas, std::string_view lines, const std::string& separator, std::string& out);
 
+// How the reading of lines ended, when it did not reach the end.
+struct lineReading {
+    bool failed = false;    // a read error (errno tells why)
+    uint64_t longLine = 0;  // the line, longer than longestLine, before which it stopped; 0: none
+};
+
 // Reads the lines of the file descriptor fd to its end and writes their
 // answers to out in input order. With several jobs, blocks of lines are
 // lemmatised on that many threads, each with a walker of its own over the
-// shared rules; the bytes written are the same. Returns false when reading
-// fails (errno tells why); the answers to the lines before are written.
-bool lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const lineSettings& settings);
+// shared rules; the bytes written are the same. When reading fails or
+// comes to a line longer than longestLine (base/boundedLine.h), which is
+// never held whole, it stops there; the answers to the lines before are
+// written.
+lineReading lemmatiseWordLines(const indexedRules& rules, int fd, std::FILE* out, const lineSettings& settings);
 
 }  // namespace brantle

@@ -61,10 +61,16 @@ int lemmatiseFile(const indexedRules& index, const std::string& name, const line
         std::fprintf(stderr, "brantle-lemmatise: %s: cannot open: %s\n", name.c_str(), std::strerror(errno));
         return 2;
     }
-    const bool read = lemmatiseWordLines(index, fd, stdout, lines);
+    const lineReading read = lemmatiseWordLines(index, fd, stdout, lines);
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (read.longLine != 0) {
+        std::fflush(stdout);
+        const std::string message = lineTooLong(name == "-" ? "standard input" : name, read.longLine);
+        std::fprintf(stderr, "brantle-lemmatise: %s", message.c_str());
+        return 2;
+    }
     if (fd == STDIN_FILENO) return 0;  // standard input has always ended quietly
-    ::close(fd);
-    if (!read) {
+    if (read.failed) {
         std::fprintf(stderr, "brantle-lemmatise: %s: read error\n", name.c_str());
         return 2;
     }

@@ -117,6 +117,39 @@ TEST_F(lemmatiseTextOptions, ConlluStopsAtALineTooLongToHold) {
     EXPECT_EQ(err(), "brantle-lemmatise: /dev/zero:1: line longer than 1048576 bytes\n");
 }
 
+// Words per line stop at such a line too, on one thread or several, answered
+// line by line and under a case policy: the line is counted across the
+// blocks read before it, and a line of just the limit is a word.
+TEST_F(lemmatiseTextOptions, WordLinesStopAtALineTooLongToHold) {
+    std::string lines, answers;
+    for (int k = 0; k < 20000; ++k) {  // 100,000 bytes: blocks of their own
+        lines += "dogs\n";
+        answers += "dogs\tdog\n";
+    }
+    const std::string longLine = std::string((1 << 20) + 1, 'x') + "\n";
+    writeFile("long.txt", lines + longLine + "cats\n");
+    const std::string message = ":20001: line longer than 1048576 bytes\n";
+    const std::vector<std::vector<std::string>> modes = {{}, {"-j", "3"}, {"-u"}, {"--case=lower"}};
+    for (const std::vector<std::string>& mode : modes) {
+        std::vector<std::string> arguments = {lemmatise};
+        arguments.insert(arguments.end(), mode.begin(), mode.end());
+        arguments.push_back("rules");
+        EXPECT_EQ(run(arguments, lines + longLine + "cats\n"), 2) << mode.size();
+        EXPECT_EQ(out(), answers);
+        EXPECT_EQ(err(), "brantle-lemmatise: standard input" + message);
+        arguments.push_back("long.txt");
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_EQ(out(), answers);
+        EXPECT_EQ(err(), "brantle-lemmatise: long.txt" + message);
+    }
+    EXPECT_EQ(run({lemmatise, "rules", "/dev/zero"}), 2);
+    EXPECT_EQ(err(), "brantle-lemmatise: /dev/zero:1: line longer than 1048576 bytes\n");
+    const std::string limit(1 << 20, 'x');
+    const std::string answered = output({"rules"}, "cats\n" + limit + "\ncats");
+    EXPECT_EQ(answered.substr(0, 9 + limit.size() + 1), "cats\tcat\n" + limit + "\t");
+    EXPECT_EQ(answered.substr(answered.size() - 9), "cats\tcat\n");
+}
+
 // The trained file gives "ran" two lemmas, the wrong one first: right for
 // any-of, wrong at top-1; --first and --prefer-specific give one lemma.
 TEST_F(lemmatiseTextOptions, TopOneAgainstAnyOfAndOneLemmaOptions) {
