@@ -82,36 +82,36 @@ void resetCounts(candidateRule& v) { v.RR = v.RW = v.WR = v.WW = v.RN = v.WN = 0
 
 
 // The candidates of one count, sketched, and filed in a trie under the
-// literal text that a word must end with (the pattern's ending) or, for those
-// without one, begin with (its start; in UTF-8 mode only its ASCII part
+// literal text that a word must end with (the pattern's ending) and under
+// the one it must begin with (its start; in UTF-8 mode only its ASCII part
 // unless the pattern decodes canonically). A word that holds no '$' or ':'
 // (and, in UTF-8 mode, decodes canonically) can only be matched by the
-// candidates filed under its own ends and by the unfiled ones; the others
-// are ruled out unseen.
+// candidates whose ending, if they have one, is filed under the word's end
+// and whose start, if they have one, is filed under the word's start; the
+// others are ruled out unseen.
 class sketchedCandidates {
 public:
     sketchedCandidates(candidateRule* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
         : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
           trie_(textLength(candidates, n)) {
-        std::vector<uint32_t> nodeOf(n);
+        // Each candidate under its ending and under its start, where it has
+        // them: the trie node of each, or none.
+        std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
-            // Under the longer of the two: fewer words share it.
+            if (!r.valid) continue;
             const bool wholeHead = mode_ == textMode::bytes || r.canonical;
-            const size_t head = !r.valid ? 0 : wholeHead ? r.headLength : r.asciiHeadLength;
-            uint32_t node = byteTrie::none;
-            if (r.valid && r.tailLength > 0 && r.tailLength >= head)
-                node = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
-            else if (head > 0)
-                node = trie_.insert(byteTrie::starts, r.headText, head, false);
-            nodeOf[c] = node;
+            const size_t head = wholeHead ? r.headLength : r.asciiHeadLength;
+            if (r.tailLength > 0) endingOf[c] = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
+            if (head > 0) startOf[c] = trie_.insert(byteTrie::starts, r.headText, head, false);
         }
         // The candidates of each node in candidate order, closed by n.
         const uint32_t nodes = trie_.nodes();
         std::vector<uint32_t> sizes(nodes, 0);
         for (size_t c = 0; c < n; ++c)
-            if (nodeOf[c] != byteTrie::none) ++sizes[nodeOf[c]];
+            for (const uint32_t node : {endingOf[c], startOf[c]})
+                if (node != byteTrie::none) ++sizes[node];
         memberStart_.resize(nodes);
         uint32_t at = 0;
         for (uint32_t node = 0; node < nodes; ++node) {
@@ -120,13 +120,19 @@ public:
         }
         members_.assign(at, static_cast<uint32_t>(n));
         std::vector<uint32_t> fill(memberStart_);
-        marks_.assign((n + 63) / 64, 0);
-        unfiled_.assign(marks_.size(), 0);
+        const size_t words = (n + 63) / 64;
+        noEnding_.assign(words, 0);
+        noStart_.assign(words, 0);
         for (size_t c = 0; c < n; ++c) {
-            if (nodeOf[c] != byteTrie::none)
-                members_[fill[nodeOf[c]]++] = static_cast<uint32_t>(c);
+            const uint64_t bit = uint64_t{1} << (c & 63);
+            if (endingOf[c] != byteTrie::none)
+                members_[fill[endingOf[c]]++] = static_cast<uint32_t>(c);
             else
-                unfiled_[c >> 6] |= uint64_t{1} << (c & 63);
+                noEnding_[c >> 6] |= bit;
+            if (startOf[c] != byteTrie::none)
+                members_[fill[startOf[c]]++] = static_cast<uint32_t>(c);
+            else
+                noStart_[c >> 6] |= bit;
         }
     }
 
@@ -139,7 +145,8 @@ public:
             countOnThreads(pairsOf(list, limit), wasRight);
             return;
         }
-        counter own{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0), {}, &context_.judged,
+        counter own{std::vector<uint64_t>(noEnding_.size(), 0), std::vector<uint64_t>(noEnding_.size(), 0),
+                    std::vector<long>(n_, 0), {}, &context_.judged,
                     &context_.links, &links_.own(), {}};
         long pairs = 0;
         for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
@@ -155,7 +162,8 @@ private:
     // What one thread counts into: the candidates themselves (counts empty)
     // or shares of their counts, with its own buffers and link records.
     struct counter {
-        std::vector<uint64_t> marks;   // the candidates to visit for the current pair
+        // The candidates filed under the current pair's ending and under its start.
+        std::vector<uint64_t> endingMarks, startMarks;
         std::vector<long> applied;     // pairs on which each was applied
         std::vector<candidateCounts> counts;
         ruleOutput* judged;
@@ -173,7 +181,8 @@ private:
         std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
         links_.prepareShares(threads.threads());
         for (int t = 0; t < threads.threads(); ++t)
-            counters.push_back(counter{std::vector<uint64_t>(marks_.size(), 0), std::vector<long>(n_, 0),
+            counters.push_back(counter{std::vector<uint64_t>(noEnding_.size(), 0),
+                                       std::vector<uint64_t>(noEnding_.size(), 0), std::vector<long>(n_, 0),
                                        std::vector<candidateCounts>(n_), &outputs[static_cast<size_t>(t)],
                                        &context_.parallel->newLinkPool(), &links_.share(t), {}});
         threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
@@ -205,10 +214,9 @@ private:
         if (word.plain && (word.canonical || mode_ == textMode::bytes)) {
             // Mark the candidates filed under the word's ends: its last
             // bytes, read backwards into the '^' before it, and its first
-            // bytes, read on into the '$' behind it. Then visit them and
-            // the unfiled ones in candidate order.
-            std::vector<uint64_t>& marks = own.marks;
-            auto mark = [&](uint32_t node) {
+            // bytes, read on into the '$' behind it. Then visit those that
+            // both ends let through, in candidate order.
+            auto mark = [&](uint32_t node, std::vector<uint64_t>& marks) {
                 for (const uint32_t* m = &members_[memberStart_[node]]; *m != n_; ++m)
                     marks[*m >> 6] |= uint64_t{1} << (*m & 63);
             };
@@ -217,17 +225,20 @@ private:
             for (size_t i = 0; i <= length; ++i) {
                 node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[length - 1 - i]) : '^');
                 if (node == byteTrie::none) break;
-                mark(node);
+                mark(node, own.endingMarks);
             }
             node = byteTrie::starts;
             for (size_t i = 0; i <= length; ++i) {
                 node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[i]) : '$');
                 if (node == byteTrie::none) break;
-                mark(node);
+                mark(node, own.startMarks);
             }
-            for (size_t i = 0; i < marks.size(); ++i) {
-                uint64_t bits = marks[i] | unfiled_[i];
-                marks[i] = 0;
+            std::vector<uint64_t>& endings = own.endingMarks;
+            std::vector<uint64_t>& starts = own.startMarks;
+            for (size_t i = 0; i < endings.size(); ++i) {
+                uint64_t bits = (endings[i] | noEnding_[i]) & (starts[i] | noStart_[i]);
+                endings[i] = 0;
+                starts[i] = 0;
                 while (bits != 0) {
                     const size_t c = 64 * i + static_cast<size_t>(std::countr_zero(bits));
                     bits &= bits - 1;
@@ -282,8 +293,8 @@ private:
     byteTrie trie_;
     std::vector<uint32_t> memberStart_;  // per trie node
     std::vector<uint32_t> members_;
-    std::vector<uint64_t> unfiled_;  // one bit per candidate
-    std::vector<uint64_t> marks_;    // all clear: the size of a counter's marks
+    // One bit per candidate: it has no ending (no start) filed.
+    std::vector<uint64_t> noEnding_, noStart_;
 };
 
 }  // namespace
