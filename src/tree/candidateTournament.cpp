@@ -77,22 +77,32 @@ void candidateTournament::select(long first) {
     }
 }
 
-void candidateTournament::changed(uint32_t number) {
-    const int32_t at = position_[number];
-    if (at < 0) return;
-    update(static_cast<size_t>(at));
-    if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
-        queued_[number] = 1;
-        inapplicable_.push_back(number);
-    }
-}
-
 void candidateTournament::refresh() {
+    // The changed leaves keep their candidates; only the matches above them
+    // are played again, each once, a level at a time from the leaves up, as
+    // many updates one after the other would leave them.
+    std::vector<size_t>& nodes = dirty_;
+    nodes.clear();
     for (uint32_t number : markedList_) {
         marked_[number] = 0;
-        changed(number);
+        const int32_t at = position_[number];
+        if (at < 0) continue;
+        nodes.push_back((leaves_ + static_cast<size_t>(at)) / 2);
+        if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
+            queued_[number] = 1;
+            inapplicable_.push_back(number);
+        }
     }
     markedList_.clear();
+    // All of them are on one level, and node 0 is above the root.
+    std::sort(nodes.begin(), nodes.end());
+    while (!nodes.empty() && nodes.front() != 0) {
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        for (size_t& k : nodes) {
+            tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
+            k /= 2;
+        }
+    }
 }
 
 long candidateTournament::removeInapplicable(long first) {

@@ -39,7 +39,6 @@ public:
     long removeInapplicable(long first);
 
 private:
-    void changed(uint32_t number);
     bool better(int32_t a, int32_t b) const;  // the candidate at b beats the one at a
     int32_t best(int32_t a, int32_t b) const;
     void update(size_t position);
@@ -54,6 +53,7 @@ private:
     std::vector<uint32_t> inapplicable_;  // numbers of candidates with no pair left to count
     std::vector<uint8_t> marked_;         // by number: in markedList_
     std::vector<uint32_t> markedList_;
+    std::vector<size_t> dirty_;  // refresh's matches to play again, reused
 };
 
 }  // namespace brantle

@@ -139,14 +139,17 @@ TEST(candidateTournament, choosesAndRemovesAsThePassOverTheArray) {
             selectCandidate(twins.arrays[0], first, comp);
             tournament.select(first);
             ASSERT_EQ(twins.texts(0), twins.texts(1)) << name << " choice " << first;
-            // Counts go down as a child takes pairs, some to nothing.
-            for (int k = 0; k < 6; ++k) {
+            // Counts go down as a child takes pairs, some to nothing: a few
+            // candidates at a time, or many, whose matches share their paths.
+            const bool many = first % 5 == 0;
+            for (int k = 0; k < (many ? 60 : 6); ++k) {
                 const uint32_t number = random.next(300);
+                const int32_t by = many ? 2 : 1;
                 for (int side = 0; side < 2; ++side) {
                     candidateRule* v = twins.numbered[side][number];
                     if (v == nullptr) continue;
                     int32_t* counts[] = {&v->RR, &v->WR, &v->RW, &v->WW};
-                    for (int32_t* c : counts) *c = *c > 0 ? *c - 1 : 0;
+                    for (int32_t* c : counts) *c = *c > by ? *c - by : 0;
                 }
                 if (twins.numbered[1][number] != nullptr) tournament.mayHaveChanged(number);
             }
