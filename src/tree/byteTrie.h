@@ -7,13 +7,15 @@ namespace brantle {
 
 // Byte strings in a trie whose edges are found through one hash table. Node
 // 0 is the root of the candidates' endings, read backwards from their last
-// byte; node 1 the root of their ASCII starts, read forwards.
+// byte; node 1 the root of their ASCII starts, read forwards. New nodes are
+// numbered on from 2 in the order they are made.
 class byteTrie {
 public:
     static constexpr uint32_t endings = 0, starts = 1, none = UINT32_MAX;
 
-    // Room for strings of at most totalLength bytes in all.
-    explicit byteTrie(size_t totalLength) : nodes_(2) {
+    // Room for strings of at most totalLength bytes in all before the table
+    // has to grow.
+    explicit byteTrie(size_t totalLength = 0) : nodes_(2) {
         size_t capacity = 16;
         while (capacity < 2 * totalLength) capacity *= 2;
         keys_.assign(capacity, 0);
@@ -39,6 +41,11 @@ public:
             size_t at = slot(key);
             while (keys_[at] != 0 && keys_[at] != key) at = (at + 1) & (keys_.size() - 1);
             if (keys_[at] == 0) {
+                if (2 * (nodes_ + 1) > keys_.size()) {
+                    grow();
+                    at = slot(key);
+                    while (keys_[at] != 0) at = (at + 1) & (keys_.size() - 1);
+                }
                 keys_[at] = key;
                 children_[at] = nodes_++;
             }
@@ -48,6 +55,21 @@ public:
     }
 
 private:
+    // Twice the room, every edge moved to its slot in the larger table.
+    void grow() {
+        std::vector<uint64_t> keys(2 * keys_.size(), 0);
+        std::vector<uint32_t> children(keys.size());
+        keys_.swap(keys);
+        children_.swap(children);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == 0) continue;
+            size_t at = slot(keys[i]);
+            while (keys_[at] != 0) at = (at + 1) & (keys_.size() - 1);
+            keys_[at] = keys[i];
+            children_[at] = children[i];
+        }
+    }
+
     size_t slot(uint64_t key) const {
         return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (keys_.size() - 1);
     }

@@ -8,13 +8,13 @@
 namespace brantle {
 
 void siblingEnds::trie::clear() {
-    nodes_.assign(1, node{});
-    children_.clear();
+    nodes_.assign(2, node{});
+    edges_ = byteTrie();
 }
 
 int32_t siblingEnds::trie::child(int32_t n, unsigned char b) const {
-    const auto at = children_.find(static_cast<uint64_t>(n) << 8 | b);
-    return at == children_.end() ? -1 : at->second;
+    const uint32_t next = edges_.child(static_cast<uint32_t>(n), b);
+    return next == byteTrie::none ? -1 : static_cast<int32_t>(next);
 }
 
 void siblingEnds::trie::insert(std::string_view key, int32_t member, std::vector<int32_t>& memberNext) {
@@ -24,8 +24,8 @@ void siblingEnds::trie::insert(std::string_view key, int32_t member, std::vector
         const unsigned char b = static_cast<unsigned char>(c);
         int32_t next = child(n, b);
         if (next < 0) {
-            next = static_cast<int32_t>(nodes_.size());
-            children_.emplace(static_cast<uint64_t>(n) << 8 | b, next);
+            // The byte trie numbers its new node nodes_.size().
+            next = static_cast<int32_t>(edges_.insert(static_cast<uint32_t>(n), &c, 1, false));
             nodes_.push_back(node{});
             nodes_.back().nextSibling = nodes_[static_cast<size_t>(n)].firstChild;
             nodes_[static_cast<size_t>(n)].firstChild = next;

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "tree/byteTrie.h"
 
 namespace brantle {
 
@@ -25,9 +26,10 @@ public:
 
 private:
     // Texts in a trie; each node holds the patterns filed under its text.
+    // Its root is the byte trie's node 0; node 1 is not used.
     class trie {
     public:
-        trie() : nodes_(1) {}
+        trie() : nodes_(2) {}
         void clear();
         void insert(std::string_view key, int32_t member, std::vector<int32_t>& memberNext);
         // The members under a prefix of key (key itself included) or under
@@ -43,8 +45,8 @@ private:
             int32_t below = 0;    // filed here and under every extension
         };
         int32_t child(int32_t n, unsigned char b) const;
-        std::vector<node> nodes_;
-        std::unordered_map<uint64_t, int32_t> children_;
+        std::vector<node> nodes_;  // by the byte trie's numbers
+        byteTrie edges_;
     };
 
     struct ends {
