@@ -386,17 +386,16 @@ void alignPair(const trainingPair& pair, ruleTemplate& t, textMode mode) {
 void applyParentMask(ruleTemplate& t, const std::string& matchMask, bool suffixOnly) {
     // Each pair of common characters is looked at once, in order; turning one
     // into literals does not move the count on to a later '='.
-    size_t i = 0, j = 0;
-    for (;;) {
-        i = t.wordMarks.find('=', i);
-        j = t.lemmaMarks.find('=', j);
-        if (i == std::string::npos || j == std::string::npos) break;
+    std::string& wm = t.wordMarks;
+    std::string& lm = t.lemmaMarks;
+    for (size_t i = 0, j = 0;; ++i, ++j) {
+        while (i < wm.size() && wm[i] != '=') ++i;
+        while (j < lm.size() && lm[j] != '=') ++j;
+        if (i == wm.size() || j == lm.size()) break;
         if (i < matchMask.size() && matchMask[i] == '#') {
-            t.wordMarks[i] = '#';
-            t.lemmaMarks[j] = '#';
+            wm[i] = '#';
+            lm[j] = '#';
         }
-        ++i;
-        ++j;
     }
     if (suffixOnly) {
         keepLeadingCommonRun(t.wordMarks);
@@ -434,8 +433,9 @@ void boundaryMarks(const ruleTemplate& t, bool suffixOnly, std::vector<boundaryM
     size_t from = 0;
     for (size_t i = 0; i < wm.size(); ++i) {
         if (wm[i] != '=') continue;
-        const size_t j = lm.find('=', from);
-        if (j == std::string::npos) break;  // the lemma has no '=' left to pair with
+        size_t j = from;
+        while (j < lm.size() && lm[j] != '=') ++j;
+        if (j == lm.size()) break;  // the lemma has no '=' left to pair with
         from = j + 1;
         bool edge = (i + 1 < wm.size() && wm[i + 1] == '#') || (j + 1 < lm.size() && lm[j + 1] == '#') ||
                     (i > 0 && wm[i - 1] == '#') || (j > 0 && lm[j - 1] == '#');
