@@ -143,25 +143,32 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
     size_t expected = 0;
     if (known && S_ISREG(info.st_mode)) expected = static_cast<size_t>(info.st_size);
     bytes.resize(expected);
-    size_t got = expected ? std::fread(bytes.data(), 1, expected, f) : 0;
+    const size_t got = expected ? std::fread(bytes.data(), 1, expected, f) : 0;
     bytes.resize(got);
+    bool read = true;
     if (got == expected) {
-        char chunk[1 << 16];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-            if (n > limit - bytes.size()) {
-                std::fclose(f);
-                bytes.clear();
-                error = path + ": larger than " + std::to_string(limit) + " bytes";
-                return false;
-            }
-            bytes.append(chunk, n);
-        }
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
+        read = readWholeStream(f, path, bytes, error, limit);
+    } else if (std::ferror(f) != 0) {
         error = path + ": read error";
+        read = false;
+    }
+    std::fclose(f);
+    return read;
+}
+
+bool readWholeStream(FILE* f, const std::string& name, std::string& bytes, std::string& error, size_t limit) {
+    char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() > limit || n > limit - bytes.size()) {
+            bytes.clear();
+            error = name + ": larger than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        bytes.append(chunk, n);
+    }
+    if (std::ferror(f) != 0) {
+        error = name + ": read error";
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,5 +81,9 @@ constexpr size_t ruleFileSizeLimit = 0x7FFFFFFF;
 // so that an endless pipe is refused once the limit is passed).
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    size_t limit = ruleFileSizeLimit);
+// The same for the rest of an open stream (standard input, say), appended
+// to bytes and named name in the messages; the stream stays open.
+bool readWholeStream(FILE* f, const std::string& name, std::string& bytes, std::string& error,
+                     size_t limit = ruleFileSizeLimit);
 
 }  // namespace brantle

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,14 +41,11 @@ namespace brantle {
 
 namespace {
 
+// A whole input, a named file or standard input, within the size of a rule file.
 bool readInput(const std::string& name, std::string& bytes, std::string& error) {
     if (name != "-") return readWholeFile(name, bytes, error);
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-        error = "standard input: read error";
-        return false;
-    }
-    return true;
+    bytes.clear();
+    return readWholeStream(stdin, "standard input", bytes, error);
 }
 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

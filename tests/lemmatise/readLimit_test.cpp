@@ -51,6 +51,29 @@ TEST_F(readLimit, EndlessAndOversizedInputsAreRefusedWhileReading) {
     waitpid(writer, &status, 0);  // its pipe lost its reader: SIGPIPE ended it
 }
 
+// Standard input is read to its end through the same limit: a stream over
+// it is refused once the limit is passed, one within it is read whole.
+TEST_F(readLimit, StreamsAreReadWithinTheLimit) {
+    std::string text(4096, 'x');
+    for (const size_t limit : {size_t{1000}, size_t{4096}}) {
+        SCOPED_TRACE(limit);
+        FILE* f = fmemopen(text.data(), text.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string bytes = "kept:";
+        std::string error;
+        const bool read = readWholeStream(f, "standard input", bytes, error, limit + 5);
+        std::fclose(f);
+        if (limit < text.size()) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, "standard input: larger than 1005 bytes");
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_TRUE(read) << error;
+            EXPECT_EQ(bytes, "kept:" + text);
+        }
+    }
+}
+
 TEST_F(readLimit, ProgramsRefuseADeviceAsRuleFile) {
     writeFile("ed.lem", compactFile({{0, "^:$", "^:$"}, {1, "^:ed$", "^:$"}}));
     const struct {
