@@ -63,17 +63,35 @@ int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size
 }
 
 void candidateTournament::select(long first) {
+    // Each search below only trusts the matches of ranges that lie wholly
+    // behind the last swap, which no swap so far has touched; so the
+    // matches above the swapped places are played again once, at the end.
     const size_t f = static_cast<size_t>(first);
+    std::vector<size_t>& nodes = dirty_;
+    nodes.clear();
     for (size_t after = f;;) {
         const int32_t s = firstBetter(1, 0, leaves_, after, *candidates_[f]);
-        if (s < 0) return;
+        if (s < 0) break;
         const size_t p = static_cast<size_t>(s);
         std::swap(candidates_[f], candidates_[p]);
         position_[candidates_[f]->number] = static_cast<int32_t>(f);
         position_[candidates_[p]->number] = s;
-        update(f);
-        update(p);
+        if (nodes.empty()) nodes.push_back((leaves_ + f) / 2);
+        nodes.push_back((leaves_ + p) / 2);
         after = p;
+    }
+    replayAbove(nodes);
+}
+
+void candidateTournament::replayAbove(std::vector<size_t>& nodes) {
+    // All of them are on one level, and node 0 is above the root.
+    std::sort(nodes.begin(), nodes.end());
+    while (!nodes.empty() && nodes.front() != 0) {
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        for (size_t& k : nodes) {
+            tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
+            k /= 2;
+        }
     }
 }
 
@@ -94,15 +112,7 @@ void candidateTournament::refresh() {
         }
     }
     markedList_.clear();
-    // All of them are on one level, and node 0 is above the root.
-    std::sort(nodes.begin(), nodes.end());
-    while (!nodes.empty() && nodes.front() != 0) {
-        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-        for (size_t& k : nodes) {
-            tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
-            k /= 2;
-        }
-    }
+    replayAbove(nodes);
 }
 
 long candidateTournament::removeInapplicable(long first) {

@@ -42,6 +42,9 @@ private:
     bool better(int32_t a, int32_t b) const;  // the candidate at b beats the one at a
     int32_t best(int32_t a, int32_t b) const;
     void update(size_t position);
+    // Plays the matches of the given nodes (parents of leaves) and of all
+    // above them again, each once; nodes is used up.
+    void replayAbove(std::vector<size_t>& nodes);
     int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, const candidateRule& current) const;
 
     std::vector<candidateRule*>& candidates_;
@@ -53,7 +56,7 @@ private:
     std::vector<uint32_t> inapplicable_;  // numbers of candidates with no pair left to count
     std::vector<uint8_t> marked_;         // by number: in markedList_
     std::vector<uint32_t> markedList_;
-    std::vector<size_t> dirty_;  // refresh's matches to play again, reused
+    std::vector<size_t> dirty_;  // the matches to play again, reused
 };
 
 }  // namespace brantle
