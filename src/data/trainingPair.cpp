@@ -195,19 +195,41 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     };
     mayStop();
 
-    int unusable = 0;
-    int anchored = 0;
-    for (trainingPair* p : sorted) {
-        if (hasSpace(*p)) {
-            p->flags |= trainingPair::skip;
-        } else if (!usableText(p->word, p->wordLength) || !usableText(p->lemma, p->lemmaLength)) {
-            p->flags |= trainingPair::skip;
-            ++unusable;
-        } else if (limits.suffixOnly && (holdsAnchor(p->word, p->wordLength) || holdsAnchor(p->lemma, p->lemmaLength))) {
-            p->flags |= trainingPair::skip;
-            ++anchored;
+    // Each pair is looked at on its own, in the order of the array (which
+    // reads the list's bytes in order), in shares on the threads if given.
+    struct leftOut {
+        int unusable = 0;
+        int anchored = 0;
+    };
+    const auto markUnusable = [&](size_t begin, size_t end, leftOut& counts) {
+        for (size_t i = begin; i < end; ++i) {
+            trainingPair& p = pairs[i];
+            if (hasSpace(p)) {
+                p.flags |= trainingPair::skip;
+            } else if (!usableText(p.word, p.wordLength) || !usableText(p.lemma, p.lemmaLength)) {
+                p.flags |= trainingPair::skip;
+                ++counts.unusable;
+            } else if (limits.suffixOnly && (holdsAnchor(p.word, p.wordLength) || holdsAnchor(p.lemma, p.lemmaLength))) {
+                p.flags |= trainingPair::skip;
+                ++counts.anchored;
+            }
         }
+    };
+    leftOut all;
+    if (limits.threads != nullptr) {
+        std::vector<leftOut> shares(static_cast<size_t>(limits.threads->threads()));
+        limits.threads->parallelFor(sorted.size(), 1 << 14, [&](size_t begin, size_t end, int slot) {
+            markUnusable(begin, end, shares[static_cast<size_t>(slot)]);
+        });
+        for (const leftOut& share : shares) {
+            all.unusable += share.unusable;
+            all.anchored += share.anchored;
+        }
+    } else {
+        markUnusable(0, sorted.size(), all);
     }
+    const int unusable = all.unusable;
+    const int anchored = all.anchored;
     if (anchored > 0)
         fprintf(err, "Left out %d pair%s whose full form or lemma contains '^': suffix-only rules cannot hold it\n",
                 anchored, anchored == 1 ? "" : "s");
