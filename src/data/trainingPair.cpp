@@ -228,17 +228,15 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     } else {
         markUnusable(0, sorted.size(), all);
     }
-    const int unusable = all.unusable;
-    const int anchored = all.anchored;
-    if (anchored > 0)
+    if (all.anchored > 0)
         fprintf(err, "Left out %d pair%s whose full form or lemma contains '^': suffix-only rules cannot hold it\n",
-                anchored, anchored == 1 ? "" : "s");
-    if (unusable > 0 && !unusableReported) {
+                all.anchored, all.anchored == 1 ? "" : "s");
+    if (all.unusable > 0 && !unusableReported) {
         unusableReported = true;
         fprintf(err,
                 "Left out %d pairs whose full form or lemma contains ':', '$' or a zero byte, "
                 "or is longer than %d bytes\n",
-                unusable, static_cast<int>(longestUsableText));
+                all.unusable, static_cast<int>(longestUsableText));
     }
 
     const size_t n = sorted.size();

@@ -145,9 +145,8 @@ public:
             countOnThreads(pairsOf(list, limit), wasRight);
             return;
         }
-        counter own{std::vector<uint64_t>(noEnding_.size(), 0), std::vector<uint64_t>(noEnding_.size(), 0),
-                    std::vector<long>(n_, 0), {}, &context_.judged,
-                    &context_.links, &links_.own(), {}};
+        counter own{noMarks(), noMarks(), std::vector<long>(n_, 0), {}, &context_.judged, &context_.links,
+                    &links_.own(), {}};
         long pairs = 0;
         for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
             if (limit > 0) --limit;
@@ -181,8 +180,7 @@ private:
         std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
         links_.prepareShares(threads.threads());
         for (int t = 0; t < threads.threads(); ++t)
-            counters.push_back(counter{std::vector<uint64_t>(noEnding_.size(), 0),
-                                       std::vector<uint64_t>(noEnding_.size(), 0), std::vector<long>(n_, 0),
+            counters.push_back(counter{noMarks(), noMarks(), std::vector<long>(n_, 0),
                                        std::vector<candidateCounts>(n_), &outputs[static_cast<size_t>(t)],
                                        &context_.parallel->newLinkPool(), &links_.share(t), {}});
         threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
@@ -216,6 +214,8 @@ private:
             // bytes, read backwards into the '^' before it, and its first
             // bytes, read on into the '$' behind it. Then visit those that
             // both ends let through, in candidate order.
+            std::vector<uint64_t>& endings = own.endingMarks;
+            std::vector<uint64_t>& starts = own.startMarks;
             auto mark = [&](uint32_t node, std::vector<uint64_t>& marks) {
                 for (const uint32_t* m = &members_[memberStart_[node]]; *m != n_; ++m)
                     marks[*m >> 6] |= uint64_t{1} << (*m & 63);
@@ -225,16 +225,14 @@ private:
             for (size_t i = 0; i <= length; ++i) {
                 node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[length - 1 - i]) : '^');
                 if (node == byteTrie::none) break;
-                mark(node, own.endingMarks);
+                mark(node, endings);
             }
             node = byteTrie::starts;
             for (size_t i = 0; i <= length; ++i) {
                 node = trie_.child(node, i < length ? static_cast<unsigned char>(word.word[i]) : '$');
                 if (node == byteTrie::none) break;
-                mark(node, own.startMarks);
+                mark(node, starts);
             }
-            std::vector<uint64_t>& endings = own.endingMarks;
-            std::vector<uint64_t>& starts = own.startMarks;
             for (size_t i = 0; i < endings.size(); ++i) {
                 uint64_t bits = (endings[i] | noEnding_[i]) & (starts[i] | noStart_[i]);
                 endings[i] = 0;
@@ -251,6 +249,9 @@ private:
         if (!lastApplied) p->flags &= ~static_cast<uint32_t>(trainingPair::right | trainingPair::wrong);
         attachLinks(*p, own.made, *own.arena, *own.links);
     }
+
+    // A counter's marks, all clear: a bit per candidate.
+    std::vector<uint64_t> noMarks() const { return std::vector<uint64_t>(noEnding_.size(), 0); }
 
     static size_t textLength(candidateRule* const* candidates, size_t n) {
         size_t total = 0;
