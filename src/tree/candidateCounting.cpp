@@ -93,18 +93,31 @@ class sketchedCandidates {
 public:
     sketchedCandidates(candidateRule* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
         : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
-          trie_(textLength(candidates, n)) {
-        // Each candidate under its ending and under its start, where it has
-        // them: the trie node of each, or none.
-        std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
+          trie_(0) {
+        // The texts to file, and a trie sized for them: they share their
+        // ends, so it has fewer nodes than they have bytes (on a large root
+        // about two in five). Room for half as many keeps the table small
+        // enough to stay in the caches while it is filled; it grows when
+        // that is too few.
+        size_t filed = 0;
+        std::vector<size_t> headFiled(n, 0);
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
             if (!r.valid) continue;
             const bool wholeHead = mode_ == textMode::bytes || r.canonical;
-            const size_t head = wholeHead ? r.headLength : r.asciiHeadLength;
+            headFiled[c] = wholeHead ? r.headLength : r.asciiHeadLength;
+            filed += r.tailLength + headFiled[c];
+        }
+        trie_ = byteTrie(filed / 2);
+        // Each candidate under its ending and under its start, where it has
+        // them: the trie node of each, or none.
+        std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
+        for (size_t c = 0; c < n; ++c) {
+            const ruleSketch& r = sketches_[c];
+            if (!r.valid) continue;
             if (r.tailLength > 0) endingOf[c] = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
-            if (head > 0) startOf[c] = trie_.insert(byteTrie::starts, r.headText, head, false);
+            if (headFiled[c] > 0) startOf[c] = trie_.insert(byteTrie::starts, r.headText, headFiled[c], false);
         }
         // The candidates of each node in candidate order, closed by n.
         const uint32_t nodes = trie_.nodes();
@@ -252,12 +265,6 @@ private:
 
     // A counter's marks, all clear: a bit per candidate.
     std::vector<uint64_t> noMarks() const { return std::vector<uint64_t>(noEnding_.size(), 0); }
-
-    static size_t textLength(candidateRule* const* candidates, size_t n) {
-        size_t total = 0;
-        for (size_t c = 0; c < n; ++c) total += std::strlen(candidates[c]->pattern());
-        return total;
-    }
 
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.
