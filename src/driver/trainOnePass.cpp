@@ -149,28 +149,23 @@ struct reportTexts {
     std::string counting;
 };
 
-reportTexts formatReports(const ruleNode* root) {
-    reportTexts texts;
-    {
-        memoryStream words;
-        reportCounters counts;
-        writeWordsReport(root, words.get(), 0, counts);
-        std::fprintf(words.get(),
-                     "\nAll words: %d    Words with alternative lemmas: %d    Words that are not "
-                     "lemmatized correctly: %d\n",
-                     counts.words, counts.alternativeLemmas, counts.notLemmatisedCorrectly);
-        texts.words = words.text();
-    }
-    {
-        memoryStream counting;
-        std::fputs("Bottom up left to right traversal of tree.\n", counting.get());
-        std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting.get());
-        int nodes = 0;
-        int pairCount = 0;
-        writeCountingTable(root, nodes, pairCount, counting.get());
-        texts.counting = counting.text();
-    }
-    return texts;
+std::string formatWordsReport(const ruleNode* root, threadPool* threads) {
+    reportCounters counts;
+    std::string text = wordsReportText(root, counts, threads);
+    text += formatted(
+        "\nAll words: %d    Words with alternative lemmas: %d    Words that are not lemmatized correctly: %d\n",
+        counts.words, counts.alternativeLemmas, counts.notLemmatisedCorrectly);
+    return text;
+}
+
+std::string formatCountingTable(const ruleNode* root) {
+    memoryStream counting;
+    std::fputs("Bottom up left to right traversal of tree.\n", counting.get());
+    std::fputs("Nodes\tPairs\tlog(Nodes)\tlog(Pairs)\n", counting.get());
+    int nodes = 0;
+    int pairCount = 0;
+    writeCountingTable(root, nodes, pairCount, counting.get());
+    return counting.text();
 }
 
 // Reports are skipped when they cannot be created and warned about when
@@ -188,40 +183,48 @@ void writeReports(const reportTexts& texts, const char* nameTag, const runSettin
     }
 }
 
-// The reports of a pass, formatted on one of the pass's threads (if it has
-// them) while this thread writes the next-pass files: both only read the
-// tree and the pairs. Waits for the formatting when it goes, also when the
-// writing fails, so that it never outlives the tree.
+// The reports of a pass, formatted on the pass's threads (if it has them)
+// while this thread writes the next-pass files: both only read the tree and
+// the pairs. The words report is formatted in shares, the counting table
+// beside it. Waits for the formatting when it goes, also when the writing
+// fails, so that it never outlives the tree.
 class reportsInTheBackground {
 public:
     reportsInTheBackground(threadPool* threads, const ruleNode* root) : threads_(threads), root_(root) {
-        if (threads_ != nullptr) handle_ = threads_->submit([this] { texts_ = formatReports(root_); });
+        if (threads_ == nullptr) return;
+        words_ = threads_->submit([this] { texts_.words = formatWordsReport(root_, threads_); });
+        counting_ = threads_->submit([this] { texts_.counting = formatCountingTable(root_); });
     }
     reportsInTheBackground(const reportsInTheBackground&) = delete;
     reportsInTheBackground& operator=(const reportsInTheBackground&) = delete;
     ~reportsInTheBackground() {
-        std::exception_ptr ignored;
-        if (handle_) threads_->wait(handle_, ignored);  // a failure travels on from texts() only
+        std::exception_ptr ignored;  // a failure travels on from texts() only
+        if (words_) threads_->wait(words_, ignored);
+        if (counting_) threads_->wait(counting_, ignored);
     }
 
     // The texts, formatted here when there are no threads; rethrows what
-    // the formatting threw.
+    // the formatting threw, the words report's first.
     const reportTexts& texts() {
         if (threads_ == nullptr) {
-            texts_ = formatReports(root_);
+            texts_.words = formatWordsReport(root_, nullptr);
+            texts_.counting = formatCountingTable(root_);
             return texts_;
         }
-        std::exception_ptr error;
-        const bool formatted = threads_->wait(handle_, error);
-        handle_.reset();
-        if (!formatted) std::rethrow_exception(error);
+        std::exception_ptr wordsError, countingError;
+        const bool words = threads_->wait(words_, wordsError);
+        const bool counting = threads_->wait(counting_, countingError);
+        words_.reset();
+        counting_.reset();
+        if (!words) std::rethrow_exception(wordsError);
+        if (!counting) std::rethrow_exception(countingError);
         return texts_;
     }
 
 private:
     threadPool* threads_;
     const ruleNode* root_;
-    threadPool::taskHandle handle_;
+    threadPool::taskHandle words_, counting_;
     reportTexts texts_;
 };
 

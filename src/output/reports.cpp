@@ -1,8 +1,14 @@
 #include "output/reports.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "base/memoryStream.h"
+#include "base/threadPool.h"
 
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
@@ -53,15 +59,106 @@ void writePairLines(const trainingPair* first, FILE* file, reportCounters& count
     }
 }
 
+namespace {
+
+// A node's own lines in the words report: its rule, then its pairs.
+void writeNodeLines(const ruleNode& node, int indentation, FILE* file, reportCounters& counts) {
+    std::fprintf(file, "%*s|\t{%s\t%s}\n", indentation, "", node.rule.pattern(), node.rule.replacement());
+    if (node.pairs) writePairLines(node.pairs, file, counts);
+}
+
+struct placedNode {
+    const ruleNode* node;
+    int indentation;
+};
+
+// The nodes of the chain from first and of all their descendants in the
+// order of the report: each node, then its children's spans, then its next
+// sibling's.
+std::vector<placedNode> reportOrder(const ruleNode* first, int indentation) {
+    std::vector<placedNode> order;
+    std::vector<placedNode> open;
+    if (first) open.push_back({first, indentation});
+    while (!open.empty()) {
+        const placedNode at = open.back();
+        open.pop_back();
+        order.push_back(at);
+        if (at.node->nextSibling) open.push_back({at.node->nextSibling, at.indentation});
+        if (at.node->firstChild) open.push_back({at.node->firstChild, at.indentation + 1});
+    }
+    return order;
+}
+
+}  // namespace
+
 void writeWordsReport(const ruleNode* first, FILE* file, int indentation, reportCounters& counts) {
     // Siblings are walked in a loop; only a step down into children recurses.
     for (const ruleNode* node = first; node; node = node->nextSibling) {
-        std::fprintf(file, "%*s|\t{%s\t%s}\n", indentation, "", node->rule.pattern(),
-                     node->rule.replacement());
-        if (node->pairs) writePairLines(node->pairs, file, counts);
+        writeNodeLines(*node, indentation, file, counts);
         if (node->firstChild) writeWordsReport(node->firstChild, file, indentation + 1, counts);
     }
 }
+
+std::string wordsReportText(const ruleNode* first, reportCounters& counts, threadPool* threads) {
+    if (threads == nullptr) {
+        memoryStream text;
+        writeWordsReport(first, text.get(), 0, counts);
+        return text.text();
+    }
+    // Every node's lines depend on that node alone: runs of nodes in the
+    // report's order are formatted apart and put together in that order.
+    const std::vector<placedNode> order = reportOrder(first, 0);
+    constexpr size_t nodesPerPart = 256;
+    const size_t parts = (order.size() + nodesPerPart - 1) / nodesPerPart;
+    std::vector<std::string> texts(parts);
+    std::vector<reportCounters> partCounts(parts);
+    threads->parallelFor(parts, 1, [&](size_t begin, size_t end, int) {
+        for (size_t k = begin; k < end; ++k) {
+            memoryStream text;
+            const size_t last = std::min(order.size(), (k + 1) * nodesPerPart);
+            for (size_t i = k * nodesPerPart; i < last; ++i)
+                writeNodeLines(*order[i].node, order[i].indentation, text.get(), partCounts[k]);
+            texts[k] = text.text();
+        }
+    });
+    size_t length = 0;
+    for (size_t k = 0; k < parts; ++k) {
+        length += texts[k].size();
+        counts.words += partCounts[k].words;
+        counts.alternativeLemmas += partCounts[k].alternativeLemmas;
+        counts.notLemmatisedCorrectly += partCounts[k].notLemmatisedCorrectly;
+    }
+    std::string report;
+    report.reserve(length);
+    for (const std::string& t : texts) report += t;
+    return report;
+}
+
+namespace {
+
+// "%d\t%d\t%f\t%f\n" of the counts and their logarithms: to_chars writes
+// the digits printf writes (the shortest exact ones for the integers, the
+// correctly rounded six decimals for the logarithms) at a fraction of the cost.
+void writeCountingRow(int nodes, int pairs, FILE* file) {
+    char row[128];
+    char* at = row;
+    // Each field leaves room for the byte after it.
+    auto put = [&](auto value, char after) {
+        at = std::to_chars(at, row + sizeof row - 1, value).ptr;
+        *at++ = after;
+    };
+    auto putLog = [&](int n, char after) {
+        at = std::to_chars(at, row + sizeof row - 1, std::log(static_cast<double>(n)), std::chars_format::fixed, 6).ptr;
+        *at++ = after;
+    };
+    put(nodes, '\t');
+    put(pairs, '\t');
+    putLog(nodes, '\t');
+    putLog(pairs, '\n');
+    std::fwrite(row, 1, static_cast<size_t>(at - row), file);
+}
+
+}  // namespace
 
 // The rows come in post-order of the first-child / next-sibling links: a
 // node's row follows the rows of its first child's span and of its next
@@ -87,8 +184,7 @@ void writeCountingTable(const ruleNode* node, int& totalNodes, int& totalPairs, 
     for (auto s = chain.rbegin(); s != chain.rend(); ++s) {
         nodes += s->nodes;
         pairs += s->pairs;
-        std::fprintf(file, "%d\t%d\t%f\t%f\n", nodes, pairs, std::log(static_cast<double>(nodes)),
-                     std::log(static_cast<double>(pairs)));
+        writeCountingRow(nodes, pairs, file);
     }
     totalNodes += nodes;
     totalPairs += pairs;

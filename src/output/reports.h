@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace brantle {
 
 struct ruleNode;
 struct trainingPair;
+class threadPool;
 
 // Counters of the words report, added to as its lines are written.
 struct reportCounters {
@@ -17,6 +19,9 @@ struct reportCounters {
 // Writes the rule line of every node of the chain (and of their descendants,
 // one indentation deeper) followed by the node's pair lines.
 void writeWordsReport(const ruleNode* first, FILE* file, int indentation, reportCounters& counts);
+// The same text for the chain from first at indentation 0; with threads,
+// formatted in shares on them.
+std::string wordsReportText(const ruleNode* first, reportCounters& counts, threadPool* threads);
 // The pair lines of one pair list; each pair with other readings is followed
 // by one "@@" line per other member of its ring.
 void writePairLines(const trainingPair* first, FILE* file, reportCounters& counts);

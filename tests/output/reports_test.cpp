@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/threadPool.h"
 #include "support/scratch.h"
 #include "support/treeBuilder.h"
 
@@ -151,6 +153,40 @@ TEST_F(reportsTest, CountingTableMatchesTheRecursiveFormOnRandomTrees) {
         EXPECT_EQ(gotNodes, expectedNodes);
         EXPECT_EQ(gotPairs, expectedPairs);
         EXPECT_EQ(gotNodes, 5 + size);
+    }
+}
+
+// ctest label: threads
+// Formatted in shares on threads, the words report must be the text and
+// the counts of one thread: random trees of up to a few thousand nodes, in
+// many shares, with rings whose other readings hang in other nodes.
+TEST_F(reportsTest, WordsReportOnThreadsIsTheReportOfOneThread) {
+    std::mt19937 random(5);
+    threadPool threads(4);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        treeBuilder t;
+        std::vector<ruleNode*> nodes{t.identityRoot()};
+        std::deque<std::string> patterns;
+        const int size = 1 + static_cast<int>(random() % 3000);
+        for (int i = 1; i < size; ++i) {
+            const size_t parent = nodes.size() - 1 - random() % std::min<size_t>(nodes.size(), 1 + random() % 8);
+            nodes.push_back(t.child(nodes[parent], patterns.emplace_back("^:" + std::to_string(i) + "$").c_str(), "^:$"));
+        }
+        std::vector<trainingPair*> pairs;
+        for (ruleNode* n : nodes)
+            for (int k = static_cast<int>(random() % 3); k > 0; --k)
+                pairs.push_back(t.pair(n, "w" + std::to_string(pairs.size()), "l"));
+        for (size_t i = 0; i + 2 < pairs.size(); i += 7) ring({pairs[i], pairs[i + 2]});
+
+        reportCounters one, shared;
+        const std::string expected = written([&](FILE* f) { writeWordsReport(nodes[0], f, 0, one); });
+        EXPECT_EQ(wordsReportText(nodes[0], shared, &threads), expected);
+        EXPECT_EQ(shared.words, one.words);
+        EXPECT_EQ(shared.alternativeLemmas, one.alternativeLemmas);
+        EXPECT_EQ(shared.notLemmatisedCorrectly, one.notLemmatisedCorrectly);
+        reportCounters alone;
+        EXPECT_EQ(wordsReportText(nodes[0], alone, nullptr), expected);
     }
 }
 
