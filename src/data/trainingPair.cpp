@@ -277,13 +277,18 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
     mayStop();
     // Homograph rings through the readings of each full form in sorted order.
     // A skipped pair at the head of a group leaves the next pair to lead it.
+    // The listing names each group's first pair and then its other readings,
+    // in sorted order: which lines it has is settled here, and they are
+    // formatted afterwards, in shares on the threads if given.
+    enum : uint8_t { unlisted, leader, homograph };
+    std::vector<uint8_t> listed(listing ? n : 0, unlisted);
     for (size_t i = 0; i < n;) {
         trainingPair* first = sorted[i];
         if (first->flags & trainingPair::skip) {
             ++i;
             continue;
         }
-        writePairLine(listing, *first);
+        if (listing) listed[i] = leader;
         trainingPair* last = first;
         size_t j = i + 1;
         for (; j < n && sameWord(*first, *sorted[j]); ++j) {
@@ -294,8 +299,7 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
                 q->flags |= trainingPair::ambiguous;
                 last->alternative = q;
                 last = q;
-                if (listing) fputs("HOMOGRAPH:", listing);
-                writePairLine(listing, *q);
+                if (listing) listed[j] = homograph;
             }
         }
         if (last != first) {
@@ -304,6 +308,13 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
         }
         i = j;
     }
+    writeFormattedInChunks(listing, n, limits.threads, [&](size_t begin, size_t end, FILE* part) {
+        for (size_t k = begin; k < end; ++k) {
+            if (listed[k] == unlisted) continue;
+            if (listed[k] == homograph) fputs("HOMOGRAPH:", part);
+            writePairLine(part, *sorted[k]);
+        }
+    });
 
     if (allFilePath.empty()) return;  // a pass that writes no files
     mayStop();

@@ -1,15 +1,14 @@
 #include "output/reports.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/formattedInChunks.h"
 #include "base/memoryStream.h"
-#include "base/threadPool.h"
-
 #include "data/trainingPair.h"
 #include "rules/rulePair.h"
 #include "tree/ruleNode.h"
@@ -100,38 +99,24 @@ void writeWordsReport(const ruleNode* first, FILE* file, int indentation, report
 }
 
 std::string wordsReportText(const ruleNode* first, reportCounters& counts, threadPool* threads) {
+    memoryStream text;
     if (threads == nullptr) {
-        memoryStream text;
         writeWordsReport(first, text.get(), 0, counts);
         return text.text();
     }
     // Every node's lines depend on that node alone: runs of nodes in the
     // report's order are formatted apart and put together in that order.
     const std::vector<placedNode> order = reportOrder(first, 0);
-    constexpr size_t nodesPerPart = 256;
-    const size_t parts = (order.size() + nodesPerPart - 1) / nodesPerPart;
-    std::vector<std::string> texts(parts);
-    std::vector<reportCounters> partCounts(parts);
-    threads->parallelFor(parts, 1, [&](size_t begin, size_t end, int) {
-        for (size_t k = begin; k < end; ++k) {
-            memoryStream text;
-            const size_t last = std::min(order.size(), (k + 1) * nodesPerPart);
-            for (size_t i = k * nodesPerPart; i < last; ++i)
-                writeNodeLines(*order[i].node, order[i].indentation, text.get(), partCounts[k]);
-            texts[k] = text.text();
-        }
+    std::mutex countsMutex;
+    writeFormattedInChunks(text.get(), order.size(), threads, [&](size_t begin, size_t end, FILE* part) {
+        reportCounters own;
+        for (size_t i = begin; i < end; ++i) writeNodeLines(*order[i].node, order[i].indentation, part, own);
+        const std::lock_guard<std::mutex> lock(countsMutex);
+        counts.words += own.words;
+        counts.alternativeLemmas += own.alternativeLemmas;
+        counts.notLemmatisedCorrectly += own.notLemmatisedCorrectly;
     });
-    size_t length = 0;
-    for (size_t k = 0; k < parts; ++k) {
-        length += texts[k].size();
-        counts.words += partCounts[k].words;
-        counts.alternativeLemmas += partCounts[k].alternativeLemmas;
-        counts.notLemmatisedCorrectly += partCounts[k].notLemmatisedCorrectly;
-    }
-    std::string report;
-    report.reserve(length);
-    for (const std::string& t : texts) report += t;
-    return report;
+    return text.text();
 }
 
 namespace {
