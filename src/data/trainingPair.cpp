@@ -239,59 +239,49 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
                 all.unusable, static_cast<int>(longestUsableText));
     }
 
+    // The pairs of a full form lie next to each other in sorted order, and
+    // what follows is settled form by form: the forms are taken in shares,
+    // on the threads if given, each share a run of whole forms.
     const size_t n = sorted.size();
-    // Identical pairs lie next to each other in sorted order.
-    for (size_t i = 0; i < n; ++i) {
-        trainingPair* p = sorted[i];
-        if (p->flags & trainingPair::skip) continue;
-        for (size_t j = i + 1; j < n && sameWord(*p, *sorted[j]) && sameLemma(*p, *sorted[j]); ++j)
-            sorted[j]->flags |= trainingPair::duplicate | trainingPair::skip;
-    }
-
-    // A full form with more readings than the cap is left out whole: such
-    // rings would cost the induction time and memory out of all proportion.
-    // Identical pairs are marked by now, so every pair of a form that is not
-    // skipped is a reading of its own.
-    if (limits.readingCap > 0) {
-        int crowdedPairs = 0;
-        int crowdedForms = 0;
-        for (size_t i = 0; i < n;) {
-            size_t j = i + 1;
-            while (j < n && sameWord(*sorted[i], *sorted[j])) ++j;
-            int32_t readings = 0;
-            for (size_t k = i; k < j; ++k) readings += !(sorted[k]->flags & trainingPair::skip);
-            if (readings > limits.readingCap) {
-                for (size_t k = i; k < j; ++k) sorted[k]->flags |= trainingPair::skip;
-                crowdedPairs += readings;
-                ++crowdedForms;
-            }
-            i = j;
-        }
-        if (crowdedForms > 0 && limits.crowdedReported && !*limits.crowdedReported) {
-            *limits.crowdedReported = true;
-            fprintf(err, "Left out %d pairs of %d full form%s with more than %d readings (option -R)\n", crowdedPairs,
-                    crowdedForms, crowdedForms == 1 ? "" : "s", static_cast<int>(limits.readingCap));
-        }
-    }
-
-    mayStop();
-    // Homograph rings through the readings of each full form in sorted order.
-    // A skipped pair at the head of a group leaves the next pair to lead it.
-    // The listing names each group's first pair and then its other readings,
-    // in sorted order: which lines it has is settled here, and they are
-    // formatted afterwards, in shares on the threads if given.
     enum : uint8_t { unlisted, leader, homograph };
     std::vector<uint8_t> listed(listing ? n : 0, unlisted);
-    for (size_t i = 0; i < n;) {
-        trainingPair* first = sorted[i];
-        if (first->flags & trainingPair::skip) {
-            ++i;
-            continue;
+    struct crowding {
+        int pairs = 0;
+        int forms = 0;
+    };
+    const auto settleForm = [&](size_t begin, size_t end, crowding& crowded) {
+        // Identical pairs lie next to each other too: the first that is not
+        // skipped stays trainable.
+        for (size_t i = begin; i < end; ++i) {
+            trainingPair* p = sorted[i];
+            if (p->flags & trainingPair::skip) continue;
+            for (size_t j = i + 1; j < end && sameLemma(*p, *sorted[j]); ++j)
+                sorted[j]->flags |= trainingPair::duplicate | trainingPair::skip;
         }
-        if (listing) listed[i] = leader;
+        // A full form with more readings than the cap is left out whole: such
+        // rings would cost the induction time and memory out of all
+        // proportion. Identical pairs are marked by now, so every pair of the
+        // form that is not skipped is a reading of its own.
+        if (limits.readingCap > 0) {
+            int32_t readings = 0;
+            for (size_t k = begin; k < end; ++k) readings += !(sorted[k]->flags & trainingPair::skip);
+            if (readings > limits.readingCap) {
+                for (size_t k = begin; k < end; ++k) sorted[k]->flags |= trainingPair::skip;
+                crowded.pairs += readings;
+                ++crowded.forms;
+            }
+        }
+        // The homograph ring through the form's readings. A skipped pair at
+        // the head of the form leaves the next pair to lead it. The listing
+        // names the leader and then the other readings; which lines it has
+        // is settled here, and they are formatted afterwards.
+        size_t f = begin;
+        while (f < end && (sorted[f]->flags & trainingPair::skip)) ++f;
+        if (f == end) return;
+        trainingPair* first = sorted[f];
+        if (listing) listed[f] = leader;
         trainingPair* last = first;
-        size_t j = i + 1;
-        for (; j < n && sameWord(*first, *sorted[j]); ++j) {
+        for (size_t j = f + 1; j < end; ++j) {
             trainingPair* q = sorted[j];
             if (sameLemma(*first, *q)) {
                 q->flags |= trainingPair::duplicate | trainingPair::skip;
@@ -306,8 +296,43 @@ void classifyPairs(trainingPair* pairs, int32_t count, FILE* listing, const std:
             first->flags |= trainingPair::ambiguous;
             last->alternative = first;
         }
-        i = j;
+    };
+    const auto settleForms = [&](size_t begin, size_t end, crowding& crowded) {
+        for (size_t i = begin; i < end;) {
+            size_t j = i + 1;
+            while (j < end && sameWord(*sorted[i], *sorted[j])) ++j;
+            settleForm(i, j, crowded);
+            i = j;
+        }
+    };
+    // Shares end where a form ends.
+    const size_t shares = limits.threads != nullptr ? 4 * static_cast<size_t>(limits.threads->threads()) : 1;
+    std::vector<size_t> cuts(shares + 1, n);
+    cuts[0] = 0;
+    for (size_t k = 1; k < shares; ++k) {
+        size_t cut = std::max(cuts[k - 1], n * k / shares);
+        while (cut > cuts[k - 1] && cut < n && sameWord(*sorted[cut - 1], *sorted[cut])) ++cut;
+        cuts[k] = cut;
     }
+    std::vector<crowding> crowdedShares(shares);
+    if (limits.threads != nullptr) {
+        limits.threads->parallelFor(shares, 1, [&](size_t begin, size_t end, int) {
+            for (size_t k = begin; k < end; ++k) settleForms(cuts[k], cuts[k + 1], crowdedShares[k]);
+        });
+    } else {
+        settleForms(0, n, crowdedShares[0]);
+    }
+    crowding crowded;
+    for (const crowding& share : crowdedShares) {
+        crowded.pairs += share.pairs;
+        crowded.forms += share.forms;
+    }
+    if (crowded.forms > 0 && limits.crowdedReported && !*limits.crowdedReported) {
+        *limits.crowdedReported = true;
+        fprintf(err, "Left out %d pairs of %d full form%s with more than %d readings (option -R)\n", crowded.pairs,
+                crowded.forms, crowded.forms == 1 ? "" : "s", static_cast<int>(limits.readingCap));
+    }
+    mayStop();
     writeFormattedInChunks(listing, n, limits.threads, [&](size_t begin, size_t end, FILE* part) {
         for (size_t k = begin; k < end; ++k) {
             if (listed[k] == unlisted) continue;

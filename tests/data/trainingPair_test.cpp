@@ -239,36 +239,48 @@ TEST_F(ClassifyTest, FirstOfIdenticalPairsInFileOrderStaysTrainable) {
     for (size_t k = 1; k < copies.size(); ++k) EXPECT_EQ(p[copies[k]].flags, skipAndDuplicate) << copies[k];
 }
 
-// A long list is sorted in shares on the threads: the listing, the pairs'
-// marks and the rings come out as on one thread.
+// A long list is sorted and its forms are settled in shares on the threads:
+// the listing, the pairs' marks, the rings and the message on crowded forms
+// come out as on one thread, with and without a cap on readings.
 // ctest label: threads
 TEST_F(ClassifyTest, OnThreadsAsOnOne) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i)
-        bytes += "w" + std::to_string((i * 7919) % 30011) + "\tl" + std::to_string(i % 3) + "\n";
+        bytes += "w" + std::to_string((i * 7919) % 30011) + "\tl" + std::to_string(i % (2 + i % 3)) + "\n";
     threadPool threads(4);
-    std::string listings[2], allFiles[2];
-    std::vector<uint32_t> flags[2];
-    std::vector<long> alternatives[2];
-    for (int run = 0; run < 2; ++run) {
-        auto p = pairsOf(bytes);
-        pairLimits limits;
-        limits.threads = run == 1 ? &threads : nullptr;
-        FILE* listing = tmpfile();
-        classifyPairs(p.pairs.pairs.get(), p.count(), listing, "allFile.txt", unusablePairsReported, stderr, limits);
-        listings[run] = contents(listing);
-        fclose(listing);
-        allFiles[run] = readFile("allFile.txt");
-        for (int32_t k = 0; k < p.count(); ++k) {
-            flags[run].push_back(p[k].flags);
-            alternatives[run].push_back(p[k].alternative - &p[0]);
+    for (const int32_t cap : {0, 2}) {
+        SCOPED_TRACE(cap);
+        std::string listings[2], allFiles[2], messages[2];
+        std::vector<uint32_t> flags[2];
+        std::vector<long> alternatives[2];
+        for (int run = 0; run < 2; ++run) {
+            auto p = pairsOf(bytes);
+            pairLimits limits;
+            limits.threads = run == 1 ? &threads : nullptr;
+            limits.readingCap = cap;
+            bool crowdedReported = false;
+            limits.crowdedReported = &crowdedReported;
+            FILE* listing = tmpfile();
+            FILE* err = tmpfile();
+            classifyPairs(p.pairs.pairs.get(), p.count(), listing, "allFile.txt", unusablePairsReported, err, limits);
+            listings[run] = contents(listing);
+            messages[run] = contents(err);
+            fclose(listing);
+            fclose(err);
+            allFiles[run] = readFile("allFile.txt");
+            for (int32_t k = 0; k < p.count(); ++k) {
+                flags[run].push_back(p[k].flags);
+                alternatives[run].push_back(p[k].alternative - &p[0]);
+            }
         }
+        EXPECT_NE(listings[0].find("HOMOGRAPH:"), std::string::npos);
+        EXPECT_EQ(messages[0].find("full forms with more than 2 readings") != std::string::npos, cap == 2);
+        EXPECT_EQ(listings[1], listings[0]);
+        EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_EQ(allFiles[1], allFiles[0]);
+        EXPECT_EQ(flags[1], flags[0]);
+        EXPECT_EQ(alternatives[1], alternatives[0]);
     }
-    EXPECT_NE(listings[0].find("HOMOGRAPH:"), std::string::npos);
-    EXPECT_EQ(listings[1], listings[0]);
-    EXPECT_EQ(allFiles[1], allFiles[0]);
-    EXPECT_EQ(flags[1], flags[0]);
-    EXPECT_EQ(alternatives[1], alternatives[0]);
 }
 
 TEST_F(ClassifyTest, CarriageReturnOfTheLineEndMattersInNoColumn) {
