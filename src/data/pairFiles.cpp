@@ -126,27 +126,36 @@ void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::st
 }
 
 int writeNextPassFiles(int32_t count, const trainingPair* pairs, FILE* nextTraining, FILE* done,
-                       FILE* combined, FILE* disambiguationTraining) {
+                       FILE* combined, FILE* disambiguationTraining, threadPool* threads) {
+    // A reading that the pass's rules produce is done; the other trainable
+    // pairs train the next pass.
+    const auto isDone = [](const trainingPair& pair) {
+        return (pair.flags & trainingPair::ambiguous) && !(pair.flags & trainingPair::pending);
+    };
+    // Each file on its own, formatted in shares on the threads if given,
+    // its lines in the order of the pairs.
+    const size_t n = static_cast<size_t>(std::max(count, 0));
+    const auto writeLines = [&](FILE* file, auto&& write) {
+        writeFormattedInChunks(file, n, threads, [&](size_t begin, size_t end, FILE* out) {
+            for (size_t i = begin; i < end; ++i)
+                if (pairs[i].trainable()) write(pairs[i], out);
+        });
+    };
+    writeLines(done, [&](const trainingPair& pair, FILE* out) {
+        if (isDone(pair)) writePairLine(out, pair);
+    });
+    writeLines(disambiguationTraining, [&](const trainingPair& pair, FILE* out) {
+        if (isDone(pair) || !(pair.flags & trainingPair::ambiguous)) writePairLine(out, pair);
+    });
+    writeLines(combined, [&](const trainingPair& pair, FILE* out) {
+        fputs(isDone(pair) ? "*\t" : "\t", out);
+        writePairLine(out, pair);
+    });
+    writeLines(nextTraining, [&](const trainingPair& pair, FILE* out) {
+        if (!isDone(pair)) writePairLine(out, pair);
+    });
     int doneReadings = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const trainingPair& pair = pairs[i];
-        if (!pair.trainable()) continue;
-        const bool ambiguous = pair.flags & trainingPair::ambiguous;
-        const bool pending = pair.flags & trainingPair::pending;
-        if (ambiguous && !pending) {
-            // A reading that the pass's rules produce.
-            writePairLine(done, pair);
-            writePairLine(disambiguationTraining, pair);
-            if (combined) fputs("*\t", combined);
-            writePairLine(combined, pair);
-            ++doneReadings;
-        } else {
-            writePairLine(nextTraining, pair);
-            if (!ambiguous) writePairLine(disambiguationTraining, pair);
-            if (combined) fputc('\t', combined);
-            writePairLine(combined, pair);
-        }
-    }
+    for (size_t i = 0; i < n; ++i) doneReadings += pairs[i].trainable() && isDone(pairs[i]);
     return doneReadings;
 }
 

@@ -23,9 +23,9 @@ void writePairLine(FILE* f, const trainingPair& pair);
 void writeAvailablePairs(const trainingPair* pairs, int32_t count, const std::string& path, textMode mode,
                          temporaryFileRegistry* temporaries = nullptr, threadPool* threads = nullptr);
 
-// The four next-pass files; returns the number of ambiguous readings written
-// to the done file.
+// The four next-pass files, formatted on threads when given; returns the
+// number of ambiguous readings written to the done file.
 int writeNextPassFiles(int32_t count, const trainingPair* pairs, FILE* nextTraining, FILE* done,
-                       FILE* combined, FILE* disambiguationTraining);
+                       FILE* combined, FILE* disambiguationTraining, threadPool* threads = nullptr);
 
 }  // namespace brantle

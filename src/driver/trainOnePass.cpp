@@ -122,7 +122,7 @@ trainingPair* linkTrainingList(pairArray& pairs) {
 // next pass are also kept in memory, where it reads them; a run that writes
 // no files keeps them alone.
 bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSettings& settings,
-                   std::string& nextPassPairs) {
+                   std::string& nextPassPairs, threadPool* threads) {
     const char* names[4] = {files.nextTraining, files.done, files.combined, files.disambiguationTraining};
     if (!names[0] || !names[1] || !names[2] || !names[3]) return false;
     std::unique_ptr<atomicFile> f[4];
@@ -134,7 +134,7 @@ bool writeNextPass(const pairArray& pairs, const passFiles& files, const runSett
     const auto stream = [&f](int k) { return f[k] ? f[k]->stream() : nullptr; };
     memoryStream next;
     const bool another =
-        writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), stream(1), stream(2), stream(3)) > 0;
+        writeNextPassFiles(pairs.count, pairs.pairs.get(), next.get(), stream(1), stream(2), stream(3), threads) > 0;
     nextPassPairs = next.text();
     if (!settings.writeFiles) return another;
     f[0]->write(nextPassPairs);
@@ -377,7 +377,7 @@ passResult trainOnePass(const runSettings& settings, competition& comp, runState
             if (settings.writeFiles)
                 reports = std::make_unique<reportsInTheBackground>(pass.threads.get(), pass.root.get());
             settings.mayStop();
-            result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs);
+            result.another = writeNextPass(pass.pairs, files, settings, result.nextPassPairs, pass.threads.get());
             if (reports) writeReports(reports->texts(), nameTag, settings);
         }
         settings.mayStop();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/threadPool.h"
 #include "dataFixture.h"
 #include "unicode/utf8.h"
 
@@ -105,10 +106,10 @@ protected:
         std::string nextTraining, done, combined, disambiguation;
         int result;
     };
-    Files write(Pairs& p) {
+    Files write(Pairs& p, threadPool* threads = nullptr) {
         FILE* f[4] = {tmpfile(), tmpfile(), tmpfile(), tmpfile()};
         Files out;
-        out.result = writeNextPassFiles(p.count(), p.pairs.pairs.get(), f[0], f[1], f[2], f[3]);
+        out.result = writeNextPassFiles(p.count(), p.pairs.pairs.get(), f[0], f[1], f[2], f[3], threads);
         out.nextTraining = contents(f[0]);
         out.done = contents(f[1]);
         out.combined = contents(f[2]);
@@ -149,6 +150,28 @@ namespace brantle::testing {
 namespace {
 
 // Hostile input through every step of this subsystem, for the sanitizer builds.
+// Formatted in shares on threads, the four files of a long list with done,
+// pending and left-out readings are those of one thread.
+// ctest label: threads
+TEST_F(NextPassFiles, OnThreadsAsOnOne) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += (i % 97 == 0 ? "a b" : "w" + std::to_string(i % 9001)) + "\tl" + std::to_string(i % 4) + "\n";
+    auto p = pairsOf(bytes);
+    classifyInRun(p.pairs.pairs.get(), p.count(), nullptr);
+    for (int32_t k = 0; k < p.count(); k += 3) p[k].flags |= trainingPair::pending;
+    threadPool threads(4);
+    const Files one = write(p);
+    const Files shared = write(p, &threads);
+    EXPECT_GT(one.result, 0);
+    EXPECT_EQ(shared.result, one.result);
+    EXPECT_EQ(shared.nextTraining, one.nextTraining);
+    EXPECT_EQ(shared.done, one.done);
+    EXPECT_EQ(shared.combined, one.combined);
+    EXPECT_EQ(shared.disambiguation, one.disambiguation);
+    EXPECT_NE(one.combined.find("*\t"), std::string::npos);
+}
+
 TEST_F(NextPassFiles, HostileWordListGoesThroughEveryStep) {
     const std::string huge(100000, 'h');
     std::string bytes = "\xC3\x28\t\xA9\n";                                  // invalid UTF-8
