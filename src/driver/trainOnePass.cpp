@@ -234,7 +234,7 @@ void writeRules(const ruleNode* root, const char* nameTag, int cutoff, const cha
                 const runSettings& settings, threadPool* threads, passResult& result) {
     if (settings.keepRulesInMemory) {
         result.ruleFiles.emplace_back();
-        if (!compactRuleBytes(root, result.ruleFiles.back())) {
+        if (!compactRuleBytes(root, result.ruleFiles.back(), threads)) {
             result.ruleFileFailed = true;
             // A run without files reports it as a run with files would
             // (a search trial, which has no name for it, is only judged).

@@ -28,7 +28,7 @@ double weightedRuleCount(const ruleNode* first, threadPool* threads = nullptr);
 // compactFailed (if given) is set when the compact file could not be
 // created, written or put in place; a message naming the compact file and
 // the system's reason then goes to the run's err. threads (if given) count
-// the rules' weight.
+// the rules' weight and format their text.
 bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const char* outputName,
                     int32_t& ruleCount, double& weightedCount, const runSettings& settings,
                     bool* compactFailed = nullptr, threadPool* threads = nullptr);
@@ -39,9 +39,10 @@ bool writeRuleFiles(const ruleNode* root, const char* nameTag, int cutoff, const
 void writeRuleTree(const ruleNode* first, FILE* text, int depth, std::string_view prefixContext,
                    std::string_view suffixContext);
 
-// The compact rule file of the tree, made in memory; false when the tree's
-// jumps do not fit the format's offsets.
-bool compactRuleBytes(const ruleNode* root, std::string& bytes);
+// The compact rule file of the tree, made in memory (its text formatted on
+// threads when given); false when the tree's jumps do not fit the format's
+// offsets.
+bool compactRuleBytes(const ruleNode* root, std::string& bytes, threadPool* threads = nullptr);
 
 // The compact file's bytes for the ".lel" text; false when the tree's jumps
 // do not fit the format's offsets.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,44 @@ TEST_F(ruleFilesTest, WeightOnThreadsIsTheSameSum) {
     const double many = weightedRuleCount(root, &threads);
     EXPECT_EQ(std::memcmp(&one, &many, sizeof one), 0) << one << " " << many;
     EXPECT_GT(one, 3000.0 * 5000.0 / (96.0 * 96.0 + 5000.0));
+}
+
+// On threads the text is made in the order of the tree, each line with the
+// contexts its ancestors hand down: deep random trees whose children extend
+// their parents' starts and ends, some with infixes, give the compact file
+// of one thread.
+// ctest label: threads
+TEST_F(ruleFilesTest, CompactBytesOnThreadsAreThoseOfOneThread) {
+    std::mt19937 random(3);
+    threadPool threads(4);
+    auto letters = [&](size_t most) {
+        std::string text;
+        for (size_t n = random() % (most + 1); n > 0; --n) text += static_cast<char>('a' + random() % 5);
+        return text;
+    };
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        treeBuilder t;
+        struct made {
+            ruleNode* node;
+            std::string start, end;
+        };
+        std::vector<made> nodes{{t.identityRoot(), "", ""}};
+        std::deque<std::string> texts;
+        const int size = 1 + static_cast<int>(random() % 5000);
+        for (int i = 1; i < size; ++i) {
+            const made& parent = nodes[nodes.size() - 1 - random() % std::min<size_t>(nodes.size(), 1 + random() % 6)];
+            const std::string start = parent.start + letters(2), end = letters(2) + parent.end;
+            const std::string infix = random() % 4 == 0 ? ":" + letters(3) + "x" : "";
+            const std::string& pattern = texts.emplace_back("^" + start + infix + ":" + end + "$");
+            const std::string& replacement = texts.emplace_back("^" + letters(2) + ":" + letters(2) + "$");
+            nodes.push_back({t.child(parent.node, pattern.c_str(), replacement.c_str()), start, end});
+        }
+        std::string one, many;
+        ASSERT_TRUE(compactRuleBytes(nodes[0].node, one));
+        ASSERT_TRUE(compactRuleBytes(nodes[0].node, many, &threads));
+        EXPECT_EQ(many, one);
+    }
 }
 
 TEST_F(ruleFilesTest, ACompactFileThatCannotBeWrittenIsReportedWithTheReason) {
