@@ -14,6 +14,7 @@
 #include "rules/rulePair.h"
 #include "rules/vertexPointer.h"
 #include "tree/byteTrie.h"
+#include "tree/competition/competition.h"
 #include "tree/induceInternals.h"
 #include "tree/inductionContext.h"
 #include "tree/judge.h"
@@ -36,12 +37,6 @@ void attachLinks(trainingPair& pair, std::vector<vertexPointer>& made, linkArena
     pool.handedOut(made.size());
     made.clear();
 }
-
-// The six counts of a candidate, kept apart by a thread that counts a share
-// of the pairs.
-struct candidateCounts {
-    int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
-};
 
 // One judgement of v on a pair that was right (wasRight) or wrong under the
 // parent rule, counted in counts (v itself, or a share of v's counts); the

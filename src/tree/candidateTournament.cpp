@@ -13,11 +13,17 @@ namespace {
 
 bool appliesToNone(const candidateRule& v) { return v.RR == 0 && v.WR == 0 && v.RW == 0 && v.WW == 0; }
 
+candidateCounts countsOf(const candidateRule& v) { return {v.RR, v.RW, v.WR, v.WW, v.RN, v.WN}; }
+
 }  // namespace
 
 candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates, competition& comp)
-    : candidates_(candidates), comp_(comp) {
+    : candidates_(candidates), comp_(comp), rank_(comp.weighted ? nullptr : countsRankingOf(comp.fixed)) {
     const size_t n = candidates.size();
+    if (rank_) {
+        counts_.reserve(n);
+        for (const candidateRule* v : candidates) counts_.push_back(countsOf(*v));
+    }
     while (leaves_ < n) leaves_ *= 2;
     tree_.assign(2 * leaves_, -1);
     position_.resize(n);
@@ -35,6 +41,7 @@ candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates
 }
 
 bool candidateTournament::better(int32_t a, int32_t b) const {
+    if (rank_) return rank_(counts_[static_cast<size_t>(a)], counts_[static_cast<size_t>(b)]) > 0;
     return comp_.compare(*candidates_[static_cast<size_t>(a)], *candidates_[static_cast<size_t>(b)]) > 0;
 }
 
@@ -52,10 +59,9 @@ void candidateTournament::update(size_t position) {
 
 // The first position above after in [lo, hi) whose candidate beats current.
 // A range whose best does not beat it holds none that does.
-int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size_t after,
-                                         const candidateRule& current) const {
+int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const {
     if (hi <= after + 1 || tree_[node] < 0) return -1;
-    if (lo > after && comp_.compare(current, *candidates_[static_cast<size_t>(tree_[node])]) <= 0) return -1;
+    if (lo > after && !better(current, tree_[node])) return -1;
     if (hi - lo == 1) return static_cast<int32_t>(lo);
     const size_t mid = lo + (hi - lo) / 2;
     const int32_t left = firstBetter(2 * node, lo, mid, after, current);
@@ -70,10 +76,11 @@ void candidateTournament::select(long first) {
     std::vector<size_t>& nodes = dirty_;
     nodes.clear();
     for (size_t after = f;;) {
-        const int32_t s = firstBetter(1, 0, leaves_, after, *candidates_[f]);
+        const int32_t s = firstBetter(1, 0, leaves_, after, static_cast<int32_t>(f));
         if (s < 0) break;
         const size_t p = static_cast<size_t>(s);
         std::swap(candidates_[f], candidates_[p]);
+        if (rank_) std::swap(counts_[f], counts_[p]);
         position_[candidates_[f]->number] = static_cast<int32_t>(f);
         position_[candidates_[p]->number] = s;
         if (nodes.empty()) nodes.push_back((leaves_ + f) / 2);
@@ -105,6 +112,7 @@ void candidateTournament::refresh() {
         marked_[number] = 0;
         const int32_t at = position_[number];
         if (at < 0) continue;
+        if (rank_) counts_[static_cast<size_t>(at)] = countsOf(*candidates_[static_cast<size_t>(at)]);
         nodes.push_back((leaves_ + static_cast<size_t>(at)) / 2);
         if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
             queued_[number] = 1;
@@ -140,10 +148,12 @@ long candidateTournament::removeInapplicable(long first) {
         if (last != s) {
             candidateRule* moved = candidates_[last];
             candidates_[s] = moved;
+            if (rank_) counts_[s] = counts_[last];
             position_[moved->number] = at;
             if (queued_[moved->number] != 0) waiting.push_back(moved->number);
         }
         candidates_.pop_back();
+        if (rank_) counts_.pop_back();
         update(s);
         update(last);
     }

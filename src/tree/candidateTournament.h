@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/competition/competition.h"
+
 namespace brantle {
 
 class candidateRule;
-struct competition;
 
 // The untested candidates of a node in a tree of matches, each inner node
 // holding the best of its range (the leftmost of equals), so that choosing a
@@ -45,10 +46,18 @@ private:
     // Plays the matches of the given nodes (parents of leaves) and of all
     // above them again, each once; nodes is used up.
     void replayAbove(std::vector<size_t>& nodes);
-    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, const candidateRule& current) const;
+    // The first position above after in [lo, hi) whose candidate beats the
+    // one at position current.
+    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const;
 
     std::vector<candidateRule*>& candidates_;
     competition& comp_;
+    // For a lexicographic function, the matches are played on copies of the
+    // counts, kept by position beside the array: a match then reads two
+    // entries of one dense array instead of two candidates anywhere in
+    // memory. The copies are taken anew in refresh, where counts change.
+    countsFunction rank_;
+    std::vector<candidateCounts> counts_;
     size_t leaves_ = 1;
     std::vector<int32_t> tree_;      // position of the best of each range, -1 for none
     std::vector<int32_t> position_;  // by number, -1 once released

@@ -21,17 +21,45 @@ using sum = int64_t;
 inline int rank(sum a, sum b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
 // Compares by each criterion in turn; the first that differs decides.
-template <typename... Criteria>
-inline int lexicographic(const candidateRule& a, const candidateRule& b, Criteria... criteria) {
+template <typename Counted, typename... Criteria>
+inline int lexicographic(const Counted& a, const Counted& b, Criteria... criteria) {
     int result = 0;
     ((result == 0 ? (result = rank(criteria(a), criteria(b))) : 0), ...);
     return result;
 }
 
-#define CRITERION(expr) [](const candidateRule& v) -> sum { \
+#define CRITERION(expr) [](const auto& v) -> sum { \
         const sum RR = v.RR, WR = v.WR, RW = v.RW, WW = v.WW, RN = v.RN, WN = v.WN; \
         (void)RR, (void)WR, (void)RW, (void)WW, (void)RN, (void)WN; \
         return expr; }
+
+// A fixed function by three criteria, for candidates (name) and for copies
+// of their counts (nameOf<candidateCounts>).
+#define LEXICOGRAPHIC(name, first, second, third)                                      \
+    template <typename Counted>                                                         \
+    int name##Of(const Counted& a, const Counted& b) {                                  \
+        return lexicographic(a, b, CRITERION(first), CRITERION(second), CRITERION(third)); \
+    }
+
+LEXICOGRAPHIC(fairly_good, RR + WR, WR + WW + RN, RR + WR + RN)
+LEXICOGRAPHIC(even_better, RR + WR, RR + WR + RN, WR + WW + RN)
+LEXICOGRAPHIC(affiksFEW3, RR + WR + RN, RR + WR, WR + WW + RN)
+LEXICOGRAPHIC(affiksFEW2, 2 * RR + WR + RN, RR + WR + RN, WR + WW + RN)
+LEXICOGRAPHIC(fixNA, WR + RN + WN, RR + WR + RN, WR + RN)
+LEXICOGRAPHIC(fruit, RR + WR, RR + WR + RN, WR + RN + WN)
+LEXICOGRAPHIC(ice, RR + WR + RN, RR + WR, WR + RN + WN)
+LEXICOGRAPHIC(pisang, RR + WR, WR + RN + WN, RR + WR + RN)
+LEXICOGRAPHIC(kiwi, RR + WR, RR + WR + RN + WN, WR + RN)
+LEXICOGRAPHIC(carrot, 4 * RR + 4 * WR + RN, RR + WR + RN, WR + RN + WN)
+LEXICOGRAPHIC(peen, 3 * RR + 3 * WR + RN, RR + WR + RN, WR + RN + WN)
+LEXICOGRAPHIC(beet, 2 * RR + 2 * WR + RN, RR + WR + RN, WR + RN + WN)
+LEXICOGRAPHIC(sugar, 2 * RR + WR + RN, RR + WR + RN, WR + RN + WN)
+LEXICOGRAPHIC(affiksFEW2org, RR + WR - RW, WR - RW, RN - WN)
+LEXICOGRAPHIC(honey, 2 * RR + WR, RR + WR, WR)
+LEXICOGRAPHIC(koud, 6 * WR + WW - 5 * RW, WR - 6 * RW, RR - WW)
+
+#undef LEXICOGRAPHIC
+#undef CRITERION
 
 // Score of v under the row of four weights starting at s.
 inline sum score(const candidateRule& v, const int32_t* weights, int s) {
@@ -44,19 +72,27 @@ inline int firstRow(const competition& c) {
     return s < 0 ? 0 : s;
 }
 
+// Each lexicographic function beside its ranking of copied counts.
+struct countsRanking {
+    fixedFunction onCandidates;
+    countsFunction onCounts;
+};
+const countsRanking countsRankings[] = {
+    {fairly_good, fairly_goodOf<candidateCounts>}, {even_better, even_betterOf<candidateCounts>},
+    {affiksFEW3, affiksFEW3Of<candidateCounts>},   {affiksFEW2, affiksFEW2Of<candidateCounts>},
+    {fixNA, fixNAOf<candidateCounts>},             {fruit, fruitOf<candidateCounts>},
+    {ice, iceOf<candidateCounts>},                 {pisang, pisangOf<candidateCounts>},
+    {kiwi, kiwiOf<candidateCounts>},               {carrot, carrotOf<candidateCounts>},
+    {peen, peenOf<candidateCounts>},               {beet, beetOf<candidateCounts>},
+    {sugar, sugarOf<candidateCounts>},             {affiksFEW2org, affiksFEW2orgOf<candidateCounts>},
+    {honey, honeyOf<candidateCounts>},             {koud, koudOf<candidateCounts>},
+};
+
 }  // namespace
 
-int fairly_good(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + WW + RN), CRITERION(RR + WR + RN));
-}
-
-int even_better(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + WW + RN));
-}
-
-int affiksFEW3(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + WW + RN));
-}
+int fairly_good(const candidateRule& a, const candidateRule& b) { return fairly_goodOf(a, b); }
+int even_better(const candidateRule& a, const candidateRule& b) { return even_betterOf(a, b); }
+int affiksFEW3(const candidateRule& a, const candidateRule& b) { return affiksFEW3Of(a, b); }
 
 int affiksFEW(const candidateRule& a, const candidateRule& b) {
     // Only a's counts pick the regime, so the order is not symmetric.
@@ -64,65 +100,25 @@ int affiksFEW(const candidateRule& a, const candidateRule& b) {
     return total <= 2 ? even_better(a, b) : affiksFEW3(a, b);
 }
 
-int affiksFEW2(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
-                         CRITERION(WR + WW + RN));
-}
+int affiksFEW2(const candidateRule& a, const candidateRule& b) { return affiksFEW2Of(a, b); }
+int fixNA(const candidateRule& a, const candidateRule& b) { return fixNAOf(a, b); }
+int fruit(const candidateRule& a, const candidateRule& b) { return fruitOf(a, b); }
+int ice(const candidateRule& a, const candidateRule& b) { return iceOf(a, b); }
+int pisang(const candidateRule& a, const candidateRule& b) { return pisangOf(a, b); }
+int kiwi(const candidateRule& a, const candidateRule& b) { return kiwiOf(a, b); }
+int carrot(const candidateRule& a, const candidateRule& b) { return carrotOf(a, b); }
+int peen(const candidateRule& a, const candidateRule& b) { return peenOf(a, b); }
+int beet(const candidateRule& a, const candidateRule& b) { return beetOf(a, b); }
+int sugar(const candidateRule& a, const candidateRule& b) { return sugarOf(a, b); }
+int affiksFEW2org(const candidateRule& a, const candidateRule& b) { return affiksFEW2orgOf(a, b); }
+int honey(const candidateRule& a, const candidateRule& b) { return honeyOf(a, b); }
+int koud(const candidateRule& a, const candidateRule& b) { return koudOf(a, b); }
 
-int fixNA(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(WR + RN + WN), CRITERION(RR + WR + RN), CRITERION(WR + RN));
+countsFunction countsRankingOf(fixedFunction f) {
+    for (const countsRanking& r : countsRankings)
+        if (r.onCandidates == f) return r.onCounts;
+    return nullptr;
 }
-
-int fruit(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN), CRITERION(WR + RN + WN));
-}
-
-int ice(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR + RN), CRITERION(RR + WR), CRITERION(WR + RN + WN));
-}
-
-int pisang(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(WR + RN + WN), CRITERION(RR + WR + RN));
-}
-
-int kiwi(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR), CRITERION(RR + WR + RN + WN), CRITERION(WR + RN));
-}
-
-int carrot(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(4 * RR + 4 * WR + RN), CRITERION(RR + WR + RN),
-                         CRITERION(WR + RN + WN));
-}
-
-int peen(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(3 * RR + 3 * WR + RN), CRITERION(RR + WR + RN),
-                         CRITERION(WR + RN + WN));
-}
-
-int beet(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(2 * RR + 2 * WR + RN), CRITERION(RR + WR + RN),
-                         CRITERION(WR + RN + WN));
-}
-
-int sugar(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(2 * RR + WR + RN), CRITERION(RR + WR + RN),
-                         CRITERION(WR + RN + WN));
-}
-
-int affiksFEW2org(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(RR + WR - RW), CRITERION(WR - RW), CRITERION(RN - WN));
-}
-
-int honey(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(2 * RR + WR), CRITERION(RR + WR), CRITERION(WR));
-}
-
-int koud(const candidateRule& a, const candidateRule& b) {
-    return lexicographic(a, b, CRITERION(6 * WR + WW - 5 * RW), CRITERION(WR - 6 * RW),
-                         CRITERION(RR - WW));
-}
-
-#undef CRITERION
 
 bool ranksStrictly(const competition& comp) {
     // Every fixed function but affiksFEW, whose regime is picked by its

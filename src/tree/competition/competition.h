@@ -14,6 +14,12 @@ struct competition;
 using fixedFunction = int (*)(const candidateRule& a, const candidateRule& b);
 using weightedFunction = int (*)(const candidateRule& a, const candidateRule& b, competition& state);
 
+// The six counts of a candidate on their own (as candidateRule holds them).
+struct candidateCounts {
+    int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
+};
+using countsFunction = int (*)(const candidateCounts& a, const candidateCounts& b);
+
 // Fixed functions: lexicographic orders over sums of the six counts.
 int fairly_good(const candidateRule& a, const candidateRule& b);
 int even_better(const candidateRule& a, const candidateRule& b);
@@ -60,6 +66,10 @@ struct competition {
 // order over sums of counts) and counts nothing while doing so: then the
 // best of a set can be found from the best of its parts.
 bool ranksStrictly(const competition& comp);
+
+// The ranking that the lexicographic fixed function f gives copies of the
+// counts, to the same result; null for any other function.
+countsFunction countsRankingOf(fixedFunction f);
 
 struct competitionEntry {
     bool searchParameters;

@@ -115,15 +115,24 @@ const std::vector<fixedCase>& fixedCases() {
     return cases;
 }
 
+// Each function also ranks copies of the counts, as the tournament plays
+// its matches on them, to the same results.
 TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
+    auto copied = [](const counts& c) { return candidateCounts{c.RR, c.RW, c.WR, c.WW, c.RN, c.WN}; };
     for (const fixedCase& fc : fixedCases()) {
+        const countsFunction onCounts = countsRankingOf(fc.f);
+        ASSERT_NE(onCounts, nullptr) << fc.name;
         for (const comparison& c : fc.comparisons) {
             auto a = countedCandidate(c.a), b = countedCandidate(c.b);
             EXPECT_EQ(fc.f(*a, *b), c.expected) << fc.name;
             // Without a regime switch the order is antisymmetric.
             EXPECT_EQ(fc.f(*b, *a), -c.expected) << fc.name << " reversed";
+            EXPECT_EQ(onCounts(copied(c.a), copied(c.b)), c.expected) << fc.name << " on copies";
+            EXPECT_EQ(onCounts(copied(c.b), copied(c.a)), -c.expected) << fc.name << " on copies, reversed";
         }
     }
+    // affiksFEW picks its order by its first argument and has no ranking of copies.
+    EXPECT_EQ(countsRankingOf(affiksFEW), nullptr);
 }
 
 TEST(FixedCompetition, IdenticalCountsAreUndecidedByEveryFunction) {
