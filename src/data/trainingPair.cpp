@@ -122,14 +122,47 @@ bool pairBefore(const trainingPair* a, const trainingPair* b) {
     return compareTexts(a->lemma, a->lemmaLength, b->lemma, b->lemmaLength) < 0;
 }
 
+// A pair with the start of its sort order in one number: the full form's
+// length and its first six bytes. Keys that differ order their pairs as
+// pairBefore does; equal keys leave it to pairBefore, so that most
+// comparisons read no text.
+struct keyedPair {
+    uint64_t key;
+    trainingPair* pair;
+};
+
+keyedPair keyed(trainingPair* p) {
+    uint64_t key = 0;
+    if (p->wordLength < 0xFFFF) {
+        // Past the end the bytes are zero, the same for both forms of a length.
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(p->wordLength, 6));
+        for (size_t i = 0; i < n; ++i) key |= uint64_t{static_cast<unsigned char>(p->word[i])} << (40 - 8 * i);
+        key |= p->wordLength << 48;
+    } else {
+        key = uint64_t{0xFFFF} << 48;  // lengths this long are compared in full
+    }
+    return {key, p};
+}
+
+bool keyedBefore(const keyedPair& a, const keyedPair& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return pairBefore(a.pair, b.pair);
+}
+
 // Sorts by pairBefore, equal pairs in the order they have (a stable sort,
 // whose result is therefore the one order there is). With threads a long
 // list is sorted in shares, and neighbouring runs are merged, the left run's
 // pairs first among equal ones, until one run is left.
-void sortStably(std::vector<trainingPair*>& pairs, threadPool* threads) {
+void sortStably(std::vector<trainingPair*>& sorted, threadPool* threads) {
     constexpr size_t shortList = 1 << 16;
+    std::vector<keyedPair> pairs(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) pairs[i] = keyed(sorted[i]);
+    const auto putBack = [&] {
+        for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = pairs[i].pair;
+    };
     if (threads == nullptr || pairs.size() < shortList) {
-        std::stable_sort(pairs.begin(), pairs.end(), pairBefore);
+        std::stable_sort(pairs.begin(), pairs.end(), keyedBefore);
+        putBack();
         return;
     }
     const size_t n = pairs.size();
@@ -139,10 +172,10 @@ void sortStably(std::vector<trainingPair*>& pairs, threadPool* threads) {
         for (size_t r = begin; r < end; ++r) {
             const auto from = pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, r * length));
             const auto to = pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, (r + 1) * length));
-            std::stable_sort(from, to, pairBefore);
+            std::stable_sort(from, to, keyedBefore);
         }
     });
-    std::vector<trainingPair*> merged(n);
+    std::vector<keyedPair> merged(n);
     for (size_t width = length; width < n; width *= 2) {
         const size_t merges = (n + 2 * width - 1) / (2 * width);
         threads->parallelFor(merges, 1, [&](size_t begin, size_t end, int) {
@@ -152,11 +185,12 @@ void sortStably(std::vector<trainingPair*>& pairs, threadPool* threads) {
                            pairs.begin() + static_cast<std::ptrdiff_t>(middle),
                            pairs.begin() + static_cast<std::ptrdiff_t>(middle),
                            pairs.begin() + static_cast<std::ptrdiff_t>(right),
-                           merged.begin() + static_cast<std::ptrdiff_t>(left), pairBefore);
+                           merged.begin() + static_cast<std::ptrdiff_t>(left), keyedBefore);
             }
         });
         pairs.swap(merged);
     }
+    putBack();
 }
 
 // Texts that rule patterns cannot hold: the notation's own characters, zero

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/counters.h"
@@ -237,6 +242,43 @@ TEST_F(ClassifyTest, FirstOfIdenticalPairsInFileOrderStaysTrainable) {
     classify(p);
     EXPECT_TRUE(p[copies[0]].trainable());
     for (size_t k = 1; k < copies.size(); ++k) EXPECT_EQ(p[copies[k]].flags, skipAndDuplicate) << copies[k];
+}
+
+// The sorted order is the full forms' length, then their bytes unsigned,
+// then the lemmas' likewise, on one thread and in shares on threads: forms
+// of one length that share their first bytes or differ only after them,
+// bytes above 0x7F, forms shorter than those first bytes.
+// ctest label: threads
+TEST_F(ClassifyTest, SortsByLengthThenBytes) {
+    std::mt19937 random(17);
+    const char alphabet[] = {'a', 'b', '\x7f', '\x80', '\xc3', '\xff'};
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::string bytes;
+    std::set<std::string> forms;
+    while (texts.size() < 70000) {
+        std::string form(1 + random() % 10, 'a');
+        for (size_t k = 0; k < form.size(); ++k)
+            form[k] = k < 4 && random() % 4 != 0 ? 'a' : alphabet[random() % sizeof alphabet];
+        if (!forms.insert(form).second) continue;
+        const std::string lemma = form.substr(0, 1 + random() % form.size());
+        texts.emplace_back(form, lemma);
+        bytes += form + "\t" + lemma + "\n";
+    }
+    auto before = [](const std::pair<std::string, std::string>& a, const std::pair<std::string, std::string>& b) {
+        if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+        return a.first < b.first;  // distinct forms; std::string compares bytes unsigned
+    };
+    std::sort(texts.begin(), texts.end(), before);
+    std::string expected;
+    for (const auto& [form, lemma] : texts) expected += form + "\t" + lemma + "\n";
+    threadPool threads(4);
+    for (threadPool* pool : {static_cast<threadPool*>(nullptr), &threads}) {
+        auto p = pairsOf(bytes);
+        pairLimits limits;
+        limits.threads = pool;
+        classifyPairs(p.pairs.pairs.get(), p.count(), nullptr, "allFile.txt", unusablePairsReported, stderr, limits);
+        EXPECT_EQ(readFile("allFile.txt"), expected) << (pool ? "on threads" : "on one thread");
+    }
 }
 
 // A long list is sorted and its forms are settled in shares on the threads:
