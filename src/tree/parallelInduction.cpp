@@ -1,5 +1,7 @@
 #include "tree/parallelInduction.h"
 
+#include <vector>
+
 #include "data/trainingPair.h"
 
 namespace brantle {
@@ -50,34 +52,30 @@ subtreeTask::subtreeTask(const inductionContext& parent, parallelPass& pass)
 
 namespace {
 
-// A mark for the pairs a child took, set and cleared again before the child
-// can start; no other code uses this bit.
+// A mark for the readings among the pairs a child took, set and cleared
+// again before the child can start; no other code uses this bit.
 constexpr uint32_t taken = 1u << 30;
-
-void markList(trainingPair* list, bool on) {
-    for (trainingPair* p = list; p != nullptr; p = p->next) {
-        if (on)
-            p->flags |= taken;
-        else
-            p->flags &= ~taken;
-    }
-}
-
-bool ringsWithin(trainingPair* list) {
-    for (trainingPair* p = list; p != nullptr; p = p->next)
-        for (trainingPair* q = p->alternative; q != p; q = q->alternative)
-            if ((q->flags & taken) == 0) return false;
-    return true;
-}
 
 }  // namespace
 
 bool growsApart(trainingPair* pairs, trainingPair* wrongList) {
-    markList(pairs, true);
-    markList(wrongList, true);
-    const bool apart = ringsWithin(pairs) && ringsWithin(wrongList);
-    markList(pairs, false);
-    markList(wrongList, false);
+    // Only pairs with other readings have rings that can reach outside the
+    // lists, and only they can be met in a ring: they alone are marked.
+    std::vector<trainingPair*> readings;
+    for (trainingPair* list : {pairs, wrongList})
+        for (trainingPair* p = list; p != nullptr; p = p->next)
+            if (p->alternative != p) {
+                p->flags |= taken;
+                readings.push_back(p);
+            }
+    bool apart = true;
+    for (size_t k = 0; k < readings.size() && apart; ++k)
+        for (const trainingPair* q = readings[k]->alternative; q != readings[k]; q = q->alternative)
+            if ((q->flags & taken) == 0) {
+                apart = false;
+                break;
+            }
+    for (trainingPair* p : readings) p->flags &= ~taken;
     return apart;
 }
 
