@@ -33,13 +33,27 @@ inline int lexicographic(const Counted& a, const Counted& b, Criteria... criteri
         (void)RR, (void)WR, (void)RW, (void)WW, (void)RN, (void)WN; \
         return expr; }
 
+// Score of v under the row of four weights starting at s.
+inline sum score(const candidateRule& v, const int32_t* weights, int s) {
+    const int32_t* w = weights + s;
+    return sum(w[0]) * v.RR + sum(w[1]) * v.WR + sum(w[2]) * v.RW + sum(w[3]) * v.WW;
+}
+
+inline int firstRow(const competition& c) {
+    int s = c.bandOffset > c.minparmsoff ? c.bandOffset : c.minparmsoff;
+    return s < 0 ? 0 : s;
+}
+
+}  // namespace
+
 // A fixed function by three criteria, for candidates (name) and for copies
 // of their counts (nameOf<candidateCounts>).
-#define LEXICOGRAPHIC(name, first, second, third)                                      \
-    template <typename Counted>                                                         \
-    int name##Of(const Counted& a, const Counted& b) {                                  \
-        return lexicographic(a, b, CRITERION(first), CRITERION(second), CRITERION(third)); \
-    }
+#define LEXICOGRAPHIC(name, first, second, third)                                          \
+    template <typename Counted>                                                             \
+    int name##Of(const Counted& a, const Counted& b) {                                      \
+        return lexicographic(a, b, CRITERION(first), CRITERION(second), CRITERION(third));  \
+    }                                                                                       \
+    int name(const candidateRule& a, const candidateRule& b) { return name##Of(a, b); }
 
 LEXICOGRAPHIC(fairly_good, RR + WR, WR + WW + RN, RR + WR + RN)
 LEXICOGRAPHIC(even_better, RR + WR, RR + WR + RN, WR + WW + RN)
@@ -61,16 +75,7 @@ LEXICOGRAPHIC(koud, 6 * WR + WW - 5 * RW, WR - 6 * RW, RR - WW)
 #undef LEXICOGRAPHIC
 #undef CRITERION
 
-// Score of v under the row of four weights starting at s.
-inline sum score(const candidateRule& v, const int32_t* weights, int s) {
-    const int32_t* w = weights + s;
-    return sum(w[0]) * v.RR + sum(w[1]) * v.WR + sum(w[2]) * v.RW + sum(w[3]) * v.WW;
-}
-
-inline int firstRow(const competition& c) {
-    int s = c.bandOffset > c.minparmsoff ? c.bandOffset : c.minparmsoff;
-    return s < 0 ? 0 : s;
-}
+namespace {
 
 // Each lexicographic function beside its ranking of copied counts.
 struct countsRanking {
@@ -90,29 +95,11 @@ const countsRanking countsRankings[] = {
 
 }  // namespace
 
-int fairly_good(const candidateRule& a, const candidateRule& b) { return fairly_goodOf(a, b); }
-int even_better(const candidateRule& a, const candidateRule& b) { return even_betterOf(a, b); }
-int affiksFEW3(const candidateRule& a, const candidateRule& b) { return affiksFEW3Of(a, b); }
-
 int affiksFEW(const candidateRule& a, const candidateRule& b) {
     // Only a's counts pick the regime, so the order is not symmetric.
     const sum total = sum(a.RR) + a.RW + a.WR + a.WW + a.RN + a.WN;
     return total <= 2 ? even_better(a, b) : affiksFEW3(a, b);
 }
-
-int affiksFEW2(const candidateRule& a, const candidateRule& b) { return affiksFEW2Of(a, b); }
-int fixNA(const candidateRule& a, const candidateRule& b) { return fixNAOf(a, b); }
-int fruit(const candidateRule& a, const candidateRule& b) { return fruitOf(a, b); }
-int ice(const candidateRule& a, const candidateRule& b) { return iceOf(a, b); }
-int pisang(const candidateRule& a, const candidateRule& b) { return pisangOf(a, b); }
-int kiwi(const candidateRule& a, const candidateRule& b) { return kiwiOf(a, b); }
-int carrot(const candidateRule& a, const candidateRule& b) { return carrotOf(a, b); }
-int peen(const candidateRule& a, const candidateRule& b) { return peenOf(a, b); }
-int beet(const candidateRule& a, const candidateRule& b) { return beetOf(a, b); }
-int sugar(const candidateRule& a, const candidateRule& b) { return sugarOf(a, b); }
-int affiksFEW2org(const candidateRule& a, const candidateRule& b) { return affiksFEW2orgOf(a, b); }
-int honey(const candidateRule& a, const candidateRule& b) { return honeyOf(a, b); }
-int koud(const candidateRule& a, const candidateRule& b) { return koudOf(a, b); }
 
 countsFunction countsRankingOf(fixedFunction f) {
     for (const countsRanking& r : countsRankings)
