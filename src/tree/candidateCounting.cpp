@@ -89,11 +89,12 @@ public:
     sketchedCandidates(candidateRule* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
         : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
           trie_(0) {
-        // The texts to file, and a trie sized for them: they share their
-        // ends, so it has fewer nodes than they have bytes (on a large root
-        // about two in five). Room for half as many keeps the table small
-        // enough to stay in the caches while it is filled; it grows when
-        // that is too few.
+        // The texts to file, and a trie sized for them: room for twice as
+        // many nodes as they have bytes. They share their ends, so there are
+        // fewer nodes than bytes (on a large root about two in five), and at
+        // that load the count's lookups, most of which find nothing, stay
+        // short; a table of half the room was filled faster but made the
+        // whole training slower.
         size_t filed = 0;
         std::vector<size_t> headFiled(n, 0);
         for (size_t c = 0; c < n; ++c) {
@@ -104,7 +105,7 @@ public:
             headFiled[c] = wholeHead ? r.headLength : r.asciiHeadLength;
             filed += r.tailLength + headFiled[c];
         }
-        trie_ = byteTrie(filed / 2);
+        trie_ = byteTrie(2 * filed);
         // Each candidate under its ending and under its start, where it has
         // them: the trie node of each, or none.
         std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
