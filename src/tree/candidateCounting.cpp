@@ -88,32 +88,18 @@ class sketchedCandidates {
 public:
     sketchedCandidates(candidateRule* const* candidates, size_t n, nodeLinks& links, inductionContext& context)
         : candidates_(candidates), n_(n), links_(links), context_(context), mode_(context.apply.mode), sketches_(n),
-          trie_(0) {
-        // The texts to file, and a trie sized for them: room for twice as
-        // many nodes as they have bytes. They share their ends, so there are
-        // fewer nodes than bytes (on a large root about two in five), and at
-        // that load the count's lookups, most of which find nothing, stay
-        // short; a table of half the room was filled faster but made the
-        // whole training slower.
-        size_t filed = 0;
-        std::vector<size_t> headFiled(n, 0);
+          trie_(textLength(candidates, n)) {
+        // Each candidate under its ending and under its start, where it has
+        // them: the trie node of each, or none.
+        std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
         for (size_t c = 0; c < n; ++c) {
             ruleSketch& r = sketches_[c];
             sketchRule(*candidates[c], r);
             if (!r.valid) continue;
             const bool wholeHead = mode_ == textMode::bytes || r.canonical;
-            headFiled[c] = wholeHead ? r.headLength : r.asciiHeadLength;
-            filed += r.tailLength + headFiled[c];
-        }
-        trie_ = byteTrie(2 * filed);
-        // Each candidate under its ending and under its start, where it has
-        // them: the trie node of each, or none.
-        std::vector<uint32_t> endingOf(n, byteTrie::none), startOf(n, byteTrie::none);
-        for (size_t c = 0; c < n; ++c) {
-            const ruleSketch& r = sketches_[c];
-            if (!r.valid) continue;
+            const size_t head = wholeHead ? r.headLength : r.asciiHeadLength;
             if (r.tailLength > 0) endingOf[c] = trie_.insert(byteTrie::endings, r.tailText, r.tailLength, true);
-            if (headFiled[c] > 0) startOf[c] = trie_.insert(byteTrie::starts, r.headText, headFiled[c], false);
+            if (head > 0) startOf[c] = trie_.insert(byteTrie::starts, r.headText, head, false);
         }
         // The candidates of each node in candidate order, closed by n.
         const uint32_t nodes = trie_.nodes();
@@ -261,6 +247,12 @@ private:
 
     // A counter's marks, all clear: a bit per candidate.
     std::vector<uint64_t> noMarks() const { return std::vector<uint64_t>(noEnding_.size(), 0); }
+
+    static size_t textLength(candidateRule* const* candidates, size_t n) {
+        size_t total = 0;
+        for (size_t c = 0; c < n; ++c) total += std::strlen(candidates[c]->pattern());
+        return total;
+    }
 
     // True when the candidate was applied and is the last of all, so that
     // its judgement stays in the pair's flags.

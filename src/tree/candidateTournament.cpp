@@ -17,13 +17,11 @@ candidateCounts countsOf(const candidateRule& v) { return {v.RR, v.RW, v.WR, v.W
 
 }  // namespace
 
-candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates, competition& comp)
-    : candidates_(candidates), comp_(comp), rank_(comp.weighted ? nullptr : countsRankingOf(comp.fixed)) {
+candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates, const competition& comp)
+    : candidates_(candidates), rank_(countsRankingOf(comp.fixed)) {
     const size_t n = candidates.size();
-    if (rank_) {
-        counts_.reserve(n);
-        for (const candidateRule* v : candidates) counts_.push_back(countsOf(*v));
-    }
+    counts_.reserve(n);
+    for (const candidateRule* v : candidates) counts_.push_back(countsOf(*v));
     while (leaves_ < n) leaves_ *= 2;
     tree_.assign(2 * leaves_, -1);
     position_.resize(n);
@@ -41,8 +39,7 @@ candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates
 }
 
 bool candidateTournament::better(int32_t a, int32_t b) const {
-    if (rank_) return rank_(counts_[static_cast<size_t>(a)], counts_[static_cast<size_t>(b)]) > 0;
-    return comp_.compare(*candidates_[static_cast<size_t>(a)], *candidates_[static_cast<size_t>(b)]) > 0;
+    return rank_(counts_[static_cast<size_t>(a)], counts_[static_cast<size_t>(b)]) > 0;
 }
 
 int32_t candidateTournament::best(int32_t a, int32_t b) const {
@@ -80,7 +77,7 @@ void candidateTournament::select(long first) {
         if (s < 0) break;
         const size_t p = static_cast<size_t>(s);
         std::swap(candidates_[f], candidates_[p]);
-        if (rank_) std::swap(counts_[f], counts_[p]);
+        std::swap(counts_[f], counts_[p]);
         position_[candidates_[f]->number] = static_cast<int32_t>(f);
         position_[candidates_[p]->number] = s;
         if (nodes.empty()) nodes.push_back((leaves_ + f) / 2);
@@ -112,7 +109,7 @@ void candidateTournament::refresh() {
         marked_[number] = 0;
         const int32_t at = position_[number];
         if (at < 0) continue;
-        if (rank_) counts_[static_cast<size_t>(at)] = countsOf(*candidates_[static_cast<size_t>(at)]);
+        counts_[static_cast<size_t>(at)] = countsOf(*candidates_[static_cast<size_t>(at)]);
         nodes.push_back((leaves_ + static_cast<size_t>(at)) / 2);
         if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
             queued_[number] = 1;
@@ -148,12 +145,12 @@ long candidateTournament::removeInapplicable(long first) {
         if (last != s) {
             candidateRule* moved = candidates_[last];
             candidates_[s] = moved;
-            if (rank_) counts_[s] = counts_[last];
+            counts_[s] = counts_[last];
             position_[moved->number] = at;
             if (queued_[moved->number] != 0) waiting.push_back(moved->number);
         }
         candidates_.pop_back();
-        if (rank_) counts_.pop_back();
+        counts_.pop_back();
         update(s);
         update(last);
     }

@@ -20,8 +20,9 @@ class candidateRule;
 class candidateTournament {
 public:
     // candidates are numbered by their index (their links name them so);
-    // the array is changed only through this object from now on.
-    candidateTournament(std::vector<candidateRule*>& candidates, competition& comp);
+    // the array is changed only through this object from now on. comp must
+    // rank strictly (ranksStrictly).
+    candidateTournament(std::vector<candidateRule*>& candidates, const competition& comp);
     candidateTournament(const candidateTournament&) = delete;
     candidateTournament& operator=(const candidateTournament&) = delete;
 
@@ -51,11 +52,10 @@ private:
     int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const;
 
     std::vector<candidateRule*>& candidates_;
-    competition& comp_;
-    // For a lexicographic function, the matches are played on copies of the
-    // counts, kept by position beside the array: a match then reads two
-    // entries of one dense array instead of two candidates anywhere in
-    // memory. The copies are taken anew in refresh, where counts change.
+    // The matches are played on copies of the counts, kept by position
+    // beside the array: a match then reads two entries of one dense array
+    // instead of two candidates anywhere in memory. The copies are taken
+    // anew in refresh, where counts change.
     countsFunction rank_;
     std::vector<candidateCounts> counts_;
     size_t leaves_ = 1;

@@ -108,9 +108,9 @@ countsFunction countsRankingOf(fixedFunction f) {
 }
 
 bool ranksStrictly(const competition& comp) {
-    // Every fixed function but affiksFEW, whose regime is picked by its
-    // first argument alone, is a lexicographic order.
-    return comp.weighted == nullptr && comp.fixed != nullptr && comp.fixed != affiksFEW;
+    // The lexicographic fixed functions: every one but affiksFEW, whose
+    // regime is picked by its first argument alone.
+    return comp.weighted == nullptr && countsRankingOf(comp.fixed) != nullptr;
 }
 
 int parms(const candidateRule& a, const candidateRule& b, competition& state) {
