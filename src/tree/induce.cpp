@@ -308,13 +308,20 @@ private:
     // wrong. A node with many children indexes its lists.
     trainingPair* takeChildPairs(ruleNode& child) {
         if (indexed_) return takeIndexedPairs(child, *indexed_, numbered_.data(), context_, tournament_.get());
+        if (!arrays_ && context_.parallel != nullptr && !limits_.bounded()) {
+            const size_t split = context_.parallel->minimumSplitPairs();
+            if (longerThan(n_.pairs, split) || longerThan(wrongList_, split))
+                arrays_ = std::make_unique<pairArrays>(pairArrays{pairsOf(n_.pairs), pairsOf(wrongList_)});
+        }
         trainingPair* childWrong =
-            takePairs(child, n_.pairs, wrongList_, numbered_.data(), context_, tournament_.get());
+            arrays_ ? takeArrayPairs(child, n_.pairs, wrongList_, *arrays_, numbered_.data(), context_, tournament_.get())
+                    : takePairs(child, n_.pairs, wrongList_, numbered_.data(), context_, tournament_.get());
         // The whole walk of takePairs has just left every pair of both lists
         // with neither right nor wrong set, as the index needs.
         const bool indexNow = first_ >= childrenBeforeIndex && std::has_single_bit(static_cast<unsigned long>(first_));
         if (indexNow && !limits_.bounded() && wrongList_ != nullptr && atLeast(n_.pairs, wrongList_, pairsToIndex)) {
             indexed_ = std::make_unique<indexedLists>(n_.pairs, wrongList_, context_.apply.mode);
+            arrays_.reset();
             n_.pairs = nullptr;
             wrongList_ = nullptr;
         }
@@ -338,6 +345,8 @@ private:
     void setAsideSettledReadings() {
         if (indexed_)
             indexed_->markReadings();
+        else if (arrays_)
+            wrongList_ = markReadings(arrays_->wrong).b;
         else
             wrongList_ = markReadings(wrongList_).b;
     }
@@ -370,6 +379,7 @@ private:
     ruleNode** link_;  // where the next child goes
     // Set once the node has many children: then it holds n.pairs and the wrong list.
     std::unique_ptr<indexedLists> indexed_;
+    std::unique_ptr<pairArrays> arrays_;  // the lists as arrays too, until they are indexed
     std::unique_ptr<candidateTournament> tournament_;
 };
 

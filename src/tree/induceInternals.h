@@ -75,6 +75,9 @@ struct markedReadings {
     trainingPair* b = nullptr;  // readings that still need a rule
 };
 markedReadings markReadings(trainingPair* list);
+// The same for a wrong list that is held as an array too, in list order:
+// the array then holds list b.
+markedReadings markReadings(std::vector<trainingPair*>& list);
 
 // Counts v on the first wrongLimit pairs of wrongList and the first rightLimit
 // pairs of rightList (-1: all), linking v to each pair it counts in RR, RW, WR

@@ -69,13 +69,16 @@ judgement judgeForSorting(const ruleNode& node, const ruleSketch& rule, training
     return j;
 }
 
-void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
-               trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
-    // Most pairs of the parent do not fit a child's rule; the sketches tell
-    // many of them without applying it.
-    ruleSketch rule;
-    sketchRule(node.rule, rule);
-    auto place = [&](trainingPair* pair, judgement j) {
+namespace {
+
+// The three lists a sort appends to, at their tails.
+struct sortedLists {
+    trainingPair**& notApplicableTail;
+    trainingPair**& wrongTail;
+    trainingPair**& rightTail;
+    inductionContext& context;
+
+    void place(trainingPair* pair, judgement j) {
         pair->next = nullptr;
         trainingPair**& tail = j == judgement::right   ? rightTail
                                : j == judgement::wrong ? wrongTail
@@ -83,24 +86,64 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
         *tail = pair;
         tail = &pair->next;
         if (j == judgement::right) ++context.progress.pairsPlaced;
+    }
+};
+
+bool judgedOnThreads(size_t pairs, const inductionContext& context) {
+    return context.parallel != nullptr && pairs > context.parallel->minimumSplitPairs();
+}
+
+// Each pair is judged on its own, in shares on the pass's threads.
+std::vector<judgement> judgeOnThreads(const ruleNode& node, const ruleSketch& rule,
+                                      const std::vector<trainingPair*>& pairs, inductionContext& context) {
+    std::vector<judgement> judged(pairs.size());
+    threadPool& threads = context.parallel->threads();
+    std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
+    threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
+        ruleOutput& out = outputs[static_cast<size_t>(slot)];
+        for (size_t i = begin; i < end; ++i) judged[i] = judgeForSorting(node, rule, *pairs[i], out, context.apply);
+    });
+    return judged;
+}
+
+// sortPairs over a list that is held as an array too: the pairs the rule
+// does not apply to stay in the array, in order.
+void sortArray(const ruleNode& node, const ruleSketch& rule, std::vector<trainingPair*>& pairs, sortedLists lists) {
+    size_t kept = 0;
+    auto place = [&](trainingPair* pair, judgement j) {
+        lists.place(pair, j);
+        if (j == judgement::notApplicable) pairs[kept++] = pair;
     };
-    if (context.parallel != nullptr && longerThan(list, context.parallel->minimumSplitPairs())) {
-        // Each pair is judged on its own; they go into the lists in order.
-        const std::vector<trainingPair*> pairs = pairsOf(list);
-        std::vector<judgement> judged(pairs.size());
-        threadPool& threads = context.parallel->threads();
-        std::vector<ruleOutput> outputs(static_cast<size_t>(threads.threads()));
-        threads.parallelFor(pairs.size(), pairsPerChunk(pairs.size(), threads), [&](size_t begin, size_t end, int slot) {
-            ruleOutput& out = outputs[static_cast<size_t>(slot)];
-            for (size_t i = begin; i < end; ++i) judged[i] = judgeForSorting(node, rule, *pairs[i], out, context.apply);
-        });
+    if (judgedOnThreads(pairs.size(), lists.context)) {
+        const std::vector<judgement> judged = judgeOnThreads(node, rule, pairs, lists.context);
         for (size_t i = 0; i < pairs.size(); ++i) place(pairs[i], judged[i]);
+    } else {
+        for (size_t i = 0; i < pairs.size(); ++i)
+            place(pairs[i], judgeForSorting(node, rule, *pairs[i], lists.context.judged, lists.context.apply));
+    }
+    pairs.resize(kept);
+}
+
+}  // namespace
+
+void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notApplicableTail,
+               trainingPair**& wrongTail, trainingPair**& rightTail, inductionContext& context) {
+    // Most pairs of the parent do not fit a child's rule; the sketches tell
+    // many of them without applying it.
+    ruleSketch rule;
+    sketchRule(node.rule, rule);
+    sortedLists lists{notApplicableTail, wrongTail, rightTail, context};
+    if (context.parallel != nullptr && longerThan(list, context.parallel->minimumSplitPairs())) {
+        // They go into the lists in order.
+        const std::vector<trainingPair*> pairs = pairsOf(list);
+        const std::vector<judgement> judged = judgeOnThreads(node, rule, pairs, context);
+        for (size_t i = 0; i < pairs.size(); ++i) lists.place(pairs[i], judged[i]);
         return;
     }
     while (list != nullptr) {
         trainingPair* pair = list;
         list = pair->next;
-        place(pair, judgeForSorting(node, rule, *pair, context.judged, context.apply));
+        lists.place(pair, judgeForSorting(node, rule, *pair, context.judged, context.apply));
     }
 }
 
@@ -120,20 +163,40 @@ bool markReading(trainingPair& pair) {
     return false;
 }
 
+namespace {
+
+// Puts the reading in front of list a or b; true for b.
+bool fileReading(trainingPair* pair, markedReadings& marked) {
+    if (markReading(*pair)) {
+        if (marked.a == nullptr) marked.aLast = pair;
+        pair->next = marked.a;
+        marked.a = pair;
+        return false;
+    }
+    pair->next = marked.b;
+    marked.b = pair;
+    return true;
+}
+
+}  // namespace
+
 markedReadings markReadings(trainingPair* list) {
     markedReadings marked;
     while (list != nullptr) {
         trainingPair* pair = list;
         list = pair->next;
-        if (markReading(*pair)) {
-            if (marked.a == nullptr) marked.aLast = pair;
-            pair->next = marked.a;
-            marked.a = pair;
-        } else {
-            pair->next = marked.b;
-            marked.b = pair;
-        }
+        fileReading(pair, marked);
     }
+    return marked;
+}
+
+markedReadings markReadings(std::vector<trainingPair*>& list) {
+    markedReadings marked;
+    size_t kept = 0;
+    for (trainingPair* pair : list)
+        if (fileReading(pair, marked)) list[kept++] = pair;
+    list.resize(kept);
+    std::reverse(list.begin(), list.end());
     return marked;
 }
 
@@ -180,6 +243,24 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
                         candidateRule* const* parentCandidates, inductionContext& context,
                         candidateTournament* tournament) {
     trainingPair* wrongList = sortBothLists(n, parentRight, parentWrong, context);
+    releaseTaken(n, wrongList, parentCandidates, context, tournament);
+    return wrongList;
+}
+
+trainingPair* takeArrayPairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, pairArrays& arrays,
+                             candidateRule* const* parentCandidates, inductionContext& context,
+                             candidateTournament* tournament) {
+    ruleSketch rule;
+    sketchRule(n.rule, rule);
+    trainingPair* wrongList = nullptr;
+    trainingPair** wrongTail = &wrongList;
+    trainingPair** rightTail = &n.pairs;
+    parentRight = nullptr;
+    trainingPair** notApplicableTail = &parentRight;
+    sortArray(n, rule, arrays.right, {notApplicableTail, wrongTail, rightTail, context});
+    parentWrong = nullptr;
+    notApplicableTail = &parentWrong;
+    sortArray(n, rule, arrays.wrong, {notApplicableTail, wrongTail, rightTail, context});
     releaseTaken(n, wrongList, parentCandidates, context, tournament);
     return wrongList;
 }

@@ -36,6 +36,19 @@ trainingPair* takePairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& 
                         candidateRule* const* parentCandidates, inductionContext& context,
                         candidateTournament* tournament = nullptr);
 
+// A node's two lists held also as arrays of their pairs, in list order, while
+// its first children take their pairs: each child's sorting then reads the
+// arrays rather than walking the long lists, a walk that no thread can share.
+struct pairArrays {
+    std::vector<trainingPair*> right, wrong;
+};
+
+// takePairs for a parent whose lists are held as arrays too; the arrays
+// keep holding what stays in the lists.
+trainingPair* takeArrayPairs(ruleNode& n, trainingPair*& parentRight, trainingPair*& parentWrong, pairArrays& arrays,
+                             candidateRule* const* parentCandidates, inductionContext& context,
+                             candidateTournament* tournament);
+
 // takePairs for a node whose parent's lists are indexed.
 trainingPair* takeIndexedPairs(ruleNode& n, indexedLists& lists, candidateRule* const* parentCandidates,
                                inductionContext& context, candidateTournament* tournament);

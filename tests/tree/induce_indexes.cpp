@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "induceFixture.h"
+#include "base/threadPool.h"
 #include "rules/apply.h"
 #include "tree/candidateTournament.h"
 #include "tree/indexedLists.h"
+#include "tree/pairLists.h"
+#include "tree/parallelInduction.h"
 #include "tree/siblingEnds.h"
 
 namespace brantle {
@@ -246,6 +249,43 @@ TEST(indexedLists, takesWhatSortPairsTakesAndKeepsTheOrderOfBothLists) {
         EXPECT_EQ(listTexts(lists.wrongList()), listTexts(plain.wrong)) << rule[0];
         EXPECT_EQ(lists.wrongEmpty(), plain.wrong == nullptr);
         EXPECT_EQ(indexed.flags(), plain.flags()) << rule[0];
+    }
+}
+
+std::vector<std::string> arrayTexts(const std::vector<trainingPair*>& pairs) {
+    std::vector<std::string> texts;
+    for (const trainingPair* p : pairs) texts.push_back(testing::pairText(*p));
+    return texts;
+}
+
+// ctest label: threads
+TEST(pairArrays, takeWhatSortPairsTakesAndFollowTheLists) {
+    const char* const rules[][2] = {
+        {"^:s$", "^:$"}, {"^:ed$", "^:$"}, {"^zed$", "^z$"}, {"^:e:$", "^:$"}, {"^:d$", "^:de$"}, {"^:$", "^:$"},
+    };
+    // Lists of more than one pair are judged on the threads, shorter ones here.
+    threadPool threads(3);
+    parallelPass parallel(threads, 1, 1);
+    listsUnderTest plain(words);
+    listsUnderTest held(words);
+    held.pass.context.parallel = &parallel;
+    pairArrays arrays{pairsOf(held.right), pairsOf(held.wrong)};
+    for (const auto& rule : rules) {
+        ruleNode& a = plain.node(rule[0], rule[1]);
+        ruleNode& b = held.node(rule[0], rule[1]);
+        const trainingPair* aWrong = plain.sort(a);
+        const trainingPair* bWrong =
+            takeArrayPairs(b, held.right, held.wrong, arrays, nullptr, held.pass.context, nullptr);
+        EXPECT_EQ(listTexts(b.pairs), listTexts(a.pairs)) << rule[0];
+        EXPECT_EQ(listTexts(bWrong), listTexts(aWrong)) << rule[0];
+        EXPECT_EQ(listTexts(held.right), listTexts(plain.right)) << rule[0];
+        EXPECT_EQ(arrayTexts(arrays.right), listTexts(plain.right)) << rule[0];
+        plain.wrong = markReadings(plain.wrong).b;
+        held.wrong = markReadings(arrays.wrong).b;
+        EXPECT_EQ(listTexts(held.wrong), listTexts(plain.wrong)) << rule[0];
+        EXPECT_EQ(arrayTexts(arrays.wrong), listTexts(plain.wrong)) << rule[0];
+        EXPECT_EQ(held.flags(), plain.flags()) << rule[0];
+        EXPECT_EQ(held.pass.context.progress.pairsPlaced, plain.pass.context.progress.pairsPlaced);
     }
 }
 
