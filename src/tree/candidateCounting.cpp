@@ -134,19 +134,30 @@ public:
     // Counts all candidates on the first limit pairs of list (-1: all);
     // long lists in shares on the pass's threads.
     void count(trainingPair* list, long limit, bool wasRight) {
-        const size_t split = context_.parallel != nullptr ? context_.parallel->minimumSplitPairs() : 0;
-        const bool enough = limit < 0 || static_cast<size_t>(limit) > split;
-        if (context_.parallel != nullptr && enough && longerThan(list, split)) {
-            countOnThreads(pairsOf(list, limit), wasRight);
-            return;
+        std::vector<trainingPair*>* gathered = nullptr;
+        if (context_.parallel != nullptr) {
+            // One walk tells whether the list is long enough for the threads.
+            gathered = &context_.gathered;
+            gatherPairs(list, limit, *gathered);
+            if (gathered->size() > context_.parallel->minimumSplitPairs()) {
+                countOnThreads(*gathered, wasRight);
+                gathered->clear();
+                return;
+            }
         }
         counter own{noMarks(), noMarks(), std::vector<long>(n_, 0), {}, &context_.judged, &context_.links,
                     &links_.own(), {}};
         long pairs = 0;
-        for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
-            if (limit > 0) --limit;
-            ++pairs;
-            countOnePair(*p, wasRight, own);
+        if (gathered != nullptr) {
+            for (trainingPair* p : *gathered) countOnePair(*p, wasRight, own);
+            pairs = static_cast<long>(gathered->size());
+            gathered->clear();
+        } else {
+            for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
+                if (limit > 0) --limit;
+                ++pairs;
+                countOnePair(*p, wasRight, own);
+            }
         }
         for (size_t c = 0; c < n_; ++c)
             (wasRight ? candidates_[c]->RN : candidates_[c]->WN) += static_cast<int32_t>(pairs - own.applied[c]);

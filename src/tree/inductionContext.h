@@ -15,6 +15,7 @@ class vertexPointerPool;
 class parallelPass;
 class ruleNodeArena;
 struct subtreeTask;
+struct trainingPair;
 
 // What the induction of one pass works with besides its pairs, its store and
 // its tree: the run's competition function, the count of the pass's links,
@@ -34,6 +35,9 @@ struct inductionContext {
     ruleOutput judged;   // the last judgement of a pair, whose mask sortPairs keeps
     ruleOutput checked;  // candidate checks, which must leave judged alone
     candidateBuffers extraction;
+    // The pairs of a list that sortPairs or a count is about to judge,
+    // gathered in one walk: they are judged here or in shares on threads.
+    std::vector<trainingPair*> gathered;
 
     // Progress of the pass, told to report every so many nodes (with
     // threads, through the pass's totals: pairsTold is what this context

@@ -34,11 +34,16 @@ size_t pairsPerChunk(size_t pairs, const threadPool& threads) {
 
 std::vector<trainingPair*> pairsOf(trainingPair* list, long limit) {
     std::vector<trainingPair*> pairs;
+    gatherPairs(list, limit, pairs);
+    return pairs;
+}
+
+void gatherPairs(trainingPair* list, long limit, std::vector<trainingPair*>& pairs) {
+    pairs.clear();
     for (trainingPair* p = list; p != nullptr && limit != 0; p = p->next) {
         if (limit > 0) --limit;
         pairs.push_back(p);
     }
-    return pairs;
 }
 
 bool longerThan(const trainingPair* list, size_t n) {
@@ -133,11 +138,18 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     ruleSketch rule;
     sketchRule(node.rule, rule);
     sortedLists lists{notApplicableTail, wrongTail, rightTail, context};
-    if (context.parallel != nullptr && longerThan(list, context.parallel->minimumSplitPairs())) {
-        // They go into the lists in order.
-        const std::vector<trainingPair*> pairs = pairsOf(list);
-        const std::vector<judgement> judged = judgeOnThreads(node, rule, pairs, context);
-        for (size_t i = 0; i < pairs.size(); ++i) lists.place(pairs[i], judged[i]);
+    if (context.parallel != nullptr) {
+        // One walk tells whether the list is long enough for the threads;
+        // either way its pairs go into the lists in order.
+        std::vector<trainingPair*>& pairs = context.gathered;
+        gatherPairs(list, -1, pairs);
+        if (judgedOnThreads(pairs.size(), context)) {
+            const std::vector<judgement> judged = judgeOnThreads(node, rule, pairs, context);
+            for (size_t i = 0; i < pairs.size(); ++i) lists.place(pairs[i], judged[i]);
+        } else {
+            for (trainingPair* pair : pairs) lists.place(pair, judgeForSorting(node, rule, *pair, context.judged, context.apply));
+        }
+        pairs.clear();
         return;
     }
     while (list != nullptr) {

@@ -21,6 +21,8 @@ size_t pairsPerChunk(size_t pairs, const threadPool& threads);
 
 // The pairs of a list (at most limit of them, -1: all), in order.
 std::vector<trainingPair*> pairsOf(trainingPair* list, long limit = -1);
+// The same into pairs, which holds nothing else afterwards.
+void gatherPairs(trainingPair* list, long limit, std::vector<trainingPair*>& pairs);
 
 // True when the list holds at least n pairs.
 bool longerThan(const trainingPair* list, size_t n);

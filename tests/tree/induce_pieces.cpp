@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/threadPool.h"
 #include "induceFixture.h"
 #include "rules/vertexPointer.h"
+#include "tree/parallelInduction.h"
 #include "unicode/utf8.h"
 
 namespace brantle {
@@ -221,6 +223,7 @@ private:
 
 // Counting all candidates at once visits the pairs in another order than
 // counting them one by one; what it leaves behind must be the same.
+// ctest label: threads
 TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     std::string text;
     for (int i = 0; i < 150; ++i) {
@@ -309,20 +312,27 @@ TEST(induceCounting, allCandidatesAtOnceEqualOneAfterTheOther) {
     // A Latin-1 word first, which makes the list's mode single bytes; both
     // lists are counted in both modes.
     const std::string texts[] = {text, "gr\xfc\xdf" "ed\tgr\xfc\xdf\n" + text};
-    for (const std::string& t : texts)
-        for (const textMode mode : {textMode::utf8, textMode::bytes})
-            for (const ruleList& rules : ruleLists)
-                for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
-                    counted oneByOne(t, rules), atOnce(t, rules);
-                    oneByOne.pass.context.apply.mode = atOnce.pass.context.apply.mode = mode;
-                    for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
-                        countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right,
-                                       oneByOne.links, oneByOne.pass.context);
-                    countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false,
-                                    atOnce.links, atOnce.pass.context);
-                    EXPECT_EQ(atOnce.state(), oneByOne.state())
-                        << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
-                }
+    // All at once on one thread, and with threads: lists of more than one
+    // pair in shares, or every list here as too short to share.
+    threadPool threads(3);
+    parallelPass inShares(threads, 1, 1), tooShort(threads, 1, size_t{1} << 30);
+    for (parallelPass* parallel : {static_cast<parallelPass*>(nullptr), &inShares, &tooShort}) {
+        for (const std::string& t : texts)
+            for (const textMode mode : {textMode::utf8, textMode::bytes})
+                for (const ruleList& rules : ruleLists)
+                    for (const limits& l : {limits{0, -1, -1}, limits{2, 130, 45}, limits{1, 0, 7}}) {
+                        counted oneByOne(t, rules), atOnce(t, rules);
+                        oneByOne.pass.context.apply.mode = atOnce.pass.context.apply.mode = mode;
+                        atOnce.pass.context.parallel = parallel;
+                        for (size_t c = static_cast<size_t>(l.first); c < oneByOne.candidates.size(); ++c)
+                            countCandidate(*oneByOne.candidates[c], oneByOne.wrong, l.wrong, oneByOne.right, l.right,
+                                           oneByOne.links, oneByOne.pass.context);
+                        countCandidates(atOnce.candidates, l.first, atOnce.wrong, l.wrong, atOnce.right, l.right, false,
+                                        atOnce.links, atOnce.pass.context);
+                        EXPECT_EQ(atOnce.state(), oneByOne.state())
+                            << rules[0].first << " " << l.first << " " << l.wrong << " " << l.right;
+                    }
+    }
 }
 
 TEST_F(inducePieces, recountAfterBoundedCountLeavesOneLinkPerCandidate) {
