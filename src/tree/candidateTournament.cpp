@@ -18,10 +18,10 @@ candidateCounts countsOf(const candidateRule& v) { return {v.RR, v.RW, v.WR, v.W
 }  // namespace
 
 candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates, const competition& comp)
-    : candidates_(candidates), rank_(countsRankingOf(comp.fixed)) {
+    : candidates_(candidates), key_(rankKeyOf(comp.fixed)) {
     const size_t n = candidates.size();
-    counts_.reserve(n);
-    for (const candidateRule* v : candidates) counts_.push_back(countsOf(*v));
+    keys_.reserve(n);
+    for (const candidateRule* v : candidates) keys_.push_back(key_(countsOf(*v)));
     while (leaves_ < n) leaves_ *= 2;
     tree_.assign(2 * leaves_, -1);
     position_.resize(n);
@@ -39,7 +39,7 @@ candidateTournament::candidateTournament(std::vector<candidateRule*>& candidates
 }
 
 bool candidateTournament::better(int32_t a, int32_t b) const {
-    return rank_(counts_[static_cast<size_t>(a)], counts_[static_cast<size_t>(b)]) > 0;
+    return ranksBefore(keys_[static_cast<size_t>(b)], keys_[static_cast<size_t>(a)]);
 }
 
 int32_t candidateTournament::best(int32_t a, int32_t b) const {
@@ -77,7 +77,7 @@ void candidateTournament::select(long first) {
         if (s < 0) break;
         const size_t p = static_cast<size_t>(s);
         std::swap(candidates_[f], candidates_[p]);
-        std::swap(counts_[f], counts_[p]);
+        std::swap(keys_[f], keys_[p]);
         position_[candidates_[f]->number] = static_cast<int32_t>(f);
         position_[candidates_[p]->number] = s;
         if (nodes.empty()) nodes.push_back((leaves_ + f) / 2);
@@ -109,7 +109,7 @@ void candidateTournament::refresh() {
         marked_[number] = 0;
         const int32_t at = position_[number];
         if (at < 0) continue;
-        counts_[static_cast<size_t>(at)] = countsOf(*candidates_[static_cast<size_t>(at)]);
+        keys_[static_cast<size_t>(at)] = key_(countsOf(*candidates_[static_cast<size_t>(at)]));
         nodes.push_back((leaves_ + static_cast<size_t>(at)) / 2);
         if (queued_[number] == 0 && appliesToNone(*candidates_[static_cast<size_t>(at)])) {
             queued_[number] = 1;
@@ -145,12 +145,12 @@ long candidateTournament::removeInapplicable(long first) {
         if (last != s) {
             candidateRule* moved = candidates_[last];
             candidates_[s] = moved;
-            counts_[s] = counts_[last];
+            keys_[s] = keys_[last];
             position_[moved->number] = at;
             if (queued_[moved->number] != 0) waiting.push_back(moved->number);
         }
         candidates_.pop_back();
-        counts_.pop_back();
+        keys_.pop_back();
         update(s);
         update(last);
     }

@@ -52,12 +52,12 @@ private:
     int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const;
 
     std::vector<candidateRule*>& candidates_;
-    // The matches are played on copies of the counts, kept by position
-    // beside the array: a match then reads two entries of one dense array
-    // instead of two candidates anywhere in memory. The copies are taken
-    // anew in refresh, where counts change.
-    countsFunction rank_;
-    std::vector<candidateCounts> counts_;
+    // The matches are played on the candidates' keys, kept by position
+    // beside the array: a match then compares two entries of one dense
+    // array instead of working out the criteria of two candidates anywhere
+    // in memory. The keys are made anew in refresh, where counts change.
+    keyFunction key_;
+    std::vector<rankKey> keys_;
     size_t leaves_ = 1;
     std::vector<int32_t> tree_;      // position of the best of each range, -1 for none
     std::vector<int32_t> position_;  // by number, -1 once released

@@ -46,14 +46,15 @@ inline int firstRow(const competition& c) {
 
 }  // namespace
 
-// A fixed function by three criteria, for candidates (name) and for copies
-// of their counts (nameOf<candidateCounts>).
-#define LEXICOGRAPHIC(name, first, second, third)                                          \
-    template <typename Counted>                                                             \
-    int name##Of(const Counted& a, const Counted& b) {                                      \
-        return lexicographic(a, b, CRITERION(first), CRITERION(second), CRITERION(third));  \
-    }                                                                                       \
-    int name(const candidateRule& a, const candidateRule& b) { return name##Of(a, b); }
+// A fixed function by three criteria (name), and the key of the counts it
+// ranks by (nameKey).
+#define LEXICOGRAPHIC(name, first, second, third)                                                   \
+    int name(const candidateRule& a, const candidateRule& b) {                                       \
+        return lexicographic(a, b, CRITERION(first), CRITERION(second), CRITERION(third));           \
+    }                                                                                                \
+    rankKey name##Key(const candidateCounts& v) {                                                    \
+        return {CRITERION(first)(v), CRITERION(second)(v), CRITERION(third)(v)};                     \
+    }
 
 LEXICOGRAPHIC(fairly_good, RR + WR, WR + WW + RN, RR + WR + RN)
 LEXICOGRAPHIC(even_better, RR + WR, RR + WR + RN, WR + WW + RN)
@@ -77,20 +78,18 @@ LEXICOGRAPHIC(koud, 6 * WR + WW - 5 * RW, WR - 6 * RW, RR - WW)
 
 namespace {
 
-// Each lexicographic function beside its ranking of copied counts.
-struct countsRanking {
-    fixedFunction onCandidates;
-    countsFunction onCounts;
+// Each lexicographic function beside the key it ranks by.
+struct keyedFunction {
+    fixedFunction function;
+    keyFunction key;
 };
-const countsRanking countsRankings[] = {
-    {fairly_good, fairly_goodOf<candidateCounts>}, {even_better, even_betterOf<candidateCounts>},
-    {affiksFEW3, affiksFEW3Of<candidateCounts>},   {affiksFEW2, affiksFEW2Of<candidateCounts>},
-    {fixNA, fixNAOf<candidateCounts>},             {fruit, fruitOf<candidateCounts>},
-    {ice, iceOf<candidateCounts>},                 {pisang, pisangOf<candidateCounts>},
-    {kiwi, kiwiOf<candidateCounts>},               {carrot, carrotOf<candidateCounts>},
-    {peen, peenOf<candidateCounts>},               {beet, beetOf<candidateCounts>},
-    {sugar, sugarOf<candidateCounts>},             {affiksFEW2org, affiksFEW2orgOf<candidateCounts>},
-    {honey, honeyOf<candidateCounts>},             {koud, koudOf<candidateCounts>},
+const keyedFunction keyedFunctions[] = {
+    {fairly_good, fairly_goodKey}, {even_better, even_betterKey}, {affiksFEW3, affiksFEW3Key},
+    {affiksFEW2, affiksFEW2Key},   {fixNA, fixNAKey},             {fruit, fruitKey},
+    {ice, iceKey},                 {pisang, pisangKey},           {kiwi, kiwiKey},
+    {carrot, carrotKey},           {peen, peenKey},               {beet, beetKey},
+    {sugar, sugarKey},             {affiksFEW2org, affiksFEW2orgKey}, {honey, honeyKey},
+    {koud, koudKey},
 };
 
 }  // namespace
@@ -101,16 +100,16 @@ int affiksFEW(const candidateRule& a, const candidateRule& b) {
     return total <= 2 ? even_better(a, b) : affiksFEW3(a, b);
 }
 
-countsFunction countsRankingOf(fixedFunction f) {
-    for (const countsRanking& r : countsRankings)
-        if (r.onCandidates == f) return r.onCounts;
+keyFunction rankKeyOf(fixedFunction f) {
+    for (const keyedFunction& k : keyedFunctions)
+        if (k.function == f) return k.key;
     return nullptr;
 }
 
 bool ranksStrictly(const competition& comp) {
     // The lexicographic fixed functions: every one but affiksFEW, whose
     // regime is picked by its first argument alone.
-    return comp.weighted == nullptr && countsRankingOf(comp.fixed) != nullptr;
+    return comp.weighted == nullptr && rankKeyOf(comp.fixed) != nullptr;
 }
 
 int parms(const candidateRule& a, const candidateRule& b, competition& state) {

@@ -18,7 +18,20 @@ using weightedFunction = int (*)(const candidateRule& a, const candidateRule& b,
 struct candidateCounts {
     int32_t RR = 0, RW = 0, WR = 0, WW = 0, RN = 0, WN = 0;
 };
-using countsFunction = int (*)(const candidateCounts& a, const candidateCounts& b);
+
+// The sums by which a lexicographic fixed function ranks a candidate, its
+// first criterion first. Of two keys the larger in lexicographic order
+// ranks first; equal keys leave the match undecided.
+struct rankKey {
+    int64_t first = 0, second = 0, third = 0;
+};
+using keyFunction = rankKey (*)(const candidateCounts& counts);
+// True when key b ranks before key a.
+inline bool ranksBefore(const rankKey& b, const rankKey& a) {
+    if (b.first != a.first) return b.first > a.first;
+    if (b.second != a.second) return b.second > a.second;
+    return b.third > a.third;
+}
 
 // Fixed functions: lexicographic orders over sums of the six counts.
 int fairly_good(const candidateRule& a, const candidateRule& b);
@@ -67,9 +80,9 @@ struct competition {
 // best of a set can be found from the best of its parts.
 bool ranksStrictly(const competition& comp);
 
-// The ranking that the lexicographic fixed function f gives copies of the
-// counts, to the same result; null for any other function.
-countsFunction countsRankingOf(fixedFunction f);
+// The key by which the lexicographic fixed function f ranks counts, to the
+// same result as f; null for any other function.
+keyFunction rankKeyOf(fixedFunction f);
 
 struct competitionEntry {
     bool searchParameters;

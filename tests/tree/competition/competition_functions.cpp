@@ -115,24 +115,24 @@ const std::vector<fixedCase>& fixedCases() {
     return cases;
 }
 
-// Each function also ranks copies of the counts, as the tournament plays
-// its matches on them, to the same results.
+// Each function also has the key it ranks by, on which the tournament
+// plays its matches, to the same results.
 TEST(FixedCompetition, EachCriterionDecidesInItsTurn) {
-    auto copied = [](const counts& c) { return candidateCounts{c.RR, c.RW, c.WR, c.WW, c.RN, c.WN}; };
     for (const fixedCase& fc : fixedCases()) {
-        const countsFunction onCounts = countsRankingOf(fc.f);
-        ASSERT_NE(onCounts, nullptr) << fc.name;
+        const keyFunction key = rankKeyOf(fc.f);
+        ASSERT_NE(key, nullptr) << fc.name;
+        auto keyOf = [key](const counts& c) { return key(candidateCounts{c.RR, c.RW, c.WR, c.WW, c.RN, c.WN}); };
         for (const comparison& c : fc.comparisons) {
             auto a = countedCandidate(c.a), b = countedCandidate(c.b);
             EXPECT_EQ(fc.f(*a, *b), c.expected) << fc.name;
             // Without a regime switch the order is antisymmetric.
             EXPECT_EQ(fc.f(*b, *a), -c.expected) << fc.name << " reversed";
-            EXPECT_EQ(onCounts(copied(c.a), copied(c.b)), c.expected) << fc.name << " on copies";
-            EXPECT_EQ(onCounts(copied(c.b), copied(c.a)), -c.expected) << fc.name << " on copies, reversed";
+            EXPECT_EQ(ranksBefore(keyOf(c.b), keyOf(c.a)), c.expected > 0) << fc.name << " by keys";
+            EXPECT_EQ(ranksBefore(keyOf(c.a), keyOf(c.b)), c.expected < 0) << fc.name << " by keys, reversed";
         }
     }
-    // affiksFEW picks its order by its first argument and has no ranking of copies.
-    EXPECT_EQ(countsRankingOf(affiksFEW), nullptr);
+    // affiksFEW picks its order by its first argument and has no key.
+    EXPECT_EQ(rankKeyOf(affiksFEW), nullptr);
 }
 
 TEST(FixedCompetition, IdenticalCountsAreUndecidedByEveryFunction) {
