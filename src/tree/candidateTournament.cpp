@@ -54,15 +54,23 @@ void candidateTournament::update(size_t position) {
     for (k /= 2; k >= 1; k /= 2) tree_[k] = best(tree_[2 * k], tree_[2 * k + 1]);
 }
 
-// The first position above after in [lo, hi) whose candidate beats current.
-// A range whose best does not beat it holds none that does.
-int32_t candidateTournament::firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const {
-    if (hi <= after + 1 || tree_[node] < 0) return -1;
-    if (lo > after && !better(current, tree_[node])) return -1;
-    if (hi - lo == 1) return static_cast<int32_t>(lo);
-    const size_t mid = lo + (hi - lo) / 2;
-    const int32_t left = firstBetter(2 * node, lo, mid, after, current);
-    return left >= 0 ? left : firstBetter(2 * node + 1, mid, hi, after, current);
+// The ranges behind position after are the right siblings on the way from
+// its leaf up to the root, nearest first; the first of them whose best
+// beats current holds the position sought, found on the way down by the
+// best of each left half. A range whose best does not beat current holds
+// none that does.
+int32_t candidateTournament::firstBetter(size_t after, int32_t current) const {
+    for (size_t k = leaves_ + after; k > 1; k /= 2) {
+        if (k % 2 == 1) continue;  // a right child: its sibling lies in front
+        size_t node = k + 1;
+        if (tree_[node] < 0 || !better(current, tree_[node])) continue;
+        while (node < leaves_) {
+            const size_t left = 2 * node;
+            node = tree_[left] >= 0 && better(current, tree_[left]) ? left : left + 1;
+        }
+        return static_cast<int32_t>(node - leaves_);
+    }
+    return -1;
 }
 
 void candidateTournament::select(long first) {
@@ -73,7 +81,7 @@ void candidateTournament::select(long first) {
     std::vector<size_t>& nodes = dirty_;
     nodes.clear();
     for (size_t after = f;;) {
-        const int32_t s = firstBetter(1, 0, leaves_, after, static_cast<int32_t>(f));
+        const int32_t s = firstBetter(after, static_cast<int32_t>(f));
         if (s < 0) break;
         const size_t p = static_cast<size_t>(s);
         std::swap(candidates_[f], candidates_[p]);

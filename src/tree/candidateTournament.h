@@ -47,9 +47,9 @@ private:
     // Plays the matches of the given nodes (parents of leaves) and of all
     // above them again, each once; nodes is used up.
     void replayAbove(std::vector<size_t>& nodes);
-    // The first position above after in [lo, hi) whose candidate beats the
-    // one at position current.
-    int32_t firstBetter(size_t node, size_t lo, size_t hi, size_t after, int32_t current) const;
+    // The first position after after whose candidate beats the one at
+    // position current, trusting only the matches of the ranges behind after.
+    int32_t firstBetter(size_t after, int32_t current) const;
 
     std::vector<candidateRule*>& candidates_;
     // The matches are played on the candidates' keys, kept by position
