@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brantle/textMode.h"
-#include "lemmatise/hugePageAllocator.h"
+#include "base/hugePageAllocator.h"
 #include "lemmatise/ruleFile.h"
 
 namespace brantle {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/hugePageAllocator.h"
+
 namespace brantle {
 
 // Byte strings in a trie whose edges are found through one hash table. Node
@@ -57,8 +59,8 @@ public:
 private:
     // Twice the room, every edge moved to its slot in the larger table.
     void grow() {
-        std::vector<uint64_t> keys(2 * keys_.size(), 0);
-        std::vector<uint32_t> children(keys.size());
+        hugePageVector<uint64_t> keys(2 * keys_.size(), 0);
+        hugePageVector<uint32_t> children(keys.size());
         keys_.swap(keys);
         children_.swap(children);
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -75,8 +77,9 @@ private:
     }
 
     uint32_t nodes_;
-    std::vector<uint64_t> keys_;  // (parent << 8 | byte) + 1; 0 is a free slot
-    std::vector<uint32_t> children_;
+    // The table of a large node's candidates takes tens of megabytes.
+    hugePageVector<uint64_t> keys_;  // (parent << 8 | byte) + 1; 0 is a free slot
+    hugePageVector<uint32_t> children_;
 };
 
 }  // namespace brantle

@@ -10,7 +10,8 @@
 
 namespace brantle {
 
-// An allocator for the large arrays of a loaded rule file. An array of a
+// An allocator for large arrays that are filled at once: those of a loaded
+// rule file, the table of a node's candidates in training. An array of a
 // few megabytes is mapped on its own, aligned to 2 MiB and marked for
 // transparent huge pages, so that filling it takes a page fault every 2 MiB
 // rather than every 4 KiB: with 4 KiB pages the faults were a third of the

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lemmatise/hugePageAllocator.h"
+#include "base/hugePageAllocator.h"
 
 namespace brantle {
 namespace {
