@@ -101,6 +101,11 @@ TEST(ClassifyUTF8, TellsInvalidOverLongAndCanonicalTexts) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(classifyUTF8(c.text.data(), c.text.size()), c.expected);
         EXPECT_EQ(isValidUTF8(c.text.data(), c.text.size()), c.expected != utf8Form::invalid);
+        // ASCII before and after, long runs of it too, changes nothing.
+        for (size_t before = 0; before < 20; ++before) {
+            const std::string within = std::string(before, 'a') + c.text + "bcdefghij";
+            EXPECT_EQ(classifyUTF8(within.data(), within.size()), c.expected) << before;
+        }
     }
     EXPECT_FALSE(isValidUTF8("a\xC3\xA9", 2)) << "a sequence that runs past the length";
 }
