@@ -308,6 +308,8 @@ private:
     // wrong. A node with many children indexes its lists.
     trainingPair* takeChildPairs(ruleNode& child) {
         if (indexed_) return takeIndexedPairs(child, *indexed_, numbered_.data(), context_, tournament_.get());
+        // Lists too long for one thread to walk for each child are held as
+        // arrays too.
         if (!arrays_ && context_.parallel != nullptr && !limits_.bounded()) {
             const size_t split = context_.parallel->minimumSplitPairs();
             if (longerThan(n_.pairs, split) || longerThan(wrongList_, split))

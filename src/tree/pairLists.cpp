@@ -111,8 +111,8 @@ std::vector<judgement> judgeOnThreads(const ruleNode& node, const ruleSketch& ru
     return judged;
 }
 
-// sortPairs over a list that is held as an array too: the pairs the rule
-// does not apply to stay in the array, in order.
+// sortPairs over the pairs of a list, in order, judged here or in shares on
+// the threads: the pairs the rule does not apply to stay in the array.
 void sortArray(const ruleNode& node, const ruleSketch& rule, std::vector<trainingPair*>& pairs, sortedLists lists) {
     size_t kept = 0;
     auto place = [&](trainingPair* pair, judgement j) {
@@ -139,17 +139,11 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     sketchRule(node.rule, rule);
     sortedLists lists{notApplicableTail, wrongTail, rightTail, context};
     if (context.parallel != nullptr) {
-        // One walk tells whether the list is long enough for the threads;
-        // either way its pairs go into the lists in order.
-        std::vector<trainingPair*>& pairs = context.gathered;
-        gatherPairs(list, -1, pairs);
-        if (judgedOnThreads(pairs.size(), context)) {
-            const std::vector<judgement> judged = judgeOnThreads(node, rule, pairs, context);
-            for (size_t i = 0; i < pairs.size(); ++i) lists.place(pairs[i], judged[i]);
-        } else {
-            for (trainingPair* pair : pairs) lists.place(pair, judgeForSorting(node, rule, *pair, context.judged, context.apply));
-        }
-        pairs.clear();
+        // One walk, which also tells whether the list is long enough for
+        // the threads.
+        gatherPairs(list, -1, context.gathered);
+        sortArray(node, rule, context.gathered, lists);
+        context.gathered.clear();
         return;
     }
     while (list != nullptr) {

@@ -152,6 +152,8 @@ TEST_F(candidateTest, deeperSearchRunsOnlyWhenNoSingleLiteralWorks) {
 
 TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
     const candidateRule* parent = root();
+    // Counts from other values than 0; the tests that follow find theirs again.
+    const auto templates = RuleTemplateCount.load(), shortPairs = ShortRulePairCount.load();
     RuleTemplateCount.store(5);
     ShortRulePairCount.store(7);
     {
@@ -174,6 +176,8 @@ TEST_F(candidateTest, workCountersReturnToTheirStartValues) {
     }
     EXPECT_EQ(RuleTemplateCount, 5);
     EXPECT_EQ(ShortRulePairCount, 7);
+    RuleTemplateCount.store(templates);
+    ShortRulePairCount.store(shortPairs);
 }
 
 TEST_F(candidateTest, specialiseStartsAtTheGivenBoundaryAndCountsHeldCandidates) {
