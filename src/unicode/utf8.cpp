@@ -52,15 +52,14 @@ utf8Form classifyUTF8(const char* text, size_t length) {
     utf8Form result = utf8Form::canonical;
     size_t i = 0;
     while (i < length) {
-        // Runs of ASCII are passed eight bytes at a time.
-        for (uint64_t eight; i + 8 <= length; i += 8) {
-            std::memcpy(&eight, text + i, 8);
-            if (eight & 0x8080808080808080u) break;
-        }
-        if (i == length) break;
         const unsigned char b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             ++i;
+            // Runs of ASCII are passed eight bytes at a time.
+            for (uint64_t eight; i + 8 <= length; i += 8) {
+                std::memcpy(&eight, text + i, 8);
+                if (eight & 0x8080808080808080u) break;
+            }
             continue;
         }
         // Most letters beyond ASCII take two bytes, which from 0xC2 on are
