@@ -159,14 +159,13 @@ std::string ruleTreeTextOnThreads(const ruleNode* first, threadPool& threads) {
         });
     }
     memoryStream text;
+    // The contexts are handed down already: the lines need no affixes.
     writeFormattedInChunks(text.get(), order.size(), &threads, [&](size_t begin, size_t end, FILE* part) {
         ruleSegments segments;
-        ownAffixes own;
         std::vector<size_t> pairOrder;
         for (size_t i = begin; i < end; ++i) {
             const placedRule& p = order[i];
-            splitNodeRule(*p.node, contextOf(p.parent, false), contextOf(p.parent, true), segments,
-                          p.node->firstChild ? &own : nullptr);
+            splitNodeRule(*p.node, contextOf(p.parent, false), contextOf(p.parent, true), segments, nullptr);
             writeRuleLine(segments, p.depth, pairOrder, part);
         }
     });

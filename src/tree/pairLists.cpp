@@ -140,7 +140,8 @@ void sortPairs(const ruleNode& node, trainingPair* list, trainingPair**& notAppl
     sortedLists lists{notApplicableTail, wrongTail, rightTail, context};
     if (context.parallel != nullptr) {
         // One walk, which also tells whether the list is long enough for
-        // the threads.
+        // the threads. One thread judges as it walks: gathering the root's
+        // lists there cost 10 MiB of peak memory for no gain in time.
         gatherPairs(list, -1, context.gathered);
         sortArray(node, rule, context.gathered, lists);
         context.gathered.clear();

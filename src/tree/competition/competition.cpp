@@ -21,8 +21,8 @@ using sum = int64_t;
 inline int rank(sum a, sum b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
 // Compares by each criterion in turn; the first that differs decides.
-template <typename Counted, typename... Criteria>
-inline int lexicographic(const Counted& a, const Counted& b, Criteria... criteria) {
+template <typename... Criteria>
+inline int lexicographic(const candidateRule& a, const candidateRule& b, Criteria... criteria) {
     int result = 0;
     ((result == 0 ? (result = rank(criteria(a), criteria(b))) : 0), ...);
     return result;
